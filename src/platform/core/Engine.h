@@ -1,0 +1,268 @@
+#pragma once
+// The engine: owns the scene objects, the clock and the frame, scene loading, templates and the
+// facilities (physics, navigation, animation, rendering...) registered as systems.
+//
+// Frame order (Frame):
+//   clamp the real delta to 0.1 s; deltaTime = real x timeScale; pending Starts;
+//   fixed steps of fixedDeltaTime game time (none while timeScale is 0): FixedUpdate, then each
+//   system's FixedStep (physics step and contact notices); pending Starts; Update; delayed calls
+//   and routines that are due; systems' AfterUpdate (animators, agents, tweens); LateUpdate;
+//   systems' Render; end-of-frame routines; timed and pending destruction; pending scene load.
+// One Engine exists at a time (Engine::Current()); everything runs on the main thread.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Project.h"
+#include "platform/core/Routine.h"
+
+namespace vigil {
+
+// A facility hooked into the frame. Systems are owned by the engine (AddSystem).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void FixedStep(float /*dt*/) {}    // after each FixedUpdate pass
+  virtual void AfterUpdate(float /*dt*/) {}  // after Update, delayed calls and routines
+  virtual void Render() {}                   // after LateUpdate
+  virtual void SceneUnloading() {}           // before a scene's objects are destroyed
+  virtual void SceneLoaded() {}              // after a new scene's Awake/OnEnable pass
+  virtual void ApplicationPause(bool /*paused*/) {}
+};
+
+struct LoadedTree;
+
+class Engine {
+ public:
+  // `assetsDir` empty: no assets folder (string scenes only; project defaults).
+  explicit Engine(std::string assetsDir = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();     // asserts that an engine exists
+  static Engine* TryCurrent();
+
+  // ---- time (seconds) ----
+  double time() const { return _time; }  // game time since start
+  float deltaTime() const { return _inFixed ? _fixedDelta : _deltaTime; }
+  float unscaledDeltaTime() const { return _unscaledDelta; }
+  float fixedDeltaTime() const { return _fixedDelta; }
+  float timeScale() const { return _timeScale; }
+  void SetTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
+  double realtimeSinceStartup() const { return _realtime; }
+  uint64_t frameCount() const { return _frame; }
+
+  // ---- the frame ----
+  void Frame(float realDelta);
+  void Quit() { _quit = true; }
+  bool quitRequested() const { return _quit; }
+
+  // ---- objects ----
+  // A new empty active object, awake at once.
+  GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+  // Deep copy of `original` (a template or a scene object) with references inside the copy
+  // remapped; awake at once when active. World pose as given (or the original's local pose).
+  GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  // Destroyed at the end of the frame, or after `delay` seconds of game time.
+  void Destroy(GameObject* obj, float delay = 0);
+  void Destroy(Component* c);
+  void DontDestroyOnLoad(GameObject* obj);
+
+  // Active objects by name, or by a path from a root ("HUD/Panel/Text"); nullptr when none.
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  std::vector<GameObject*> Roots() const;  // scene and persistent roots, in order
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+
+  // ---- scenes ----
+  // Scene index i is assets/scenes/<project.scenes[i]>.json.
+  void LoadScene(int index);                // applied at the end of this frame
+  void LoadScene(const std::string& name);  // by name, at the end of this frame
+  // Loads at once (start-up and tests). On a load error: logged, false, old scene kept.
+  bool LoadSceneNow(int index);
+  bool LoadSceneNow(const std::string& name);
+  bool LoadSceneFromJson(const std::string& json, const std::string& label, int index = -1);
+  int activeSceneIndex() const { return _sceneIndex; }
+  const std::string& activeSceneName() const { return _sceneName; }
+  bool IsPendingSceneLoad() const { return _pendingScene.has; }
+
+  // Root of a template file (assets-relative), loaded once and cached; nullptr + err on error.
+  GameObject* LoadTemplate(const std::string& path, std::string* err = nullptr);
+  // Registers an in-memory template (tests); returns its root.
+  GameObject* AddTemplateFromJson(const std::string& key, const std::string& json, std::string* err = nullptr);
+
+  // ---- facilities ----
+  template <class T, class... A>
+  T& AddSystem(A&&... args);
+  template <class T>
+  T* GetSystem() const;
+  template <class T>
+  T& GetOrAddSystem();
+
+  // Pause/background notice from the platform: OnApplicationPause on every live component,
+  // then systems and subscribers (the preference store checkpoints here).
+  void NotifyApplicationPause(bool paused);
+  Event<bool> applicationPause;
+
+  const Project& project() const { return _project; }
+  Project& mutableProject() { return _project; }
+  const Assets& assets() const { return _assets; }
+
+  // ---- used by Component/GameObject (not for gameplay) ----
+  void SyncComponent(Component* c);
+  void SyncActive(GameObject* root);
+  void AttachComponent(GameObject* go, Component* c);
+  void AddInvoke(Component* c, const std::string& op, float delay);
+  void CancelInvoke(Component* c, const std::string& op);
+  bool IsInvoking(const Component* c, const std::string& op) const;
+  RoutineId StartRoutine(Component* c, Routine r);
+  void StopRoutine(RoutineId id);
+  void StopRoutinesOf(const Component* c);
+  int routineCount() const;
+
+ private:
+  struct RoutineEntry;
+  struct Invoke {
+    Ref<Component> target;
+    std::string op;
+    double due;
+    uint64_t seq;
+  };
+  struct TimedDestroy {
+    Ref<GameObject> target;
+    double due;
+  };
+  struct TemplateFile {
+    std::vector<std::unique_ptr<GameObject>> objects;
+    GameObject* root = nullptr;
+  };
+  struct PendingScene {
+    bool has = false;
+    int index = -1;
+    std::string name;
+  };
+
+  void RunStep(int step);
+  void RunPendingStarts();
+  void RunInvokes();
+  void RunRoutines(bool endOfFrame);
+  void Resume(RoutineEntry& e);
+  void ProcessDestroys();
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void Unlist(Component* c);
+  void List(Component* c);
+  void CompactLists();
+  void AwakeComponent(Component* c);
+  void NotifyActive(GameObject* go);
+  void Adopt(LoadedTree& tree);
+  void UnloadScene();
+  bool LoadSceneFile(const std::string& name, int index);
+  bool ApplyLoadedScene(LoadedTree& tree, const std::string& name, int index);
+  GameObject* CloneInto(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out);
+
+  friend class SceneLoader;
+  friend class GameObject;
+
+  Project _project;
+  Assets _assets;
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Component*> _steps[3];
+  size_t _holes = 0;
+  std::vector<Ref<Component>> _startQueue;
+  std::vector<Invoke> _invokes;
+  uint64_t _invokeSeq = 0;
+  std::vector<std::unique_ptr<RoutineEntry>> _routines;
+  RoutineId _nextRoutine = 1;
+  std::vector<Ref<GameObject>> _destroyQueue;
+  std::vector<Ref<Component>> _componentDestroyQueue;
+  std::vector<TimedDestroy> _timedDestroys;
+  std::unordered_map<std::string, TemplateFile> _templates;
+  std::vector<std::string> _templatesLoading;
+  std::vector<std::unique_ptr<EngineSystem>> _systems;
+  std::unordered_map<std::type_index, EngineSystem*> _systemByType;
+  PendingScene _pendingScene;
+  int _sceneIndex = -1;
+  std::string _sceneName;
+
+  double _time = 0, _fixedTime = 0, _realtime = 0;
+  float _deltaTime = 0, _unscaledDelta = 0, _fixedDelta = 0.02f, _timeScale = 1;
+  uint64_t _frame = 0;
+  bool _inFixed = false;
+  bool _quit = false;
+};
+
+// Shorthands for gameplay code, on the current engine.
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+void Destroy(GameObject* obj, float delay = 0);
+void DontDestroyOnLoad(GameObject* obj);
+
+class Time {
+ public:
+  static float deltaTime() { return Engine::Current().deltaTime(); }
+  static float unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
+  static float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
+  static double time() { return Engine::Current().time(); }
+  static float timeScale() { return Engine::Current().timeScale(); }
+  static void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+  static uint64_t frameCount() { return Engine::Current().frameCount(); }
+};
+
+template <class T, class... A>
+T& Engine::AddSystem(A&&... args) {
+  auto s = std::make_unique<T>(std::forward<A>(args)...);
+  T& ref = *s;
+  _systemByType[std::type_index(typeid(T))] = s.get();
+  _systems.push_back(std::move(s));
+  return ref;
+}
+
+template <class T>
+T* Engine::GetSystem() const {
+  auto it = _systemByType.find(std::type_index(typeid(T)));
+  return it == _systemByType.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+template <class T>
+T& Engine::GetOrAddSystem() {
+  if (T* s = GetSystem<T>()) return *s;
+  return AddSystem<T>();
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (auto& o : _objects) {
+    if (o->_destroyQueued || (!includeInactive && !o->activeInHierarchy())) continue;
+    for (auto& c : o->components()) {
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (includeInactive || c->enabled()) out.push_back(t);
+      }
+    }
+  }
+  return out;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  auto v = FindObjectsOfType<T>(includeInactive);
+  return v.empty() ? nullptr : v.front();
+}
+
+}  // namespace vigil

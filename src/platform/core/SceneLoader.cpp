@@ -1,0 +1,285 @@
+#include "platform/core/SceneLoader.h"
+
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+
+namespace vigil {
+
+namespace {
+size_t LineCol(const std::string& text, size_t pos, size_t& col) {
+  size_t line = 1;
+  col = 1;
+  for (size_t i = 0; i < pos && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return line;
+}
+}  // namespace
+
+class SceneLoader::Impl final : public LoadContext {
+ public:
+  Impl(Engine& e, std::string label, LoadedTree& out) : _engine(e), _label(std::move(label)), _out(out) {}
+
+  bool Run(const std::string& text, bool asTemplate, std::string& err);
+
+  GameObject* ResolveRef(const std::string& key, std::string& err) override {
+    if (auto it = _ids.find(key); it != _ids.end()) return it->second;
+    std::string_view path(key);
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (GameObject* r : _out.roots) {
+      if (r->name() != rootName) continue;
+      if (slash == std::string_view::npos) return r;
+      if (GameObject* g = r->FindChild(path.substr(slash + 1))) return g;
+    }
+    err = "dangling reference '" + key + "'";
+    return nullptr;
+  }
+
+  GameObject* ResolveTemplate(const std::string& path, std::string& err) override {
+    return _engine.LoadTemplate(path, &err);
+  }
+
+  bool CheckAssetPath(const std::string& path, std::string& err) override {
+    return _engine.assets().Check(path, err);
+  }
+
+ private:
+  struct Pending {
+    Component* component;
+    const Json* json;
+  };
+
+  bool Fail(const std::string& where, const std::string& msg) {
+    _err = _label + ": " + where + msg;
+    return false;
+  }
+  static std::string At(const GameObject* go) { return "object '" + go->Path() + "': "; }
+
+  GameObject* Build(const Json& j, GameObject* parent, const std::string& where);
+  bool ReadTransform(const Json& j, GameObject* go);
+  bool ReadCommon(const Json& j, GameObject* go);
+
+  Engine& _engine;
+  std::string _label;
+  LoadedTree& _out;
+  std::unordered_map<std::string, GameObject*> _ids;
+  std::vector<Pending> _pending;
+  std::string _err;
+};
+
+bool SceneLoader::Impl::ReadTransform(const Json& j, GameObject* go) {
+  if (!j.is_object()) return Fail(At(go), "'transform' must be an object");
+  Transform& t = go->transform();
+  for (auto& [k, v] : j.items()) {
+    float f[3];
+    std::string err;
+    if (k != "position" && k != "rotation" && k != "scale") {
+      return Fail(At(go), "transform: unknown field '" + k + "'");
+    }
+    if (!codec::Floats(v, f, 3, err)) return Fail(At(go), "transform." + k + ": " + err);
+    Vec3 vec(f[0], f[1], f[2]);
+    if (k == "position") t.SetLocalPosition(vec);
+    if (k == "rotation") t.SetLocalRotation(math::Euler(vec));
+    if (k == "scale") t.SetLocalScale(vec);
+  }
+  return true;
+}
+
+bool SceneLoader::Impl::ReadCommon(const Json& j, GameObject* go) {
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) return Fail(At(go), "'name' must be a string");
+    go->SetName(j["name"].get<std::string>());
+  }
+  if (j.contains("id")) {
+    if (!j["id"].is_string()) return Fail(At(go), "'id' must be a string");
+    std::string id = j["id"].get<std::string>();
+    if (!_ids.emplace(id, go).second) return Fail(At(go), "duplicate id '" + id + "'");
+  }
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) return Fail(At(go), "'tag' must be a string");
+    std::string tag = j["tag"].get<std::string>();
+    if (!_engine.project().HasTag(tag)) return Fail(At(go), "unknown tag '" + tag + "'");
+    go->SetTag(tag);
+  }
+  if (j.contains("layer")) {
+    const Json& l = j["layer"];
+    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) {
+      go->SetLayer(l.get<int>());
+    } else if (l.is_string() && _engine.project().LayerIndex(l.get<std::string>()) >= 0) {
+      go->SetLayer(_engine.project().LayerIndex(l.get<std::string>()));
+    } else {
+      return Fail(At(go), "'layer' must be 0..31 or a layer name of the project");
+    }
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean()) return Fail(At(go), "'active' must be a boolean");
+    go->_activeSelf = j["active"].get<bool>();
+  }
+  if (j.contains("static")) {
+    if (!j["static"].is_boolean()) return Fail(At(go), "'static' must be a boolean");
+    go->SetStatic(j["static"].get<bool>());
+  }
+  if (j.contains("transform") && !ReadTransform(j["transform"], go)) return false;
+  return true;
+}
+
+GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const std::string& where) {
+  static const char* kKeys[] = {"name", "id", "tag", "layer", "active", "static",
+                                "transform", "components", "children", "template"};
+  if (!j.is_object()) {
+    Fail(where, "an object must be a JSON object");
+    return nullptr;
+  }
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+  std::string here = (parent ? parent->Path() + "/" : std::string()) + name;
+  for (auto& [k, v] : j.items()) {
+    bool known = false;
+    for (const char* key : kKeys) known = known || k == key;
+    if (!known) {
+      Fail("object '" + here + "': ", "unknown field '" + k + "'");
+      return nullptr;
+    }
+  }
+
+  GameObject* go = nullptr;
+  if (j.contains("template")) {
+    if (!j["template"].is_string()) {
+      Fail("object '" + here + "': ", "'template' must be an assets path");
+      return nullptr;
+    }
+    if (j.contains("components")) {
+      Fail("object '" + here + "': ", "a template copy takes no 'components'");
+      return nullptr;
+    }
+    std::string err;
+    GameObject* tpl = _engine.LoadTemplate(j["template"].get<std::string>(), &err);
+    if (!tpl) {
+      Fail("object '" + here + "': ", err);
+      return nullptr;
+    }
+    size_t first = _out.objects.size();
+    go = _engine.CloneInto(*tpl, _out.objects);
+    (void)first;
+  } else {
+    _out.objects.push_back(std::make_unique<GameObject>(name));
+    go = _out.objects.back().get();
+  }
+  if (parent) {
+    go->transform().SetParent(&parent->transform(), false);
+  } else {
+    _out.roots.push_back(go);
+  }
+  if (!ReadCommon(j, go)) return nullptr;
+
+  if (j.contains("components")) {
+    const Json& comps = j["components"];
+    if (!comps.is_array()) {
+      Fail(At(go), "'components' must be a list");
+      return nullptr;
+    }
+    for (const Json& cj : comps) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        Fail(At(go), "each component needs a \"type\" string");
+        return nullptr;
+      }
+      std::string type = cj["type"].get<std::string>();
+      const TypeInfo* info = TypeRegistry::Find(type);
+      if (!info || !info->create) {
+        Fail(At(go), "unknown component type '" + type + "'");
+        return nullptr;
+      }
+      auto c = info->create();
+      c->_type = info;
+      if (cj.contains("enabled")) {
+        if (!cj["enabled"].is_boolean()) {
+          Fail(At(go), "field '" + type + ".enabled': expected a boolean");
+          return nullptr;
+        }
+        c->_enabled = cj["enabled"].get<bool>();
+      }
+      _pending.push_back({c.get(), &cj});
+      go->AddComponent(std::move(c));
+    }
+  }
+  if (j.contains("children")) {
+    const Json& ch = j["children"];
+    if (!ch.is_array()) {
+      Fail(At(go), "'children' must be a list");
+      return nullptr;
+    }
+    for (const Json& cj : ch) {
+      if (!Build(cj, go, At(go))) return nullptr;
+    }
+  }
+  return go;
+}
+
+
+bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::string& err) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    size_t col;
+    size_t line = LineCol(text, e.byte > 0 ? e.byte - 1 : 0, col);
+    std::string what = e.what();
+    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+    err = _label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
+    return false;
+  }
+  bool ok = [&] {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+      return Fail("", "expected an object with an \"objects\" list");
+    }
+    for (auto& [k, v] : doc.items()) {
+      if (k != "objects") return Fail("", "unknown top-level field '" + k + "'");
+    }
+    if (asTemplate && doc["objects"].size() != 1) return Fail("", "a template holds exactly one root object");
+    for (const Json& oj : doc["objects"]) {
+      if (!Build(oj, nullptr, "")) return false;
+    }
+    for (const Pending& p : _pending) {
+      GameObject* go = &p.component->gameObject();
+      const TypeInfo& t = p.component->type();
+      for (auto& [k, v] : p.json->items()) {
+        if (k == "type" || k == "enabled") continue;
+        const FieldInfo* f = t.FindField(k);
+        if (!f) return Fail(At(go), "field '" + t.name + "." + k + "': unknown field");
+        std::string ferr;
+        if (!f->read(*p.component, v, *this, ferr)) return Fail(At(go), "field '" + t.name + "." + k + "': " + ferr);
+      }
+    }
+    return true;
+  }();
+  if (!ok) {
+    err = _err;
+    return false;
+  }
+  if (asTemplate) {
+    for (auto& o : _out.objects) o->_template = true;
+  }
+  return true;
+}
+
+bool SceneLoader::Parse(Engine& engine, const std::string& label, const std::string& text, bool asTemplate,
+                        LoadedTree& out, std::string& err) {
+  LoadedTree tree;
+  Impl loader(engine, label, tree);
+  if (!loader.Run(text, asTemplate, err)) {
+    // Parented objects go in reverse so children never outlive the parent they point at.
+    while (!tree.objects.empty()) tree.objects.pop_back();
+    return false;
+  }
+  out = std::move(tree);
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,37 @@
+#pragma once
+// Keyboard keys, the "Horizontal"/"Vertical" axes and camera look, fed by the platform event
+// pump (keyboard, gamepad), the on-screen joystick and input scripts, all through the same calls.
+// Frame contract: Input::BeginFrame() is called by the app before Engine::Frame; "down" states
+// last for the one frame in which the key went down.
+#include <string>
+#include <string_view>
+
+#include "platform/core/Math.h"
+
+namespace vigil {
+
+enum class Key { Escape, Space, V, F, E, Q, R, W, A, S, D, Up, Down, Left, Right, Shift, F3, F11, Return, Count };
+
+class Input {
+ public:
+  static bool GetKeyDown(Key k);  // went down this frame
+  static bool GetKey(Key k);      // held
+  static bool GetKeyUp(Key k);    // released this frame
+  // "Horizontal" / "Vertical": the sum of keyboard, gamepad stick and joystick sources,
+  // clamped to -1..1. Unknown names read 0.
+  static float GetAxis(std::string_view name);
+  // Camera look accumulated this frame, in degrees (x: yaw, y: pitch).
+  static Vec2 LookDelta();
+
+  // --- feeding (platform, UI joystick, scripts) ---
+  static void BeginFrame();  // clears this-frame states
+  static void SetKey(Key k, bool down);
+  static void PressKeyOnce(Key k);  // down for this frame, up at the next BeginFrame
+  enum class AxisSource { Keyboard, Gamepad, Joystick, Script, Count };
+  static void SetAxes(AxisSource src, float horizontal, float vertical);
+  static void AddLook(const Vec2& degrees);
+  static void Reset();  // everything released (tests, scene loads)
+  static bool KeyFromName(std::string_view name, Key& out);
+};
+
+}  // namespace vigil
