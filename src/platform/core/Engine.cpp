@@ -12,6 +12,8 @@ namespace vigil {
 namespace {
 Engine* g_current = nullptr;
 enum Step { kUpdate = 0, kLate = 1, kFixed = 2 };
+// Frame deltas arrive as floats (0.02f is not 0.02): due times within this of now count as now.
+constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 struct Engine::RoutineEntry {
@@ -205,7 +207,7 @@ void Engine::Frame(float realDelta) {
 
   RunPendingStarts();
   int fixedSteps = 0;
-  while (_fixedTime + _fixedDelta <= _time + 1e-7 && fixedSteps < 10) {
+  while (_fixedTime + _fixedDelta <= _time + kTimeEpsilon && fixedSteps < 10) {
     _fixedTime += _fixedDelta;
     ++fixedSteps;
     _inFixed = true;
@@ -263,7 +265,7 @@ void Engine::RunInvokes() {
   std::vector<Invoke> due;
   std::erase_if(_invokes, [&](Invoke& i) {
     if (!i.target) return true;
-    if (i.due > _time + 1e-9) return false;
+    if (i.due > _time + kTimeEpsilon) return false;
     due.push_back(std::move(i));
     return true;
   });
@@ -349,7 +351,7 @@ void Engine::RunRoutines(bool endOfFrame) {
     bool ready = false;
     switch (p.wait) {
       case RoutineWait::None: break;
-      case RoutineWait::Seconds: ready = !endOfFrame && _frame > p.afterFrame && _time + 1e-9 >= p.until; break;
+      case RoutineWait::Seconds: ready = !endOfFrame && _frame > p.afterFrame && _time + kTimeEpsilon >= p.until; break;
       case RoutineWait::NextFrame: ready = !endOfFrame && _frame > p.afterFrame; break;
       case RoutineWait::EndOfFrame: ready = endOfFrame; break;
       case RoutineWait::Until: ready = !endOfFrame && _frame > p.afterFrame && p.predicate && p.predicate(); break;
@@ -508,7 +510,7 @@ void Engine::ProcessDestroys() {
   for (auto it = _timedDestroys.begin(); it != _timedDestroys.end();) {
     if (!it->target) {
       it = _timedDestroys.erase(it);
-    } else if (it->due <= _time + 1e-9) {
+    } else if (it->due <= _time + kTimeEpsilon) {
       _destroyQueue.push_back(it->target);
       it = _timedDestroys.erase(it);
     } else {
@@ -632,7 +634,7 @@ bool Engine::LoadSceneFromJson(const std::string& json, const std::string& label
   LoadedTree tree;
   std::string err;
   if (!SceneLoader::Parse(*this, label, json, false, tree, err)) {
-    Log::Error("scene '" + label + "' not loaded: " + err);
+    Log::Error("scene not loaded: " + err);
     return false;
   }
   return ApplyLoadedScene(tree, label, index);

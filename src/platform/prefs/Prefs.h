@@ -12,6 +12,8 @@
 
 namespace vigil {
 
+class Engine;
+
 class PrefStore {
  public:
   // Opens (or creates) the store at `path`; never fails: an unusable file is set aside, and if
@@ -30,14 +32,27 @@ class PrefStore {
   virtual void SetString(std::string_view key, std::string_view v) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
-  // The spec's flush: writes are already committed when Set* returns, so this only exists
+  // Flush: writes are already committed when Set* returns, so this only exists
   // for callers that flush explicitly.
   virtual void Save() = 0;
   // Full checkpoint with fsync (pause/background notice, quit).
   virtual void Checkpoint() = 0;
   virtual std::vector<std::string> Keys() const = 0;
   virtual const std::string& path() const = 0;  // "" for memory
+  // False when the store lives in memory (asked for, or the file could not be used).
+  virtual bool isPersistent() const = 0;
+
+  // Engine::applicationPause subscriber: checkpoints when `paused` is true.
+  void OnApplicationPause(bool paused) {
+    if (paused) Checkpoint();
+  }
 };
+
+// Subscribes `store` to the engine's pause/background notice so every pause checkpoints it.
+// The store must outlive the engine or be detached first. The app also calls Checkpoint() at
+// quit (destroying a file store closes it, which checkpoints as well).
+void AttachCheckpointOnPause(Engine& engine, PrefStore& store);
+void DetachCheckpointOnPause(Engine& engine, PrefStore& store);
 
 // The store the game reads and writes: set once at start-up by the app (tests set their own).
 class Prefs {

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CoreTestTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace vigil::test {
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TypeRegistry::Register<Recorder>("Recorder");
+    Journal().clear();
+  }
+  Engine engine;
+};
+
+size_t IndexOf(const std::string& s) {
+  auto& j = Journal();
+  return static_cast<size_t>(std::find(j.begin(), j.end(), s) - j.begin());
+}
+
+TEST_F(Lifecycle, AllAwakeAndEnableBeforeAnyStartAndStartBeforeUpdate) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[
+    {"name":"A","components":[{"type":"Recorder"}],
+     "children":[{"name":"A1","components":[{"type":"Recorder"}]}]},
+    {"name":"B","components":[{"type":"Recorder"}]}]})", "t"));
+  std::vector<std::string> loaded = Journal();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "B.Awake",
+                                               "B.OnEnable"}));
+  auto* b = engine.Find("B")->GetComponent<Recorder>();
+  b->logUpdates = true;
+  engine.Frame(0.02f);
+  EXPECT_LT(IndexOf("B.Start"), IndexOf("B.Update"));
+  EXPECT_LT(IndexOf("A.Start"), IndexOf("B.Update"));
+  EXPECT_EQ(b->updates, 1);
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivation) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[
+    {"name":"Sleeper","active":false,"components":[{"type":"Recorder"}]}]})", "t"));
+  engine.Frame(0.02f);
+  EXPECT_TRUE(Journal().empty());
+  GameObject* s = nullptr;
+  for (auto& o : engine.objects()) {
+    if (o->name() == "Sleeper") s = o.get();
+  }
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(engine.Find("Sleeper"), nullptr);  // Find only sees active objects
+  s->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Sleeper.Awake", "Sleeper.OnEnable"}));
+  engine.Frame(0.02f);
+  s->SetActive(false);
+  s->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Sleeper.Awake", "Sleeper.OnEnable", "Sleeper.Start",
+                                                 "Sleeper.OnDisable", "Sleeper.OnEnable"}));
+}
+
+TEST_F(Lifecycle, InstantiatedCopyWakesAtOnce) {
+  GameObject* tpl = engine.AddTemplateFromJson("tpl", R"({"objects":[{"name":"T","components":[{"type":"Recorder"}]}]})");
+  ASSERT_NE(tpl, nullptr);
+  EXPECT_TRUE(Journal().empty());  // templates never wake
+  GameObject* copy = engine.Instantiate(*tpl, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"T.Awake", "T.OnEnable"}));
+  EXPECT_EQ(copy->transform().position(), Vec3(1, 2, 3));
+  engine.Frame(0.02f);
+  EXPECT_EQ(Journal().back(), "T.Start");
+}
+
+TEST_F(Lifecycle, DestroyDuringUpdateLeavesNoDanglingHandle) {
+  struct Killer : Component {
+    Ref<GameObject> victim;
+    Ref<Recorder> victimComp;
+    bool sawAliveAfterDestroy = false;
+    void Update() override {
+      if (GameObject* v = victim.get()) {
+        Engine::Current().Destroy(v);
+        sawAliveAfterDestroy = victim.get() != nullptr;  // still there until the frame ends
+      }
+    }
+  };
+  GameObject* victim = engine.CreateObject("Victim");
+  auto* rec = victim->AddComponent<Recorder>();
+  GameObject* k = engine.CreateObject("Killer");
+  auto* killer = k->AddComponent<Killer>();
+  killer->victim = victim;
+  killer->victimComp = rec;
+  engine.Frame(0.02f);
+  EXPECT_TRUE(killer->sawAliveAfterDestroy);
+  EXPECT_FALSE(killer->victim);
+  EXPECT_FALSE(killer->victimComp);
+  EXPECT_EQ(Journal().back(), "Victim.OnDestroy");
+  engine.Frame(0.02f);  // nothing left to call into
+}
+
+TEST_F(Lifecycle, DestroyWithDelayRunsOnGameTime) {
+  GameObject* g = engine.CreateObject("Timed");
+  Ref<GameObject> ref(g);
+  engine.Destroy(g, 0.5f);
+  for (int i = 0; i < 20; ++i) engine.Frame(0.02f);  // 0.4 s
+  EXPECT_TRUE(ref);
+  engine.SetTimeScale(0);
+  for (int i = 0; i < 100; ++i) engine.Frame(0.02f);
+  EXPECT_TRUE(ref);
+  engine.SetTimeScale(1);
+  for (int i = 0; i < 6; ++i) engine.Frame(0.02f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, PersistentObjectsSurviveSceneLoadsAndOthersGo) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"Keep"},{"name":"Drop"}]})", "one"));
+  engine.DontDestroyOnLoad(engine.Find("Keep"));
+  Ref<GameObject> drop(engine.Find("Drop"));
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"New"}]})", "two"));
+  EXPECT_NE(engine.Find("Keep"), nullptr);
+  EXPECT_NE(engine.Find("New"), nullptr);
+  EXPECT_FALSE(drop);
+  EXPECT_EQ(engine.activeSceneName(), "two");
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoUpdateAndNoStartUntilEnabled) {
+  GameObject* g = engine.CreateObject("G");
+  auto* r = g->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  engine.Frame(0.02f);
+  EXPECT_EQ(r->updates, 0);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "G.Start"), 0);
+  r->SetEnabled(true);
+  engine.Frame(0.02f);
+  EXPECT_EQ(r->updates, 1);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "G.Start"), 1);
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CoreTestTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+
+namespace vigil::test {
+namespace {
+
+class SceneData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TypeRegistry::Register<Recorder>("Recorder");
+    Journal().clear();
+  }
+  Engine engine{VIGIL_ASSETS_DIR};
+};
+
+TEST_F(SceneData, FieldsAndReferencesLoadByIdAndPath) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[
+    {"name":"Hero","id":"hero","tag":"Player","layer":"Road",
+     "transform":{"position":[1,2,3],"rotation":[0,90,0],"scale":[2,2,2]},
+     "components":[{"type":"Recorder","speed":0.15,"count":3,"label":"x","target":{"ref":"Hero/Gear"},
+                    "other":{"ref":"Other"},"list":[{"ref":"hero"},{"ref":"Hero/Gear"}]}],
+     "children":[{"name":"Gear","transform":{"position":[0,0,1]}}]},
+    {"name":"Other","components":[{"type":"Recorder","enabled":false}]}]})", "t"));
+  GameObject* hero = engine.Find("Hero");
+  ASSERT_NE(hero, nullptr);
+  auto* r = hero->GetComponent<Recorder>();
+  EXPECT_FLOAT_EQ(r->speed, 0.15f);
+  EXPECT_EQ(r->count, 3);
+  EXPECT_EQ(r->target.get(), engine.Find("Hero/Gear"));
+  EXPECT_EQ(r->other.get(), engine.Find("Other")->GetComponent<Recorder>());
+  EXPECT_FALSE(r->other->enabled());
+  ASSERT_EQ(r->list.size(), 2u);
+  EXPECT_EQ(r->list[0].get(), &hero->transform());
+  EXPECT_EQ(hero->layer(), 11);
+  EXPECT_TRUE(hero->CompareTag("Player"));
+  // The child sits one unit ahead of a hero turned 90 degrees and scaled 2: at x + 2.
+  Vec3 gear = engine.Find("Hero/Gear")->transform().position();
+  EXPECT_NEAR(gear.x, 3, 1e-4);
+  EXPECT_NEAR(gear.z, 3, 1e-4);
+}
+
+TEST_F(SceneData, InstantiateRemapsReferencesInsideTheCopy) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"World"}]})", "t"));
+  std::string err;
+  GameObject* tpl = engine.AddTemplateFromJson("thug", R"({"objects":[
+    {"name":"Thug","components":[{"type":"Recorder","target":{"ref":"Thug/Fist"},"other":{"ref":"Thug"}}],
+     "children":[{"name":"Fist"}]}]})", &err);
+  ASSERT_NE(tpl, nullptr) << err;
+  auto* original = tpl->GetComponent<Recorder>();
+  original->label = "set after load";
+  GameObject* world = engine.Find("World");
+  original->list = {Ref<Transform>(&world->transform())};  // outside the copy: kept as is
+
+  GameObject* a = engine.Instantiate(*tpl, Vec3(0), Quat(1, 0, 0, 0));
+  GameObject* b = engine.Instantiate(*tpl, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+  auto* ra = a->GetComponent<Recorder>();
+  auto* rb = b->GetComponent<Recorder>();
+  EXPECT_EQ(ra->target.get(), a->FindChild("Fist"));
+  EXPECT_EQ(rb->target.get(), b->FindChild("Fist"));
+  EXPECT_EQ(ra->other.get(), ra);
+  EXPECT_EQ(ra->label, "set after load");
+  EXPECT_EQ(ra->list[0].get(), &world->transform());
+  EXPECT_EQ(original->target.get(), tpl->FindChild("Fist"));  // the template is untouched
+}
+
+struct BadCase {
+  const char* name;
+  const char* json;
+  const char* message;
+};
+
+class LoadErrors : public SceneData, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(LoadErrors, NameFileObjectAndFieldAndLeaveTheOldSceneAlone) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"Old","components":[{"type":"Recorder"}]}]})", "old"));
+  Journal().clear();
+  Log::ClearRing();
+  EXPECT_FALSE(engine.LoadSceneFromJson(GetParam().json, "assets/scenes/bad.json"));
+  auto lines = Log::Recent(5);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(GetParam().message), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("assets/scenes/bad.json"), std::string::npos) << lines.back();
+  EXPECT_NE(engine.Find("Old"), nullptr);
+  EXPECT_EQ(engine.activeSceneName(), "old");
+  EXPECT_TRUE(Journal().empty());  // nothing of the bad file woke up
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, LoadErrors,
+    ::testing::Values(
+        BadCase{"syntax", "{\"objects\": [ {\"name\": }", "bad.json:1:"},
+        BadCase{"unknownType", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+                "object 'A': unknown component type 'Nope'"},
+        BadCase{"unknownField", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Recorder","sped":1}]}]}]})",
+                "object 'A/B': field 'Recorder.sped': unknown field"},
+        BadCase{"wrongType", R"({"objects":[{"name":"A","components":[{"type":"Recorder","speed":"fast"}]}]})",
+                "field 'Recorder.speed': expected a number, got a string"},
+        BadCase{"notWhole", R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":1.5}]}]})",
+                "field 'Recorder.count': expected a whole number"},
+        BadCase{"dangling", R"({"objects":[{"name":"A","components":[{"type":"Recorder","target":{"ref":"Ghost"}}]}]})",
+                "field 'Recorder.target': dangling reference 'Ghost'"},
+        BadCase{"wrongComponent", R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"}]})",
+                "field 'Recorder.other': object 'B' has no Recorder"},
+        BadCase{"escapes", R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"../../etc/passwd"}]}]})",
+                "field 'Recorder.model': asset path '../../etc/passwd' leaves assets/"},
+        BadCase{"absolute", R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"/etc/passwd"}]}]})",
+                "must be relative to assets/"},
+        BadCase{"unknownTag", R"({"objects":[{"name":"A","tag":"Nobody"}]})", "object 'A': unknown tag 'Nobody'"},
+        BadCase{"badLayer", R"({"objects":[{"name":"A","layer":40}]})", "object 'A': 'layer' must be"},
+        BadCase{"objectField", R"({"objects":[{"name":"A","colour":1}]})", "object 'A': unknown field 'colour'"},
+        BadCase{"missingTemplate", R"({"objects":[{"template":"templates/none.json","name":"T"}]})",
+                "object 'T': template 'templates/none.json'"},
+        BadCase{"notObjects", R"([1,2,3])", "expected an object with an \"objects\" list"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SceneData, SceneFilesLoadByIndexAndName) {
+  ASSERT_TRUE(engine.LoadSceneNow(0));
+  EXPECT_EQ(engine.activeSceneName(), "menu");
+  engine.LoadScene("game");
+  EXPECT_EQ(engine.activeSceneName(), "menu");  // applied at the end of the frame
+  engine.Frame(0.02f);
+  EXPECT_EQ(engine.activeSceneName(), "game");
+  EXPECT_EQ(engine.activeSceneIndex(), 1);
+  Log::ClearRing();
+  EXPECT_FALSE(engine.LoadSceneNow(7));
+  EXPECT_TRUE(Log::Contains("no scene with build index 7"));
+}
+
+}  // namespace
+}  // namespace vigil::test
