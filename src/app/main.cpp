@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/LaunchOptions.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  vigil::LaunchOptions options;
+  std::string err;
+  if (!vigil::ParseLaunchOptions(args, options, err)) {
+    std::fprintf(stderr, "vigil: %s\n%s", err.c_str(), vigil::LaunchUsage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(vigil::LaunchUsage().c_str(), stdout);
+    return 0;
+  }
+  return vigil::RunApp(options, argc > 0 ? argv[0] : "vigil");
+}

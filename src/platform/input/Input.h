@@ -27,11 +27,17 @@ class Input {
   static void BeginFrame();  // clears this-frame states
   static void SetKey(Key k, bool down);
   static void PressKeyOnce(Key k);  // down for this frame, up at the next BeginFrame
+  // SetKey(k, true) on a key already held changes nothing (no second "down"); a key that goes
+  // down and up within one frame reads down and up for that frame and not held.
   enum class AxisSource { Keyboard, Gamepad, Joystick, Script, Count };
+  // Each source keeps its values until set again; non-finite values read as 0 (logged).
   static void SetAxes(AxisSource src, float horizontal, float vertical);
   static void AddLook(const Vec2& degrees);
   static void Reset();  // everything released (tests, scene loads)
+  // Case-insensitive key name ("Escape", "esc", "Space", "V", "F11", "Return"/"Enter", ...);
+  // false and `out` untouched when the name is unknown.
   static bool KeyFromName(std::string_view name, Key& out);
+  static const char* KeyName(Key k);  // "Escape", "Space", ...; "" for Key::Count
 };
 
 }  // namespace vigil

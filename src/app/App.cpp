@@ -1,0 +1,142 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/Script.h"
+#include "app/StateDump.h"
+#include "game/GameTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+
+namespace vigil {
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+std::string FindAssets(const LaunchOptions& o, const std::string& programPath) {
+  if (!o.assets.empty()) return o.assets;
+  std::error_code ec;
+  std::string found = Assets::Locate(std::filesystem::path(programPath).parent_path().string());
+  if (found.empty()) found = Assets::Locate(std::filesystem::current_path(ec).string());
+  return found;
+}
+
+std::string DefaultPrefsPath() {
+  std::string dir;
+  if (char* p = SDL_GetPrefPath("Vigil", "Vigil")) {
+    dir = p;
+    SDL_free(p);
+  }
+  return dir + "prefs.sqlite";
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& err) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    err = path + ": cannot open";
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ParseScript(ss.str(), path, out, err);
+}
+
+ScriptHooks MakeHooks(Engine& engine) {
+  ScriptHooks h;
+  h.stick = [](float x, float y) { Input::SetAxes(Input::AxisSource::Script, x, y); };
+  h.look = [](float dx, float dy) { Input::AddLook({dx, dy}); };
+  h.key = [](const std::string& name, std::string& err) {
+    Key k;
+    if (!Input::KeyFromName(name, k)) {
+      err = "unknown key '" + name + "'";
+      return false;
+    }
+    Input::PressKeyOnce(k);
+    return true;
+  };
+  h.dump = [&engine] { return BuildStateDump(engine); };
+  h.quit = [&engine] { engine.Quit(); };
+  return h;
+}
+
+}  // namespace
+
+int RunApp(const LaunchOptions& o, const std::string& programPath) {
+  std::string assets = FindAssets(o, programPath);
+  if (assets.empty()) {
+    std::fprintf(stderr, "vigil: cannot find the assets folder; pass --assets DIR\n");
+    return 2;
+  }
+  std::vector<ScriptCommand> commands;
+  std::string err;
+  if (!o.script.empty() && !LoadScript(o.script, commands, err)) {
+    std::fprintf(stderr, "vigil: %s\n", err.c_str());
+    return 2;
+  }
+  if (!o.headless) {
+    std::fprintf(stderr,
+                 "vigil: the windowed game is not built yet; run with --headless\n");
+    return 2;
+  }
+
+  RegisterAllTypes();
+  if (o.seed) Random::Seed(*o.seed);
+  Device::OverrideLanguage(o.lang);
+  Device::ForceOffline(o.offline);
+  Device::SetEditor(o.editor);
+
+  std::unique_ptr<PrefStore> store = PrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
+  Prefs::SetStore(store.get());
+
+  int status = 0;
+  {
+    Engine engine(assets);
+    if (!engine.LoadSceneNow(o.scene)) {
+      std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());
+      Prefs::SetStore(nullptr);
+      return 2;
+    }
+    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine));
+    double realTime = 0;
+    uint64_t frames = 0;
+    auto wallStart = std::chrono::steady_clock::now();
+    while (true) {
+      Input::BeginFrame();
+      if (!o.script.empty() && !script.Step(realTime)) {
+        std::fprintf(stderr, "vigil: script failed: %s\n", script.failure().c_str());
+        status = 1;
+        break;
+      }
+      engine.Frame(static_cast<float>(kHeadlessFrame));
+      realTime += kHeadlessFrame;
+      ++frames;
+      if (engine.quitRequested()) break;
+      if (o.seconds >= 0 && realTime + 1e-9 >= o.seconds) break;
+      if (!o.script.empty() && o.seconds < 0 && script.finished()) break;
+    }
+    if (o.fps) {
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      std::printf("%llu frames, %.3f ms per frame\n", static_cast<unsigned long long>(frames),
+                  frames ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
+    }
+    if (!o.screenshot.empty()) {
+      Log::Error("--screenshot needs a window or the offscreen video driver; not written in --headless");
+    }
+  }
+  store->Checkpoint();
+  Prefs::SetStore(nullptr);
+  return status;
+}
+
+}  // namespace vigil

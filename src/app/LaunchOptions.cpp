@@ -1,0 +1,107 @@
+#include "app/LaunchOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vigil {
+
+std::string LaunchUsage() {
+  return "usage: vigil [options]\n"
+         "  --headless           no window and no audio device; frames run at a fixed 1/60 s\n"
+         "  --seconds N          quit after N seconds of frames\n"
+         "  --scene menu|game    the scene to start in (default menu)\n"
+         "  --lang en|ru         text language instead of the system's\n"
+         "  --offline            behave as if there were no internet connection\n"
+         "  --seed N             seed of the random source\n"
+         "  --editor             run as inside the editor\n"
+         "  --prefs PATH         the preference store file\n"
+         "  --screenshot FILE    write the last frame as a PNG\n"
+         "  --script FILE        play an input script\n"
+         "  --fps                report frame times\n"
+         "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
+         "  --assets DIR         the assets folder\n"
+         "  --help               this text\n";
+}
+
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end && std::isfinite(out);
+}
+bool ParseU64(const std::string& s, uint64_t& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, std::string& err) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        err = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--editor") {
+      o.editor = true;
+    } else if (a == "--fps") {
+      o.fps = true;
+    } else if (a == "--debug-draw") {
+      o.debugDraw = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--seconds") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.seconds) || o.seconds < 0) {
+        err = "--seconds needs a number of seconds >= 0, got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      if (v != "menu" && v != "game") {
+        err = "--scene must be menu or game, got '" + v + "'";
+        return false;
+      }
+      o.scene = v;
+    } else if (a == "--lang") {
+      if (!value(v)) return false;
+      if (v != "en" && v != "ru") {
+        err = "--lang must be en or ru, got '" + v + "'";
+        return false;
+      }
+      o.lang = v;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      uint64_t s;
+      if (!ParseU64(v, s)) {
+        err = "--seed needs a whole number >= 0, got '" + v + "'";
+        return false;
+      }
+      o.seed = s;
+    } else if (a == "--prefs") {
+      if (!value(o.prefsPath)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return false;
+    } else {
+      err = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,31 @@
+#pragma once
+// The launch flags of the vigil program (see README).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vigil {
+
+struct LaunchOptions {
+  bool headless = false;
+  double seconds = -1;  // < 0: no limit
+  std::string scene = "menu";
+  std::string lang;     // "", "en" or "ru"
+  bool offline = false;
+  std::optional<uint64_t> seed;
+  bool editor = false;
+  std::string prefsPath;
+  std::string screenshot;
+  std::string script;
+  bool fps = false;
+  bool debugDraw = false;
+  std::string assets;  // the assets folder; found from the program's location when empty
+  bool help = false;
+};
+
+// False + err for an unknown flag or a bad value.
+bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& err);
+std::string LaunchUsage();
+
+}  // namespace vigil

@@ -1,0 +1,291 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace vigil {
+namespace {
+
+struct Token {
+  std::string text;
+  size_t col;  // 1-based
+};
+
+// Splits a line into words; a "quoted string" is one word (quotes kept). False on an open quote.
+bool Tokenize(const std::string& line, std::vector<Token>& out, size_t& badCol) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    size_t start = i;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
+      if (i >= line.size()) {
+        badCol = start + 1;
+        return false;
+      }
+      ++i;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    }
+    out.push_back({line.substr(start, i - start), start + 1});
+  }
+  return true;
+}
+
+bool ToNumber(const std::string& s, double& v) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  auto [p, ec] = std::from_chars(b, e, v);
+  return ec == std::errc() && p == e && std::isfinite(v);
+}
+
+nlohmann::json ParseValue(const std::string& s, bool& ok) {
+  ok = true;
+  double d;
+  if (ToNumber(s, d)) return d;
+  if (s == "true") return true;
+  if (s == "false") return false;
+  if (s == "null") return nullptr;
+  if (!s.empty() && s.front() == '"') {
+    auto j = nlohmann::json::parse(s, nullptr, false);
+    ok = j.is_string();
+    return j;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, const std::string& label, std::vector<ScriptCommand>& out,
+                 std::string& err) {
+  using K = ScriptCommand::Kind;
+  struct Spec {
+    const char* name;
+    K kind;
+    int args;  // expected word count after the command
+  };
+  static const Spec kSpecs[] = {{"wait", K::Wait, 1},         {"tap", K::Tap, 1},     {"press", K::Press, 1},
+                                {"release", K::Release, 1},   {"stick", K::Stick, 2}, {"look", K::Look, 2},
+                                {"key", K::Key, 1},           {"teleport", K::Teleport, 3},
+                                {"expect", K::Expect, 3},     {"dump", K::Dump, 1},   {"screenshot", K::Screenshot, 1},
+                                {"quit", K::Quit, 0}};
+  std::vector<ScriptCommand> cmds;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  auto fail = [&](size_t col, const std::string& what) {
+    err = label + ":" + std::to_string(lineNo) + ":" + std::to_string(col) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::vector<Token> words;
+    size_t badCol = 0;
+    if (!Tokenize(line, words, badCol)) return fail(badCol, "unterminated quoted string");
+    if (words.empty()) continue;
+    const Spec* spec = nullptr;
+    for (const Spec& s : kSpecs) {
+      if (words[0].text == s.name) spec = &s;
+    }
+    if (!spec) return fail(words[0].col, "unknown command '" + words[0].text + "'");
+    int given = static_cast<int>(words.size()) - 1;
+    if (given != spec->args) {
+      size_t col = given > spec->args ? words[static_cast<size_t>(spec->args) + 1].col : line.size() + 1;
+      return fail(col, std::string(spec->name) + " takes " + std::to_string(spec->args) + " argument" +
+                           (spec->args == 1 ? "" : "s") + ", got " + std::to_string(given));
+    }
+    ScriptCommand c;
+    c.kind = spec->kind;
+    c.line = lineNo;
+    c.text = line;
+    auto number = [&](size_t idx, double& v) {
+      if (!ToNumber(words[idx].text, v)) return fail(words[idx].col, "expected a number, got '" + words[idx].text + "'");
+      return true;
+    };
+    switch (c.kind) {
+      case K::Wait:
+        if (!number(1, c.numbers[0])) return false;
+        if (c.numbers[0] < 0) return fail(words[1].col, "wait needs seconds >= 0");
+        break;
+      case K::Stick:
+        for (size_t k = 0; k < 2; ++k) {
+          if (!number(k + 1, c.numbers[k])) return false;
+          if (c.numbers[k] < -1 || c.numbers[k] > 1) return fail(words[k + 1].col, "stick axes are -1..1");
+        }
+        break;
+      case K::Look:
+        for (size_t k = 0; k < 2; ++k) {
+          if (!number(k + 1, c.numbers[k])) return false;
+        }
+        break;
+      case K::Teleport:
+        for (size_t k = 0; k < 3; ++k) {
+          if (!number(k + 1, c.numbers[k])) return false;
+        }
+        break;
+      case K::Expect: {
+        c.arg = words[1].text;
+        c.op = words[2].text;
+        static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
+        bool known = false;
+        for (const char* op : kOps) known = known || c.op == op;
+        if (!known) return fail(words[2].col, "unknown comparison '" + c.op + "' (use == != < <= > >=)");
+        bool ok;
+        c.value = ParseValue(words[3].text, ok);
+        if (!ok) return fail(words[3].col, "malformed value " + words[3].text);
+        break;
+      }
+      case K::Tap:
+      case K::Press:
+      case K::Release:
+      case K::Key:
+      case K::Dump:
+      case K::Screenshot:
+        c.arg = words[1].text;
+        if (c.arg.size() >= 2 && c.arg.front() == '"') {
+          bool ok;
+          c.arg = ParseValue(c.arg, ok).get<std::string>();
+        }
+        break;
+      case K::Quit:
+        break;
+    }
+    cmds.push_back(std::move(c));
+  }
+  out = std::move(cmds);
+  return true;
+}
+
+nlohmann::json LookupPath(const nlohmann::json& doc, const std::string& path) {
+  const nlohmann::json* cur = &doc;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t dot = path.find('.', start);
+    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (cur->is_object()) {
+      auto it = cur->find(part);
+      if (it == cur->end()) return nullptr;
+      cur = &*it;
+    } else if (cur->is_array()) {
+      size_t idx = 0;
+      auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), idx);
+      if (ec != std::errc() || p != part.data() + part.size() || idx >= cur->size()) return nullptr;
+      cur = &(*cur)[idx];
+    } else {
+      return nullptr;
+    }
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return *cur;
+}
+
+bool CompareJson(const nlohmann::json& a, const std::string& op, const nlohmann::json& e) {
+  if (a.is_number() && e.is_number()) {
+    double x = a.get<double>(), y = e.get<double>();
+    // Stored floats come back through float precision; compare to a tolerance that size.
+    double tol = 1e-4 * std::max(1.0, std::fabs(y));
+    bool eq = std::fabs(x - y) <= tol;
+    if (op == "==") return eq;
+    if (op == "!=") return !eq;
+    if (op == "<") return x < y && !eq;
+    if (op == "<=") return x < y || eq;
+    if (op == ">") return x > y && !eq;
+    if (op == ">=") return x > y || eq;
+    return false;
+  }
+  if (op == "==") return a == e;
+  if (op == "!=") return a != e;
+  return false;
+}
+
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string label, ScriptHooks hooks)
+    : _commands(std::move(commands)), _label(std::move(label)), _hooks(std::move(hooks)) {}
+
+bool ScriptRunner::Step(double realTime) {
+  _lastTime = realTime;
+  while (_next < _commands.size() && realTime + 1e-9 >= _waitUntil) {
+    const ScriptCommand& c = _commands[_next++];
+    if (c.kind == ScriptCommand::Kind::Wait) {
+      _waitUntil = realTime + c.numbers[0];
+      continue;
+    }
+    if (!Run(c)) return false;
+  }
+  return true;
+}
+
+bool ScriptRunner::Run(const ScriptCommand& c) {
+  using K = ScriptCommand::Kind;
+  std::string err;
+  auto fail = [&](const std::string& what) {
+    _failure = _label + ":" + std::to_string(c.line) + ": " + c.text + "\n  " + what;
+    return false;
+  };
+  auto need = [&](const auto& hook, const char* what) {
+    if (!hook) {
+      err = std::string(what) + " is not available in this run";
+      return false;
+    }
+    return true;
+  };
+  switch (c.kind) {
+    case K::Wait: return true;
+    case K::Tap:
+      if (!need(_hooks.tap, "tap") || !_hooks.tap(c.arg, err)) return fail(err);
+      return true;
+    case K::Press:
+      if (!need(_hooks.press, "press") || !_hooks.press(c.arg, err)) return fail(err);
+      return true;
+    case K::Release:
+      if (!need(_hooks.release, "release") || !_hooks.release(c.arg, err)) return fail(err);
+      return true;
+    case K::Stick:
+      if (_hooks.stick) _hooks.stick(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+      return true;
+    case K::Look:
+      if (_hooks.look) _hooks.look(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+      return true;
+    case K::Key:
+      if (!need(_hooks.key, "key") || !_hooks.key(c.arg, err)) return fail(err);
+      return true;
+    case K::Teleport:
+      if (!need(_hooks.teleport, "teleport") ||
+          !_hooks.teleport(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
+                           static_cast<float>(c.numbers[2]), err)) {
+        return fail(err);
+      }
+      return true;
+    case K::Expect: {
+      nlohmann::json actual = _hooks.dump ? LookupPath(_hooks.dump(), c.arg) : nlohmann::json();
+      if (!CompareJson(actual, c.op, c.value)) {
+        return fail("expected " + c.arg + " " + c.op + " " + c.value.dump() + ", actual " + actual.dump());
+      }
+      return true;
+    }
+    case K::Dump: {
+      std::ofstream f(c.arg, std::ios::binary | std::ios::trunc);
+      if (!f || !_hooks.dump) return fail("cannot write " + c.arg);
+      f << _hooks.dump().dump(2) << "\n";
+      if (!f) return fail("cannot write " + c.arg);
+      return true;
+    }
+    case K::Screenshot:
+      if (!need(_hooks.screenshot, "screenshot") || !_hooks.screenshot(c.arg, err)) return fail(err);
+      return true;
+    case K::Quit:
+      if (_hooks.quit) _hooks.quit();
+      return true;
+  }
+  return true;
+}
+
+}  // namespace vigil

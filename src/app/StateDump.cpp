@@ -1,0 +1,19 @@
+#include "app/StateDump.h"
+
+#include "game/GameState.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace vigil {
+
+nlohmann::json BuildStateDump(const Engine& engine) {
+  nlohmann::json j;
+  j["scene"] = engine.activeSceneName();
+  j["time"] = engine.time();
+  j["timeScale"] = engine.timeScale();
+  AddGameState(j);
+  j["log"] = Log::Recent(50);
+  return j;
+}
+
+}  // namespace vigil

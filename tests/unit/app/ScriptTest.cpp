@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "app/LaunchOptions.h"
+#include "app/Script.h"
+
+namespace vigil {
+namespace {
+
+struct BadLine {
+  const char* text;
+  const char* message;
+};
+
+class ScriptErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptErrors, NameLineAndColumn) {
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  EXPECT_FALSE(ParseScript(GetParam().text, "s.txt", cmds, err));
+  EXPECT_EQ(err, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, ScriptErrors,
+    ::testing::Values(BadLine{"wait 1\n  jump 3\n", "s.txt:2:3: unknown command 'jump'"},
+                      BadLine{"wait soon", "s.txt:1:6: expected a number, got 'soon'"},
+                      BadLine{"wait -1", "s.txt:1:6: wait needs seconds >= 0"},
+                      BadLine{"stick 0", "s.txt:1:8: stick takes 2 arguments, got 1"},
+                      BadLine{"stick 0 2", "s.txt:1:9: stick axes are -1..1"},
+                      BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
+                      BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
+                      BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"}));
+
+TEST(Script, ParsesCommandsCommentsAndValues) {
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(ParseScript("# start\n\nwait 0.5 # half a second\nexpect hero.state == \"Fly\"\n"
+                          "expect stats.Level >= 2\ntap \"Play Button\"\nquit\n",
+                          "s.txt", cmds, err))
+      << err;
+  ASSERT_EQ(cmds.size(), 5u);
+  EXPECT_EQ(cmds[0].kind, ScriptCommand::Kind::Wait);
+  EXPECT_DOUBLE_EQ(cmds[0].numbers[0], 0.5);
+  EXPECT_EQ(cmds[1].value, "Fly");
+  EXPECT_EQ(cmds[2].value, 2.0);
+  EXPECT_EQ(cmds[3].arg, "Play Button");
+  EXPECT_EQ(cmds[3].line, 6);
+}
+
+TEST(Script, ExpectComparesThroughTheDump) {
+  nlohmann::json doc = {{"stats", {{"Level", 2}, {"Exp", 20.00001}}}, {"hero", {{"position", {1, 2, 3}}}}};
+  EXPECT_TRUE(CompareJson(LookupPath(doc, "stats.Level"), ">=", 2));
+  EXPECT_TRUE(CompareJson(LookupPath(doc, "stats.Exp"), "==", 20));  // float precision of the store
+  EXPECT_TRUE(CompareJson(LookupPath(doc, "hero.position.2"), "==", 3));
+  EXPECT_TRUE(LookupPath(doc, "hero.position.9").is_null());
+  EXPECT_TRUE(LookupPath(doc, "nothing.here").is_null());
+  EXPECT_FALSE(CompareJson("abc", "<", "abd"));  // order is for numbers only
+
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(ParseScript("wait 1\nexpect stats.Level == 3\n", "s.txt", cmds, err));
+  ScriptHooks hooks;
+  hooks.dump = [&] { return doc; };
+  ScriptRunner run(cmds, "s.txt", hooks);
+  EXPECT_TRUE(run.Step(0));
+  EXPECT_TRUE(run.Step(0.5));  // still waiting
+  EXPECT_FALSE(run.Step(1.0));
+  EXPECT_EQ(run.failure(), "s.txt:2: expect stats.Level == 3\n  expected stats.Level == 3.0, actual 2");
+}
+
+TEST(LaunchFlags, ParseAndRefuse) {
+  LaunchOptions o;
+  std::string err;
+  ASSERT_TRUE(ParseLaunchOptions({"--headless", "--seconds", "3", "--scene", "game", "--lang", "ru", "--seed", "7",
+                                  "--prefs", "p.db", "--offline"},
+                                 o, err));
+  EXPECT_TRUE(o.headless);
+  EXPECT_DOUBLE_EQ(o.seconds, 3);
+  EXPECT_EQ(o.scene, "game");
+  EXPECT_EQ(*o.seed, 7u);
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  for (const Case& c : {Case{{"--fly"}, "unknown option '--fly'"}, Case{{"--scene", "moon"}, "--scene must be menu or game"},
+                        Case{{"--seconds"}, "--seconds needs a value"}, Case{{"--seconds", "x"}, "--seconds needs a number"},
+                        Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"}}) {
+    LaunchOptions bad;
+    EXPECT_FALSE(ParseLaunchOptions(c.args, bad, err));
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace vigil

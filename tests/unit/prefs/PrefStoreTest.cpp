@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "unit/prefs/TempDir.h"
+
+namespace vigil {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same contract holds for a memory store and a file store.
+enum class Kind { Memory, File };
+
+class PrefStoreContract : public testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override {
+    store = GetParam() == Kind::Memory ? PrefStore::OpenInMemory() : PrefStore::Open(dir.File("prefs.db"));
+    ASSERT_TRUE(store);
+  }
+  test::TempDir dir;
+  std::unique_ptr<PrefStore> store;
+};
+
+TEST_P(PrefStoreContract, EachTypeRoundTrips) {
+  const int ints[] = {0, 1, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+  for (int v : ints) {
+    store->SetInt("i", v);
+    EXPECT_EQ(store->GetInt("i", 42), v);
+  }
+  const float floats[] = {0.f, -0.5f, 0.1f, 3.f, 1e-30f, 3.4e38f, std::numeric_limits<float>::infinity()};
+  for (float v : floats) {
+    store->SetFloat("f", v);
+    EXPECT_EQ(store->GetFloat("f", 42.f), v);
+  }
+  const std::string strings[] = {"", "hello", "Привет, мир", std::string("a\0b", 3), std::string(5000, 'x')};
+  for (const std::string& v : strings) {
+    store->SetString("s", v);
+    EXPECT_EQ(store->GetString("s", "default"), v);
+  }
+}
+
+TEST_P(PrefStoreContract, AbsentKeysGiveTheDefault) {
+  EXPECT_EQ(store->GetInt("missing"), 0);
+  EXPECT_EQ(store->GetInt("missing", 7), 7);
+  EXPECT_EQ(store->GetFloat("missing", 2.5f), 2.5f);
+  EXPECT_EQ(store->GetString("missing", "dflt"), "dflt");
+  EXPECT_FALSE(store->HasKey("missing"));
+}
+
+TEST_P(PrefStoreContract, ReadingAnotherTypeGivesTheDefault) {
+  store->SetInt("int", 5);
+  store->SetFloat("float", 5.f);
+  store->SetString("string", "5");
+  struct Case {
+    const char* key;
+    bool asInt, asFloat, asString;
+  };
+  const Case cases[] = {{"int", true, false, false}, {"float", false, true, false}, {"string", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_TRUE(store->HasKey(c.key));
+    EXPECT_EQ(store->GetInt(c.key, -1), c.asInt ? 5 : -1);
+    EXPECT_EQ(store->GetFloat(c.key, -1.f), c.asFloat ? 5.f : -1.f);
+    EXPECT_EQ(store->GetString(c.key, "d"), c.asString ? "5" : "d");
+  }
+}
+
+TEST_P(PrefStoreContract, AWriteOfAnotherTypeReplacesTheValue) {
+  store->SetInt("k", 3);
+  store->SetString("k", "three");
+  EXPECT_EQ(store->GetInt("k", -1), -1);
+  EXPECT_EQ(store->GetString("k"), "three");
+  EXPECT_EQ(store->Keys(), std::vector<std::string>{"k"});
+}
+
+TEST_P(PrefStoreContract, DeleteKeyAndDeleteAll) {
+  store->SetInt("b", 1);
+  store->SetFloat("a", 1);
+  store->SetString("c", "1");
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"a", "b", "c"}));
+  store->DeleteKey("b");
+  store->DeleteKey("never-there");
+  EXPECT_FALSE(store->HasKey("b"));
+  EXPECT_EQ(store->GetInt("b", 9), 9);
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"a", "c"}));
+  store->DeleteAll();
+  EXPECT_TRUE(store->Keys().empty());
+  EXPECT_FALSE(store->HasKey("a"));
+}
+
+TEST_P(PrefStoreContract, NaNIsRefusedAndLogged) {
+  store->SetFloat("f", 1.5f);
+  Log::ClearRing();
+  store->SetFloat("f", std::nanf(""));
+  EXPECT_TRUE(Log::Contains("NaN is not a storable float"));
+  EXPECT_EQ(store->GetFloat("f"), 1.5f);
+}
+
+TEST_P(PrefStoreContract, PrefsFacadeReachesTheStoreSet) {
+  Prefs::SetStore(store.get());
+  ASSERT_TRUE(Prefs::HasStore());
+  Prefs::SetInt("level", 3);
+  Prefs::SetString("name", "Vigil");
+  Prefs::Save();
+  EXPECT_EQ(store->GetInt("level"), 3);
+  EXPECT_EQ(Prefs::GetString("name"), "Vigil");
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("level"));
+  Prefs::SetStore(nullptr);
+  EXPECT_FALSE(Prefs::HasStore());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreContract, testing::Values(Kind::Memory, Kind::File),
+                         [](const testing::TestParamInfo<Kind>& p) { return p.param == Kind::Memory ? "Memory" : "File"; });
+
+// ---------------------------------------------------------------- file stores
+
+uintmax_t SizeOr0(const std::string& path) {
+  std::error_code ec;
+  uintmax_t s = fs::file_size(path, ec);
+  return ec ? 0 : s;
+}
+
+TEST(PrefStoreFile, ReopeningKeepsEveryValue) {
+  test::TempDir dir;
+  std::string path = dir.File("prefs.db");
+  {
+    auto store = PrefStore::Open(path);
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->path(), path);
+    store->SetInt("coins", 120);
+    store->SetFloat("volume", 0.25f);
+    store->SetString("lang", "ru");
+  }
+  auto store = PrefStore::Open(path);
+  EXPECT_EQ(store->GetInt("coins"), 120);
+  EXPECT_EQ(store->GetFloat("volume"), 0.25f);
+  EXPECT_EQ(store->GetString("lang"), "ru");
+}
+
+TEST(PrefStoreFile, MissingFoldersAreCreated) {
+  test::TempDir dir;
+  std::string path = dir.File("a/b/prefs.db");
+  auto store = PrefStore::Open(path);
+  EXPECT_TRUE(store->isPersistent());
+  store->SetInt("x", 1);
+  EXPECT_TRUE(fs::exists(path));
+}
+
+TEST(PrefStoreFile, CheckpointEmptiesTheLogIntoTheFile) {
+  test::TempDir dir;
+  std::string path = dir.File("prefs.db");
+  auto store = PrefStore::Open(path);
+  for (int i = 0; i < 20; ++i) store->SetInt("k" + std::to_string(i), i);
+  EXPECT_GT(SizeOr0(path + "-wal"), 0u);
+  store->Checkpoint();
+  EXPECT_EQ(SizeOr0(path + "-wal"), 0u);
+  EXPECT_EQ(store->GetInt("k19"), 19);
+}
+
+TEST(PrefStoreFile, PauseNoticeCheckpointsWhileAttached) {
+  test::TempDir dir;
+  std::string path = dir.File("prefs.db");
+  auto store = PrefStore::Open(path);
+  Engine engine;
+  AttachCheckpointOnPause(engine, *store);
+  store->SetInt("a", 1);
+  engine.NotifyApplicationPause(false);  // resuming does not checkpoint
+  EXPECT_GT(SizeOr0(path + "-wal"), 0u);
+  engine.NotifyApplicationPause(true);
+  EXPECT_EQ(SizeOr0(path + "-wal"), 0u);
+
+  DetachCheckpointOnPause(engine, *store);
+  EXPECT_TRUE(engine.applicationPause.empty());
+}
+
+TEST(PrefStoreFile, UnusableFolderFallsBackToMemory) {
+  test::TempDir dir;
+  // A regular file where a folder should be: fails even for root, unlike permission bits.
+  std::ofstream(dir.File("not-a-folder")) << "x";
+  std::string path = dir.File("not-a-folder/prefs.db");
+  Log::ClearRing();
+  auto store = PrefStore::Open(path);
+  EXPECT_FALSE(store->isPersistent());
+  EXPECT_EQ(store->path(), "");
+  EXPECT_TRUE(Log::Contains("cannot open the preference store " + path));
+  store->SetInt("still", 4);
+  EXPECT_EQ(store->GetInt("still"), 4);
+  store->Checkpoint();  // nothing to do for memory, and no error
+}
+
+}  // namespace
+}  // namespace vigil
