@@ -102,8 +102,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   int status = 0;
   {
     Engine engine(assets);
+    AttachCheckpointOnPause(engine, *store);
     if (!engine.LoadSceneNow(o.scene)) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());
+      DetachCheckpointOnPause(engine, *store);
       Prefs::SetStore(nullptr);
       return 2;
     }
@@ -133,6 +135,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     if (!o.screenshot.empty()) {
       Log::Error("--screenshot needs a window or the offscreen video driver; not written in --headless");
     }
+    DetachCheckpointOnPause(engine, *store);
   }
   store->Checkpoint();
   Prefs::SetStore(nullptr);

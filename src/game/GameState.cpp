@@ -1,11 +1,25 @@
 #include "game/GameState.h"
 
+#include "hero/PlayerStats.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vigil {
 
 void AddGameState(nlohmann::json& dump) {
   if (!Prefs::HasStore()) return;
+  dump["stats"] = {{"Money", PlayerStats::Money()},
+                   {"Exp", PlayerStats::Exp()},
+                   {"Level", PlayerStats::Level()},
+                   {"Health", PlayerStats::Health()},
+                   {"CurrentHealth", PlayerStats::CurrentHealth()},
+                   {"Armor", PlayerStats::Armor()},
+                   {"CurrentArmor", PlayerStats::CurrentArmor()},
+                   {"ExpToNextLevel", PlayerStats::ExpToNextLevel()},
+                   {"EnemiesKilled", PlayerStats::EnemiesKilled()},
+                   {"CivilianKilled", PlayerStats::CivilianKilled()},
+                   {"Status", PlayerStats::Status()},
+                   {"HiddenObjectsCollected", PlayerStats::HiddenObjectsCollected()},
+                   {"ShowArmorBonus", PlayerStats::ShowArmorBonus()}};
   dump["prefs"] = {{"CurQuest", Prefs::GetInt("CurQuest", 0)},
                    {"RestartQuest", Prefs::GetInt("RestartQuest", 0)},
                    {"MusicVolume", Prefs::GetFloat("MusicVolume", 1)},

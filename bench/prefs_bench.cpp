@@ -1,0 +1,102 @@
+// One stored-preference write through PrefStore against a bare prepared SQLite upsert into the
+// same kind of table, same journal (WAL, synchronous NORMAL), in the same folder. Prints the
+// ratio (goal: at most 1.2x); times are never asserted.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double g_storeNs = 0, g_bareNs = 0;
+
+fs::path BenchDir() {
+  fs::path dir = fs::temp_directory_path() / ("vigil-prefs-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A handful of keys rewritten in turn, as the game does with its stats and settings.
+constexpr int kKeys = 16;
+std::string Key(int64_t i) { return "stat" + std::to_string(i % kKeys); }
+
+void PrefStoreWrite(benchmark::State& state) {
+  fs::path dir = BenchDir();
+  {
+    auto store = vigil::PrefStore::Open((dir / "store.db").string());
+    int64_t i = 0;
+    for (auto _ : state) {
+      store->SetInt(Key(i), static_cast<int>(i));
+      ++i;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+void BareUpsert(benchmark::State& state) {
+  fs::path dir = BenchDir();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((dir / "bare.db").string().c_str(), &db,
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                     -1, &upsert, nullptr);
+  int64_t i = 0;
+  for (auto _ : state) {
+    std::string key = Key(i);
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(upsert, 2, i);
+    if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_reset(upsert);
+    ++i;
+  }
+  sqlite3_finalize(upsert);
+  sqlite3_close(db);
+  fs::remove_all(dir);
+}
+
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (auto& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      double ns = r.GetAdjustedRealTime();
+      if (r.benchmark_name().find("PrefStoreWrite") != std::string::npos) g_storeNs = ns;
+      if (r.benchmark_name().find("BareUpsert") != std::string::npos) g_bareNs = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+// The log's periodic checkpoints make single runs noisy; the ratio uses medians of five.
+BENCHMARK(PrefStoreWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BareUpsert)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  vigil::Log::SetEchoInfo(false);
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (g_bareNs > 0) {
+    std::printf("one preference write: PrefStore / bare SQLite upsert (WAL, synchronous NORMAL) = %.2fx "
+                "(goal <= 1.2x)\n",
+                g_storeNs / g_bareNs);
+  }
+  benchmark::Shutdown();
+}

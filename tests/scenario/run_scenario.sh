@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# run_scenario.sh VIGIL ASSETS SCRIPT WORKDIR PREFS_MODE [flags...]
+# Plays SCRIPT headless with a fresh preference store in WORKDIR (the script's dumps and
+# screenshots land there too); PREFS_MODE "garbage" starts from a corrupt store file.
+set -euo pipefail
+vigil="$1" assets="$2" script="$3" work="$4" mode="$5"
+shift 5
+rm -rf "$work"
+mkdir -p "$work"
+prefs="$work/prefs.sqlite"
+if [[ "$mode" == "garbage" ]]; then
+  head -c 4096 /dev/urandom > "$prefs"
+fi
+cd "$work"
+status=0
+"$vigil" --headless --assets "$assets" --prefs "$prefs" --seed 1 --script "$script" "$@" 2> "$work/stderr.log" || status=$?
+if [[ $status -ne 0 ]]; then
+  cat "$work/stderr.log" >&2
+  exit $status
+fi
+if [[ "$mode" == "garbage" ]]; then
+  # The garbage file was set aside, play went on from defaults, and the log said why.
+  [[ -f "$prefs.corrupt-1" ]] || { echo "garbage store was not set aside" >&2; exit 1; }
+  grep -q "not a valid preference store" "$work/stderr.log" || { echo "no log line about the corrupt store" >&2; cat "$work/stderr.log" >&2; exit 1; }
+fi
