@@ -1,7 +1,12 @@
 #include "game/GameTypes.h"
 
+#include "audio/AudioTypes.h"
+#include "city/CityTypes.h"
+#include "hero/HeroTypes.h"
+#include "monetisation/MonetisationTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/Reflect.h"
+#include "ui/InterfaceTypes.h"
 
 namespace vigil {
 
@@ -11,6 +16,11 @@ void RegisterAllTypes() {
   done = true;
   RegisterPlatformTypes();
   // Each gameplay folder adds its registration call here.
+  RegisterHeroTypes();
+  RegisterInterfaceTypes();
+  RegisterAudioTypes();
+  RegisterMonetisationTypes();
+  RegisterCityTypes();
 }
 
 }  // namespace vigil

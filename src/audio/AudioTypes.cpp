@@ -1,0 +1,10 @@
+#include "audio/AudioTypes.h"
+
+#include "audio/SoundManager.h"
+#include "platform/core/Reflect.h"
+
+namespace vigil {
+
+void RegisterAudioTypes() { TypeRegistry::Register<SoundManager>("SoundManager"); }
+
+}  // namespace vigil

@@ -1,0 +1,38 @@
+#pragma once
+// The head-up display of the game scene, reached through UIManager::Instance (set when it
+// wakes, the last one woken wins; cleared when it is destroyed). Gameplay calls its refresh
+// operations after changing the hero's stored stats; each reads the values from PlayerStats.
+// This holds the level and health refreshes that levelling needs; the other bars, panels, game
+// states and notices join it with the rest of the HUD.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace vigil {
+
+class ClassBuilder;
+class CustomSlider;
+class Text;
+
+class UIManager : public Component {
+ public:
+  static UIManager* Instance;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Level text := PlayerStats::Level() in decimal.
+  void SetLevel();
+  // Health bar := CurrentHealth / Health (real division).
+  void SetHealth();
+  // A level was gained (PlayerStats): SetLevel(), then the LevelUp sound through the sound
+  // hub's Play event when a hub exists and something listens.
+  void LevelUp();
+
+  static void Reflect(ClassBuilder& b);
+
+ private:
+  Ref<Text> _levelTextField;        // scene data: the level number
+  Ref<CustomSlider> _healthSlider;  // scene data: the hero's health bar, fill 0..1
+};
+
+}  // namespace vigil
