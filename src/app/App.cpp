@@ -14,6 +14,8 @@
 #include "game/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -103,6 +105,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   {
     Engine engine(assets);
     AttachCheckpointOnPause(engine, *store);
+    engine.AddSystem<AudioSystem>(!o.headless);
+    AdsSdk::Settings ads;
+    ads.instant = o.headless;
+    engine.AddSystem<AdsSystem>(ads);
     if (!engine.LoadSceneNow(o.scene)) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());
       DetachCheckpointOnPause(engine, *store);

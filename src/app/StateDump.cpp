@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include "game/GameState.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -12,6 +13,7 @@ nlohmann::json BuildStateDump(const Engine& engine) {
   j["time"] = engine.time();
   j["timeScale"] = engine.timeScale();
   AddGameState(j);
+  if (auto* audio = engine.GetSystem<AudioSystem>()) j["audio"] = {{"playing", audio->PlayingObjectNames()}};
   j["log"] = Log::Recent(50);
   return j;
 }
