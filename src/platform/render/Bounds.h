@@ -15,7 +15,9 @@ struct Bounds {
   Vec3 min() const { return center - extents; }
   Vec3 max() const { return center + extents; }
 
-  static Bounds FromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+  static Bounds FromMinMax(const Vec3& lo, const Vec3& hi) {
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  }
   void Encapsulate(const Vec3& p) {
     if (empty()) {
       center = p;

@@ -11,7 +11,7 @@ namespace vigil::gl {
 // Bumped each time a GL context is (re)created; GPU objects made under an older epoch are
 // forgotten and made again.
 uint64_t Epoch();
-void NewContext();
+void NewContext();  // also call when a context is destroyed
 
 // Compiles and links a "#version 300 es" program; 0 + err on failure.
 GLuint BuildProgram(const char* vertex, const char* fragment, std::string& err);

@@ -31,7 +31,8 @@ bool ImageFile::Read(const std::string& path, int& width, int& height, std::vect
   int channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (!data) {
-    err = "cannot read image '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+    err = "cannot read image '" + path +
+          "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
     return false;
   }
   rgba.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -39,8 +40,10 @@ bool ImageFile::Read(const std::string& path, int& width, int& height, std::vect
   return true;
 }
 
-bool ImageFile::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+bool ImageFile::WritePng(const std::string& path, int width, int height,
+                         const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     Log::Error("screenshot: no pixels to write to '" + path + "'");
     return false;
   }

@@ -13,7 +13,8 @@ class ImageFile {
   static bool Read(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
                    std::string& err);
   // False (and a logged error) when the file cannot be written.
-  static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+  static bool WritePng(const std::string& path, int width, int height,
+                       const std::vector<uint8_t>& rgba);
 };
 
 }  // namespace vigil

@@ -101,12 +101,12 @@ std::vector<Vec2> HalfCircle(float radius, float yCentre, bool top, int steps) {
 void Primitives::AppendBox(MeshData& m, const Vec3& c, const Vec3& size, const Vec4& color) {
   Vec3 h = size * 0.5f;
   Vec3 X(size.x, 0, 0), Y(0, size.y, 0), Z(0, 0, size.z);
-  AddFace(m, c + Vec3(-h.x, -h.y, -h.z), X, Y, color);   // -Z
-  AddFace(m, c + Vec3(h.x, -h.y, h.z), -X, Y, color);    // +Z
-  AddFace(m, c + Vec3(h.x, -h.y, -h.z), Z, Y, color);    // +X
-  AddFace(m, c + Vec3(-h.x, -h.y, h.z), -Z, Y, color);   // -X
-  AddFace(m, c + Vec3(-h.x, h.y, -h.z), X, Z, color);    // +Y
-  AddFace(m, c + Vec3(-h.x, -h.y, h.z), X, -Z, color);   // -Y
+  AddFace(m, c + Vec3(-h.x, -h.y, -h.z), X, Y, color);  // -Z
+  AddFace(m, c + Vec3(h.x, -h.y, h.z), -X, Y, color);   // +Z
+  AddFace(m, c + Vec3(h.x, -h.y, -h.z), Z, Y, color);   // +X
+  AddFace(m, c + Vec3(-h.x, -h.y, h.z), -Z, Y, color);  // -X
+  AddFace(m, c + Vec3(-h.x, h.y, -h.z), X, Z, color);   // +Y
+  AddFace(m, c + Vec3(-h.x, -h.y, h.z), X, -Z, color);  // -Y
 }
 
 void Primitives::ComputeNormals(MeshData& m) {

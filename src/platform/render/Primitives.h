@@ -20,7 +20,8 @@ class Primitives {
   static MeshHandle ByName(std::string_view name);
 
   // Builders for content code: a box of the given size centred at `center`, appended to `m`.
-  static void AppendBox(MeshData& m, const Vec3& center, const Vec3& size, const Vec4& color = Vec4(1));
+  static void AppendBox(MeshData& m, const Vec3& center, const Vec3& size,
+                        const Vec4& color = Vec4(1));
   // Fills normals of a mesh from its triangles (smooth, area weighted).
   static void ComputeNormals(MeshData& m);
 };

@@ -11,6 +11,10 @@ namespace vigil {
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
     : _width(width), _height(height), _pixels(std::move(rgba)), _name(std::move(name)) {}
 
+Texture::~Texture() {
+  if (_gl != 0 && _glEpoch == gl::Epoch()) glDeleteTextures(1, &_gl);
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& assetPath, std::string& err) {
   // Textures are shared for the run: a picture is read once however many objects show it.
   static std::unordered_map<std::string, std::weak_ptr<Texture>> cache;
@@ -40,7 +44,8 @@ unsigned Texture::glName() {
   glBindTexture(GL_TEXTURE_2D, id);
   // Rows are stored top first while GL samples v=0 at the first row: the shaders flip v.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               _pixels.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

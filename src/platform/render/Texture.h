@@ -11,6 +11,9 @@ namespace vigil {
 class Texture {
  public:
   Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
 
   // An image file relative to assets/ of the current engine, cached by path; nullptr + err on
   // a missing or unreadable file.

@@ -5,7 +5,14 @@
 namespace vigil {
 
 void Text::Reflect(ClassBuilder& b) {
-  b.Field("text", &Text::_text).Field("color", &Text::color).Field("fontSize", &Text::fontSize);
+  Graphic::Reflect(b);
+  b.Field("text", &Text::_text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("fontStyle", &Text::fontStyle)
+      .Field("wrap", &Text::wrap)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("richText", &Text::richText);
 }
 
 }  // namespace vigil

@@ -1,0 +1,192 @@
+// Renderer figures for a generated city-like scene under SDL's offscreen driver: draw calls and
+// triangles of a street view with and without static batching, and frame time as a ratio to an
+// empty frame. Prints figures; never fails on a time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "game/GameTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/window/Window.h"
+
+using namespace vigil;
+
+namespace {
+
+constexpr int kBlocks = 12;   // blocks along each axis
+constexpr float kBlock = 40;  // block pitch, world units (30 of buildings, 10 of street)
+constexpr int kBuildingsPerSide = 3;
+
+struct City {
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Window> window;
+  int renderers = 0;
+};
+
+MaterialHandle Mat(const Color& c, const Color& emission = Color(0, 0, 0, 0)) {
+  auto m = std::make_shared<Material>();
+  m->SetColor(c);
+  if (emission.a > 0) m->SetColor("_EmissionColor", emission);
+  return m;
+}
+
+GameObject* AddBox(Engine& e, const Vec3& pos, const Vec3& size, const MaterialHandle& mat,
+                   City& city) {
+  GameObject* go = e.CreateObject("Box");
+  go->SetStatic(true);
+  go->transform().SetPosition(pos);
+  go->transform().SetLocalScale(size);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->SetMesh(Primitives::Box());
+  r->SetSharedMaterial(mat);
+  ++city.renderers;
+  return go;
+}
+
+// Blocks of buildings of many heights with lit window bands, sidewalks, roads and street lights.
+City MakeCity(bool empty) {
+  City city;
+  city.engine = std::make_unique<Engine>();
+  WindowOptions o;
+  o.width = 1280;
+  o.height = 720;
+  o.offscreen = true;
+  o.vsync = false;
+  o.fpsCap = 0;
+  std::string err;
+  city.window = Window::Create(*city.engine, o, err);
+  if (!city.window) {
+    std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+    std::exit(1);
+  }
+  Engine& e = *city.engine;
+  GameObject* cam = e.CreateObject("Camera");
+  cam->SetTag("MainCamera");
+  auto* c = cam->AddComponent<Camera>();
+  c->farClipPlane = 300;
+  // A street view: eye height on a street between blocks, looking down the street.
+  cam->transform().SetPosition(Vec3(kBlock * 0.5f - 5, 1.7f, kBlock * 2));
+  cam->transform().SetEulerAngles(Vec3(5, 0, 0));
+  if (empty) return city;
+  e.CreateObject("Night")->AddComponent<RenderSettings>();
+  GameObject* moon = e.CreateObject("Moon");
+  moon->AddComponent<Light>()->lightType = Light::Type::Directional;
+  moon->transform().SetEulerAngles(Vec3(50, 30, 0));
+
+  Random::Seed(7);
+  const MaterialHandle walls[4] = {Mat({0.45f, 0.4f, 0.38f}), Mat({0.3f, 0.32f, 0.36f}),
+                                   Mat({0.5f, 0.45f, 0.35f}), Mat({0.25f, 0.25f, 0.28f})};
+  const MaterialHandle windows = Mat(Color::Black(), Color(1, 0.85f, 0.5f, 1));
+  const MaterialHandle road = Mat({0.12f, 0.12f, 0.13f}), walk = Mat({0.35f, 0.35f, 0.35f}),
+                       pole = Mat({0.5f, 0.5f, 0.5f});
+  for (int bx = 0; bx < kBlocks; ++bx) {
+    for (int bz = 0; bz < kBlocks; ++bz) {
+      Vec3 o0(static_cast<float>(bx) * kBlock, 0, static_cast<float>(bz) * kBlock);
+      AddBox(e, o0 + Vec3(15, -0.05f, 15), Vec3(32, 0.1f, 32), walk, city);
+      AddBox(e, o0 + Vec3(35, -0.1f, 15), Vec3(8, 0.1f, 40), road, city);
+      AddBox(e, o0 + Vec3(15, -0.1f, 35), Vec3(32, 0.1f, 8), road, city);
+      for (int i = 0; i < kBuildingsPerSide; ++i) {
+        for (int j = 0; j < kBuildingsPerSide; ++j) {
+          float h = 6 + static_cast<float>(Random::Range(0, 40));
+          Vec3 p =
+              o0 + Vec3(5 + 10 * static_cast<float>(i), h * 0.5f, 5 + 10 * static_cast<float>(j));
+          AddBox(e, p, Vec3(8, h, 8), walls[(bx + bz + i + j) % 4], city);
+          for (float y = 3; y < h - 1; y += 3.5f) {
+            AddBox(e, Vec3(p.x, y, p.z), Vec3(8.1f, 1.2f, 8.1f), windows, city);
+          }
+        }
+      }
+      GameObject* lamp = AddBox(e, o0 + Vec3(31, 2.5f, 31), Vec3(0.2f, 5, 0.2f), pole, city);
+      auto* l = lamp->AddComponent<Light>();
+      l->range = 12;
+      l->color = Color(1, 0.8f, 0.55f);
+    }
+  }
+  return city;
+}
+
+void Frame(City& c) {
+  Input::BeginFrame();
+  c.window->PumpEvents();
+  c.engine->Frame(1.f / 60);
+  glFinish();
+}
+
+void PrintFigures() {
+  City city = MakeCity(false);
+  RenderSystem& rs = city.window->renderer();
+  rs.SetStaticBatching(false);
+  Frame(city);
+  RenderSystem::Stats off = rs.stats();
+  rs.SetStaticBatching(true);
+  Frame(city);
+  RenderSystem::Stats on = rs.stats();
+  std::printf("city: %d static renderers, %zu batches\n", city.renderers,
+              rs.batcher().batches().size());
+  std::printf("street view without batching: %d draw calls, %d triangles (%d culled)\n",
+              off.drawCalls, off.triangles, off.renderersCulled);
+  std::printf("street view with batching:    %d draw calls, %d triangles\n", on.drawCalls,
+              on.triangles);
+  std::printf(
+      "batching cuts draw calls %.1fx (goal >= 10x); budget 150 calls, 300000 triangles: %s\n",
+      on.drawCalls > 0 ? static_cast<double>(off.drawCalls) / on.drawCalls : 0.0,
+      on.drawCalls <= 150 && on.triangles <= 300000 ? "within" : "OVER");
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  City city = MakeCity(true);
+  for (auto _ : state) Frame(city);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CityFrame(benchmark::State& state) {
+  City city = MakeCity(false);
+  city.window->renderer().SetStaticBatching(state.range(0) != 0);
+  Frame(city);
+  for (auto _ : state) Frame(city);
+  state.counters["drawCalls"] = city.window->renderer().stats().drawCalls;
+  state.counters["triangles"] = city.window->renderer().stats().triangles;
+}
+BENCHMARK(BM_CityFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Prints each run's time as a multiple of the empty frame's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      double t = r.GetAdjustedRealTime();
+      if (r.benchmark_name().find("Empty") != std::string::npos)
+        _empty = t;
+      else if (_empty > 0)
+        std::printf("  %s: %.1fx an empty frame\n", r.benchmark_name().c_str(), t / _empty);
+    }
+  }
+
+ private:
+  double _empty = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetEchoInfo(false);
+  RegisterAllTypes();
+  PrintFigures();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The renderer: draws the scene through the current camera into the GL context that the window
+// made current, then the interface (UiSystem::Draw). Runs in the engine's Render step, after
+// LateUpdate. Added to the engine by Window::Create; never present when headless.
+//
+// Per frame: sky clear; static batches and dynamic mesh renderers inside the view (frustum
+// culled by world bounds); lines; transparent renderers back to front; the interface; the debug
+// overlay (F3 toggles it). Lighting: ambient, the first directional light (moon) and the
+// kMaxPointLights point lights nearest the camera; exponential fog; "_EmissionColor" adds light.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/render/Gl.h"
+#include "platform/render/MeshCache.h"
+#include "platform/render/StaticBatcher.h"
+
+namespace vigil {
+
+class Renderer;
+class MeshRenderer;
+class LineRenderer;
+class Camera;
+class Material;
+
+class RenderSystem : public EngineSystem {
+ public:
+  static constexpr int kMaxPointLights = 8;
+
+  struct Stats {
+    int drawCalls = 0;  // everything, interface included
+    int triangles = 0;
+    int renderersDrawn = 0;
+    int renderersCulled = 0;
+    int batchesDrawn = 0;
+    int uiDrawCalls = 0;
+    float frameMs = 0;  // real time between the last two frames
+  };
+
+  // Needs the window's GL context current. `width`/`height`: drawable size in pixels.
+  RenderSystem(Engine& engine, int width, int height);
+  ~RenderSystem() override;
+
+  void Render() override;
+  void SceneLoaded() override { _batchesDirty = true; }
+  void SceneUnloading() override { _batcher.Clear(); }
+
+  // Drawable size in pixels (the window calls this on resize).
+  void SetScreenSize(int width, int height);
+  int screenWidth() const { return _width; }
+  int screenHeight() const { return _height; }
+
+  // The last frame as RGBA rows from the top; when the back buffer no longer holds a frame
+  // (after Present) the frame is drawn again first. False when there is nothing to read.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  // ReadPixels into a PNG file; false (logged) when it cannot be written.
+  bool Screenshot(const std::string& pngPath);
+  void FramePresented() { _backBufferValid = false; }
+
+  // The GL context was lost (or is about to be replaced): forget every GPU object; they are
+  // made again in the next frame under the new context.
+  void ContextLost();
+
+  const Stats& stats() const { return _stats; }
+  void SetStaticBatching(bool on);
+  bool staticBatching() const { return _batching; }
+  // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
+  void RebuildStaticBatches();
+  const StaticBatcher& batcher() const { return _batcher; }
+  bool overlayVisible() const { return _overlay; }
+  void SetOverlayVisible(bool on) { _overlay = on; }
+
+  // Counted by the interface painter.
+  void CountDraw(int triangles, bool ui);
+
+  // Renderer registration (Renderer::OnEnable/OnDisable).
+  void Add(Renderer* r);
+  void Remove(Renderer* r);
+  size_t rendererCount() const { return _renderers.size(); }
+
+ private:
+  struct FrameLights;
+  bool EnsurePrograms();
+  void SetFrameUniforms(Camera& cam, const Mat4& viewProj);
+  void SetMaterialUniforms(const Material* m, const Mat4& model);
+  void DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
+  void DrawBatches(const class Frustum& frustum);
+  void DrawLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos);
+
+  Engine& _engine;
+  int _width, _height;
+  std::vector<Ref<Renderer>> _renderers;
+  MeshCache _meshes;
+  StaticBatcher _batcher;
+  bool _batching = true;
+  bool _batchesDirty = true;
+  bool _overlay = false;
+  bool _backBufferValid = false;
+  bool _programFailed = false;
+  GLuint _lit = 0;
+  uint64_t _programEpoch = 0;
+  GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;
+  Stats _stats;
+  uint64_t _lastTicks = 0;
+  struct Uniforms {
+    GLint model, viewProj, normalMat, texST, mainTex, color, emission, unlit, ambient, moonDir,
+        moonColor, pointCount, pointPos, pointColor, cameraPos, fogColor, fogDensity;
+  } _u{};
+};
+
+}  // namespace vigil

@@ -1,0 +1,29 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Reflect.h"
+
+namespace vigil {
+
+void Button::OnPress(const PointerEventData& e) {
+  Selectable::OnPress(e);
+  InvokeAll(onPointerDownCalls);
+}
+
+void Button::OnRelease(const PointerEventData& e, bool over) {
+  bool was = isPressed();
+  Selectable::OnRelease(e, over);
+  if (was && over) Click();
+}
+
+void Button::Click() {
+  if (!_interactable || !isActiveAndEnabled()) return;
+  onClick.Raise();
+  InvokeAll(onClickCalls);
+}
+
+void Button::Reflect(ClassBuilder& b) {
+  Selectable::Reflect(b);
+  b.Field("onClick", &Button::onClickCalls).Field("onPointerDown", &Button::onPointerDownCalls);
+}
+
+}  // namespace vigil

@@ -1,0 +1,27 @@
+#pragma once
+// A button: pointer down tells the components of its object (OnPointerDown, by the UiSystem)
+// and runs the scene-bound onPointerDown calls; lifting the pointer over the button clicks it:
+// the onClick event is raised and the scene-bound onClick calls run, in that order.
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiCall.h"
+
+namespace vigil {
+
+class Button : public Selectable {
+ public:
+  void OnPress(const PointerEventData& e) override;
+  void OnRelease(const PointerEventData& e, bool over) override;
+  // Clicks as a lifted pointer would (does nothing when not interactable).
+  void Click();
+
+  static void Reflect(ClassBuilder& b);
+
+  Event<> onClick;
+  std::vector<UiCall> onClickCalls;
+  std::vector<UiCall> onPointerDownCalls;
+};
+
+}  // namespace vigil

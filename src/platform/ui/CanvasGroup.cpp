@@ -1,0 +1,13 @@
+#include "platform/ui/CanvasGroup.h"
+
+#include "platform/core/Reflect.h"
+
+namespace vigil {
+
+void CanvasGroup::Reflect(ClassBuilder& b) {
+  b.Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
+}  // namespace vigil

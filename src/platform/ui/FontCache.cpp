@@ -1,0 +1,154 @@
+#include "platform/ui/FontCache.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Gl.h"
+
+namespace vigil {
+
+FontCache::FontCache() : _pixels(static_cast<size_t>(kAtlas) * kAtlas * 4, 0) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+    _failed = true;
+  }
+  for (size_t i = 0; i < _pixels.size(); i += 4) _pixels[i] = _pixels[i + 1] = _pixels[i + 2] = 255;
+}
+
+FontCache::~FontCache() {
+  for (auto& [k, f] : _faces) {
+    if (f.font) TTF_CloseFont(f.font);
+  }
+  if (_gl && _glEpoch == gl::Epoch()) glDeleteTextures(1, &_gl);
+}
+
+std::string FontCache::FindFontFile(bool bold) {
+  const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+  std::vector<std::string> candidates;
+  if (Engine* e = Engine::TryCurrent(); e && !e->assets().root().empty()) {
+    candidates.push_back(e->assets().FullPath(std::string("fonts/") + file));
+  }
+  for (const char* dir :
+       {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/"}) {
+    candidates.push_back(std::string(dir) + file);
+  }
+  for (const std::string& c : candidates) {
+    if (FILE* f = std::fopen(c.c_str(), "rb")) {
+      std::fclose(f);
+      return c;
+    }
+  }
+  return {};
+}
+
+FontCache::Face* FontCache::FaceFor(bool bold, int pixelSize) {
+  if (_failed) return nullptr;
+  pixelSize = std::clamp(pixelSize, 4, 256);
+  auto key = std::make_pair(bold, pixelSize);
+  if (auto it = _faces.find(key); it != _faces.end()) return &it->second;
+  std::string path = FindFontFile(bold);
+  TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) {
+    Log::Error("text: no DejaVu Sans font found (install fonts-dejavu-core or add assets/fonts/)");
+    _failed = true;
+    return nullptr;
+  }
+  Face& f = _faces[key];
+  f.font = font;
+  f.pixelSize = pixelSize;
+  f.lineSkip = static_cast<float>(TTF_FontLineSkip(font));
+  return &f;
+}
+
+float FontCache::Advance(Face& f, char32_t c) {
+  if (auto it = f.glyphs.find(c); it != f.glyphs.end()) return it->second.advance;
+  int minx, maxx, miny, maxy, adv = 0;
+  if (TTF_GlyphMetrics32(f.font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv) != 0)
+    return 0;
+  return static_cast<float>(adv);
+}
+
+void FontCache::ClearAtlas() {
+  for (auto& [k, f] : _faces) f.glyphs.clear();
+  for (size_t i = 3; i < _pixels.size(); i += 4) _pixels[i] = 0;
+  _shelfX = _shelfY = _shelfH = 0;
+  _dirty = true;
+  ++_generation;
+}
+
+const FontCache::Glyph* FontCache::GlyphFor(Face& f, char32_t c) {
+  if (auto it = f.glyphs.find(c); it != f.glyphs.end()) return &it->second;
+  Glyph g;
+  int minx, maxx, miny, maxy, adv = 0;
+  if (!TTF_GlyphIsProvided32(f.font, static_cast<Uint32>(c)) ||
+      TTF_GlyphMetrics32(f.font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv) != 0) {
+    return nullptr;
+  }
+  g.advance = static_cast<float>(adv);
+  if (c != ' ' && c != '\t') {
+    SDL_Surface* s =
+        TTF_RenderGlyph32_Blended(f.font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    if (rgba) {
+      if (_shelfX + rgba->w + 1 > kAtlas) {
+        _shelfX = 0;
+        _shelfY += _shelfH + 1;
+        _shelfH = 0;
+      }
+      if (_shelfY + rgba->h > kAtlas) {
+        SDL_FreeSurface(rgba);
+        Log::Info("text: glyph atlas full, starting it again");
+        ClearAtlas();
+        return nullptr;
+      }
+      g.x = _shelfX;
+      g.y = _shelfY;
+      g.w = rgba->w;
+      g.h = rgba->h;
+      SDL_LockSurface(rgba);
+      for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+          size_t o = (static_cast<size_t>(g.y + y) * kAtlas + static_cast<size_t>(g.x + x)) * 4;
+          _pixels[o + 3] = src[x * 4 + 3];
+        }
+      }
+      SDL_UnlockSurface(rgba);
+      SDL_FreeSurface(rgba);
+      _shelfX += g.w + 1;
+      _shelfH = std::max(_shelfH, g.h);
+      _dirty = true;
+    }
+  }
+  return &(f.glyphs[c] = g);
+}
+
+unsigned FontCache::AtlasTexture() {
+  if (_gl == 0 || _glEpoch != gl::Epoch()) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    _gl = id;
+    _glEpoch = gl::Epoch();
+    _dirty = true;
+  }
+  if (_dirty) {
+    glBindTexture(GL_TEXTURE_2D, _gl);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlas, kAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 _pixels.data());
+    _dirty = false;
+  }
+  return _gl;
+}
+
+}  // namespace vigil

@@ -1,0 +1,179 @@
+#include "platform/ui/UiPainter.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/render/Gl.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/TextLayout.h"
+
+namespace vigil {
+
+namespace {
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+}  // namespace
+
+UiPainter::~UiPainter() {
+  if (_epoch == gl::Epoch()) {
+    if (_program) glDeleteProgram(_program);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+  }
+}
+
+void UiPainter::ForgetGl() {
+  _program = _vao = _vbo = 0;
+  _epoch = 0;
+  _fonts.ForgetGl();
+}
+
+bool UiPainter::Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter) {
+  _counter = counter;
+  if (_epoch != gl::Epoch() || !_program) {
+    if (_failed) return false;
+    std::string err;
+    _program = gl::BuildProgram(kVertex, kFragment, err);
+    if (!_program) {
+      Log::Error("interface painter: " + err);
+      _failed = true;
+      return false;
+    }
+    _uMatrix = glGetUniformLocation(_program, "uMatrix");
+    _uTex = glGetUniformLocation(_program, "uTex");
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    _epoch = gl::Epoch();
+  }
+  glUseProgram(_program);
+  glUniform1i(_uTex, 0);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  _texture = 0;
+  _verts.clear();
+  SetMatrix(matrix, depthTest);
+  return true;
+}
+
+void UiPainter::SetMatrix(const Mat4& matrix, bool depthTest) {
+  Flush();
+  _matrix = matrix;
+  if (depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  glUniformMatrix4fv(_uMatrix, 1, GL_FALSE, &_matrix[0][0]);
+}
+
+void UiPainter::End() {
+  Flush();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void UiPainter::Flush() {
+  if (_verts.empty()) return;
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(Vertex)),
+               _verts.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _texture);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_verts.size()));
+  if (_counter) _counter->CountDraw(static_cast<int>(_verts.size() / 3), true);
+  _verts.clear();
+}
+
+void UiPainter::Triangles(unsigned texture, const std::vector<Vertex>& v) {
+  if (texture != _texture) {
+    Flush();
+    _texture = texture;
+  }
+  _verts.insert(_verts.end(), v.begin(), v.end());
+}
+
+void UiPainter::Quad(unsigned texture, const Vec3 c[4], const Vec4& uv, const Color& col) {
+  // uv: (u0, v0) top-left, (u1, v1) bottom-right, as sampled.
+  const Vec2 t[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
+  std::vector<Vertex> v;
+  v.reserve(6);
+  for (int i : {0, 1, 2, 0, 2, 3}) {
+    v.push_back({c[i].x, c[i].y, c[i].z, t[i].x, t[i].y, col.r, col.g, col.b, col.a});
+  }
+  Triangles(texture, v);
+}
+
+void UiPainter::Label(const std::vector<RichChar>& chars, const Vec4& rect, const Mat4& m, float k,
+                      const LabelStyle& st) {
+  FontCache::Face* face = _fonts.FaceFor(st.bold, st.fontPixels);
+  if (!face || chars.empty() || k <= 0) return;
+  TextLayout::Params p;
+  p.width = rect.z * k;
+  p.height = rect.w * k;
+  p.wrap = st.wrap;
+  p.hAlign = st.hAlign;
+  p.vAlign = st.vAlign;
+  p.lineHeight = face->lineSkip * st.lineSpacing;
+  auto placed = TextLayout::Place(
+      chars, [&](char32_t c) { return _fonts.Advance(*face, c); }, p);
+  // Rasterise first: a glyph added later must not clear the atlas under quads already queued.
+  uint64_t gen = _fonts.generation();
+  std::vector<FontCache::Glyph> glyphs;
+  glyphs.reserve(placed.size());
+  for (auto& pl : placed) {
+    const FontCache::Glyph* g = _fonts.GlyphFor(*face, chars[pl.index].code);
+    glyphs.push_back(g ? *g : FontCache::Glyph{});
+  }
+  if (_fonts.generation() != gen) return;  // atlas restarted: drawn next frame
+  unsigned tex = _fonts.AtlasTexture();
+  const float inv = 1.f / static_cast<float>(_fonts.atlasSize());
+  const float top = rect.y + rect.w;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const FontCache::Glyph& g = glyphs[i];
+    if (g.w == 0 || g.h == 0) continue;
+    float x0 = rect.x + placed[i].pen.x / k, x1 = x0 + static_cast<float>(g.w) / k;
+    float y1 = top - placed[i].pen.y / k, y0 = y1 - static_cast<float>(g.h) / k;
+    Vec3 c[4];
+    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int j = 0; j < 4; ++j) c[j] = Vec3(m * Vec4(corners[j], 0, 1));
+    Vec4 uv(static_cast<float>(g.x) * inv, static_cast<float>(g.y) * inv,
+            static_cast<float>(g.x + g.w) * inv, static_cast<float>(g.y + g.h) * inv);
+    Quad(tex, c, uv, chars[placed[i].index].color);
+  }
+}
+
+}  // namespace vigil

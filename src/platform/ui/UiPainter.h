@@ -1,0 +1,66 @@
+#pragma once
+// Draws the interface with GLES 3.0: textured, coloured triangles batched until the texture or
+// the matrix changes. Positions are in a target space mapped by the current matrix (screen
+// pixels with an orthographic matrix, or world units with the camera's view-projection).
+// Texture coordinates are given as sampled: t = 0 is the first (top) row of a picture.
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/FontCache.h"
+#include "platform/ui/RichText.h"
+
+namespace vigil {
+
+class RenderSystem;
+
+class UiPainter {
+ public:
+  struct Vertex {
+    float x, y, z, u, v, r, g, b, a;
+  };
+
+  UiPainter() = default;
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Starts a pass (blending on, depth test as asked). False when the program cannot be built.
+  bool Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter);
+  void SetMatrix(const Mat4& matrix, bool depthTest);
+  void End();
+  // Three vertices a triangle.
+  void Triangles(unsigned texture, const std::vector<Vertex>& v);
+  // A rectangle given by its four corners in target space (bottom-left, bottom-right,
+  // top-right, top-left) and its texture corners as sampled (u0, v0 at the top-left).
+  void Quad(unsigned texture, const Vec3 corners[4], const Vec4& uvRect, const Color& c);
+
+  // A label in the rectangle `rect` (x, y, w, h, y up) of a space mapped to the target by
+  // `localToTarget`; `pixelsPerUnit` converts the rectangle to raster pixels.
+  struct LabelStyle {
+    int fontPixels = 16;
+    bool bold = false;
+    bool wrap = true;
+    int hAlign = 0, vAlign = 0;
+    float lineSpacing = 1;
+  };
+  void Label(const std::vector<RichChar>& chars, const Vec4& rect, const Mat4& localToTarget,
+             float pixelsPerUnit, const LabelStyle& style);
+
+  FontCache& fonts() { return _fonts; }
+  void ForgetGl();
+
+ private:
+  void Flush();
+  FontCache _fonts;
+  std::vector<Vertex> _verts;
+  unsigned _texture = 0;
+  Mat4 _matrix{1};
+  RenderSystem* _counter = nullptr;
+  unsigned _program = 0, _vao = 0, _vbo = 0;
+  int _uMatrix = -1, _uTex = -1;
+  uint64_t _epoch = 0;
+  bool _failed = false;
+};
+
+}  // namespace vigil

@@ -1,0 +1,114 @@
+#pragma once
+// The interface: layout of every canvas, pointers (each finger and the mouse) given to the
+// topmost widget under them, camera look from drags on the free screen, the script hooks, and
+// drawing (called by the RenderSystem after the scene; works headless without drawing).
+//
+// Pointers: PointerDown/Move/Up in screen pixels (origin bottom-left), fed by the window, tests
+// and scripts, and handled at once. On down, the topmost raycast-target graphic of the
+// screen-space canvases under the pointer decides: its widget (the nearest Selectable on its
+// object or above) is pressed, and every live component of the widget's object hears
+// OnPointerDown; a graphic that is not interactable (a Selectable with interactable off, or a
+// CanvasGroup with interactable off above it) swallows the pointer. No graphic: the pointer is
+// a look drag, moving the camera by lookDegreesPerPixel per reference pixel (1080 tall) through
+// Input::AddLook (x: right drag = positive yaw, y: up drag = positive pitch).
+//
+// Panels (dump "ui.active"): names of active objects carrying a Canvas or a Panel, in scene
+// order. Texts (dump "ui.texts"): label object name -> text of every active label (the first
+// label wins when two share a name).
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/UiPainter.h"
+
+namespace vigil {
+
+class Camera;
+class Canvas;
+class Graphic;
+class RectTransform;
+class RenderSystem;
+class Selectable;
+
+class UiSystem : public EngineSystem {
+ public:
+  explicit UiSystem(Engine& engine, int screenWidth = 1280, int screenHeight = 720);
+
+  void SetScreenSize(int width, int height);
+  int screenWidth() const { return _width; }
+  int screenHeight() const { return _height; }
+
+  // ---- pointers (screen pixels, origin bottom-left) ----
+  void PointerDown(int pointerId, const Vec2& position);
+  void PointerMove(int pointerId, const Vec2& position);
+  void PointerUp(int pointerId, const Vec2& position);
+  void CancelAllPointers();  // lifts every pointer without clicking
+  bool IsPointerDown(int pointerId) const;
+  // The widget object a pointer going down here would press; nullptr for none (free screen or
+  // swallowed).
+  GameObject* WidgetAt(const Vec2& position);
+
+  // ---- input script hooks ----
+  // Pointer down and up on the active interactable widget whose object is named `objectName`
+  // (the topmost when several). False + err when there is none.
+  bool TapByName(const std::string& objectName, std::string& err);
+  bool PressByName(const std::string& objectName, std::string& err);    // held until released
+  bool ReleaseByName(const std::string& objectName, std::string& err);  // lifts over it: clicks
+  Json DumpActivePanels() const;
+  Json DumpTexts() const;
+
+  float lookDegreesPerPixel = 0.2f;
+
+  // ---- drawing ----
+  void Draw(RenderSystem& rs, Camera* camera, const Mat4& viewProj);
+  void DrawOverlay(RenderSystem& rs);
+  void ContextLost() { _painter.ForgetGl(); }
+
+  void SceneUnloading() override { CancelAllPointers(); }
+  void ApplicationPause(bool paused) override {
+    if (paused) CancelAllPointers();
+  }
+
+  // One graphic in draw order with what its ancestors give it.
+  struct Item {
+    Graphic* graphic;
+    RectTransform* rect;
+    Canvas* canvas;
+    float alpha;
+    bool interactable;
+    bool blocksRaycasts;
+  };
+  // Lays out every canvas and lists their graphics in draw order (world-space canvases first).
+  std::vector<Item> Collect(Camera* camera = nullptr);
+
+ private:
+  struct Pointer {
+    int id;
+    Ref<GameObject> widget;
+    bool look = false;
+    Vec2 press{0}, last{0};
+  };
+  struct Hit {
+    GameObject* widget = nullptr;  // the object pressed
+    Selectable* selectable = nullptr;
+    bool interactable = false;
+    bool any = false;  // some graphic took the pointer
+  };
+  Hit HitTest(const Vec2& position);
+  static Hit Resolve(const Item& item);
+  void PressWidget(Pointer& p, GameObject* widget, const Vec2& position);
+  void ReleasePointer(size_t index, const Vec2& position, bool forceOver);
+  Pointer* Find(int id);
+  GameObject* FindNamedWidget(const std::string& name, Vec2& center);
+  PointerEventData EventFor(const Pointer& p, const Vec2& position) const;
+
+  Engine& _engine;
+  int _width, _height;
+  std::vector<Pointer> _pointers;
+  UiPainter _painter;
+  int _nextScriptPointer = PointerEventData::kScript;
+};
+
+}  // namespace vigil

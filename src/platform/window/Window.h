@@ -1,0 +1,103 @@
+#pragma once
+// The game's window and its OpenGL ES 3.0 context (SDL2), and the entry points the app loop
+// uses. One Window at a time; main thread only. Destroy the window before its engine.
+//
+//   if (!headless && !Window::DisplayAvailable()) { /* print how to run; exit 2 */ }
+//   std::string err;
+//   auto window = Window::Create(engine, WindowOptions{}, err);   // nullptr + err on failure
+//   while (!engine.quitRequested()) {
+//     Input::BeginFrame();
+//     if (!window->PumpEvents()) break;     // the user closed the window
+//     engine.Frame(dt);                      // RenderSystem::Render draws inside
+//     window->Present();                     // swap, then wait out the frame cap
+//   }
+//   window->Screenshot("last.png");          // --screenshot: the last frame drawn
+//
+// Create adds a RenderSystem to the engine (and a UiSystem when there is none) sized to the
+// drawable. PumpEvents feeds Input (keys; WASD/arrows and the gamepad's left stick as the
+// Keyboard/Gamepad axes; the right stick as look; Escape and the gamepad's back button as
+// Key::Escape), gives fingers and the left mouse button to the UiSystem as pointers, toggles
+// fullscreen on F11 and Alt+Enter, follows resizes and high-DPI drawable sizes, and turns
+// minimising, focus loss (unless Device::RunInBackground) and the app entering the background
+// into Engine::NotifyApplicationPause(true) (false on return; one notice per change). A lost
+// GL context (Android) is made again and the renderer rebuilds its GPU objects.
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+struct _SDL_GameController;
+
+namespace vigil {
+
+class Engine;
+class RenderSystem;
+class UiSystem;
+
+struct WindowOptions {
+  int width = 1280, height = 720;  // window size in screen points
+  bool fullscreen = false;         // desktop fullscreen
+  bool vsync = true;
+  int fpsCap = 60;         // Present waits so frames are at least 1/fpsCap s apart; 0: none
+  bool offscreen = false;  // SDL's offscreen video driver (tests, no display needed)
+  std::string title = "Vigil";
+};
+
+class Window {
+ public:
+  static std::unique_ptr<Window> Create(Engine& engine, const WindowOptions& options,
+                                        std::string& err);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles every pending event. False when the user asked to close the window.
+  bool PumpEvents();
+  // Shows the frame drawn by the last Engine::Frame, then waits out the frame cap.
+  void Present();
+  // PNG of the last frame drawn (drawn again if already presented); false (logged) on failure.
+  bool Screenshot(const std::string& pngPath);
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return _fullscreen; }
+  int drawableWidth() const { return _drawW; }
+  int drawableHeight() const { return _drawH; }
+  RenderSystem& renderer() { return *_render; }
+  bool paused() const { return _pauseReasons != 0; }
+
+  // Whether a window can be shown: on Linux a display (DISPLAY or WAYLAND_DISPLAY) or the
+  // offscreen driver asked for with SDL_VIDEODRIVER=offscreen; always true on Android.
+  static bool DisplayAvailable();
+  // The message the app prints (then exits 2) when there is no display.
+  static const char* NoDisplayMessage();
+
+ private:
+  Window() = default;
+  bool MakeContext(std::string& err);
+  void UpdateDrawableSize();
+  void SetPauseReason(int reason, bool on);
+  void HandleKey(int scancode, bool down, bool repeat, unsigned mods);
+  void UpdateKeyboardAxes();
+  void UpdateGamepad(float dt);
+  void OpenGamepads();
+  Vec2 ToPixels(float x,
+                float y) const;  // window points (top-left) -> drawable pixels (bottom-left)
+
+  Engine* _engine = nullptr;
+  RenderSystem* _render = nullptr;
+  UiSystem* _ui = nullptr;
+  SDL_Window* _window = nullptr;
+  SDL_GLContext _context = nullptr;
+  _SDL_GameController* _pad = nullptr;
+  WindowOptions _options;
+  bool _fullscreen = false;
+  int _drawW = 1, _drawH = 1, _winW = 1, _winH = 1;
+  int _pauseReasons = 0;
+  uint64_t _lastPresent = 0;
+  uint64_t _lastPump = 0;
+  bool _mouseDown = false;
+};
+
+}  // namespace vigil
