@@ -1,0 +1,383 @@
+#include "platform/nav/Navigation.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+
+namespace vigil {
+namespace {
+
+constexpr float kMaxAgentRadius = 2.f;  // cars; the crowd's neighbour grid is sized for it
+const float kDestinationExtents[3] = {2.f, 4.f, 2.f};
+
+const Vec3& V(const float* p) { return *reinterpret_cast<const Vec3*>(p); }
+
+bool Pending(const dtCrowdAgent& ag) {
+  return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+Navigation::Navigation() = default;
+
+Navigation::~Navigation() {
+  for (NavMeshAgent* a : _agents) {
+    a->_nav = nullptr;
+    a->_crowdIndex = -1;
+  }
+  DropMesh();
+}
+
+Navigation& Navigation::Get() { return Engine::Current().GetOrAddSystem<Navigation>(); }
+
+// ---------------------------------------------------------------- the mesh
+
+void Navigation::DropMesh() {
+  for (NavMeshAgent* a : _agents) Unplace(a);
+  dtFreeCrowd(_crowd);
+  dtFreeNavMeshQuery(_query);
+  dtFreeNavMesh(_mesh);
+  _crowd = nullptr;
+  _query = nullptr;
+  _mesh = nullptr;
+  _baked.reset();
+  _filterMasks.clear();
+  _meshLines.clear();
+  _meshLinesDirty = true;
+}
+
+void Navigation::Rebuild() {
+  DropMesh();
+  _state = MeshState::None;
+  NavGeometry geo = NavMeshBuilder::Gather(Engine::Current());
+  if (geo.triangleCount() == 0) return;  // a scene without walkable ground (the menu)
+  const uint64_t key = geo.Hash(_settings);
+  if (auto it = _cache.find(key); it != _cache.end()) {
+    _baked = it->second;
+  } else {
+    _baked = NavMeshBuilder::Build(geo, _settings);
+    ++_builds;
+    if (!_baked) return;
+    _cache[key] = _baked;
+  }
+  _mesh = dtAllocNavMesh();
+  if (dtStatusFailed(_mesh->init(&_baked->params))) {
+    Log::Error("navigation mesh: cannot set up the tiles");
+    DropMesh();
+    return;
+  }
+  for (const auto& blob : _baked->tiles) {
+    // Each mesh instance owns a copy, so the cached bake serves every reload of the scene.
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(blob.size()), DT_ALLOC_PERM));
+    std::memcpy(data, blob.data(), blob.size());
+    if (dtStatusFailed(_mesh->addTile(data, static_cast<int>(blob.size()), DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+  }
+  _query = dtAllocNavMeshQuery();
+  _crowd = dtAllocCrowd();
+  if (dtStatusFailed(_query->init(_mesh, 2048)) || !_crowd->init(_maxAgents, kMaxAgentRadius, _mesh)) {
+    Log::Error("navigation mesh: cannot set up the crowd");
+    DropMesh();
+    return;
+  }
+  // Cheap avoidance: hundreds of walkers matter more than perfect dodging.
+  dtObstacleAvoidanceParams oa = *_crowd->getObstacleAvoidanceParams(0);
+  oa.velBias = 0.5f;
+  oa.adaptiveDivs = 5;
+  oa.adaptiveRings = 2;
+  oa.adaptiveDepth = 1;
+  _crowd->setObstacleAvoidanceParams(0, &oa);
+  FilterSlot(NavArea::AllAreas);
+  _state = MeshState::Built;
+  for (NavMeshAgent* a : _agents) Place(a, a->transform().position());
+}
+
+void Navigation::EnsureMesh() {
+  if (_state == MeshState::NotTried) Rebuild();
+}
+
+int Navigation::polyCount() const { return _baked ? _baked->polyCount : 0; }
+
+void Navigation::SceneUnloading() {
+  DropMesh();
+  _state = MeshState::NotTried;
+}
+
+void Navigation::SceneLoaded() { Rebuild(); }
+
+int Navigation::FilterSlot(uint32_t areaMask) {
+  for (size_t i = 0; i < _filterMasks.size(); ++i) {
+    if (_filterMasks[i] == areaMask) return static_cast<int>(i);
+  }
+  if (!_crowd || _filterMasks.size() >= static_cast<size_t>(DT_CROWD_MAX_QUERY_FILTER_TYPE)) {
+    Log::Error("navigation: too many different agent area masks; using all areas");
+    return 0;
+  }
+  dtQueryFilter* f = _crowd->getEditableFilter(static_cast<int>(_filterMasks.size()));
+  f->setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffffu));
+  f->setExcludeFlags(0);
+  _filterMasks.push_back(areaMask);
+  return static_cast<int>(_filterMasks.size() - 1);
+}
+
+bool Navigation::SamplePosition(const Vec3& p, Vec3& onMesh, uint32_t areaMask, Vec3 halfExtents) const {
+  if (!_query) return false;
+  dtQueryFilter filter;
+  filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffffu));
+  dtPolyRef ref = 0;
+  float nearest[3];
+  _query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, nearest);
+  if (!ref) return false;
+  onMesh = V(nearest);
+  return true;
+}
+
+int Navigation::AreaAt(const Vec3& p) const {
+  if (!_query) return -1;
+  dtQueryFilter filter;
+  const float ext[3] = {1, 2, 1};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  _query->findNearestPoly(&p.x, ext, &filter, &ref, nearest);
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (!ref || dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &tile, &poly))) return -1;
+  return poly->getArea();
+}
+
+// ---------------------------------------------------------------- agents
+
+void Navigation::FillParams(const NavMeshAgent& a, void* out) const {
+  auto& p = *static_cast<dtCrowdAgentParams*>(out);
+  std::memset(&p, 0, sizeof p);
+  p.radius = a._radius;
+  p.height = a._height;
+  p.maxAcceleration = a._acceleration;
+  p.maxSpeed = a._holding ? 0 : a._speed;
+  p.collisionQueryRange = a._radius * 12;
+  p.pathOptimizationRange = a._radius * 30;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 0;
+  p.separationWeight = 2;
+  p.queryFilterType = static_cast<unsigned char>(const_cast<Navigation*>(this)->FilterSlot(a._areaMask));
+}
+
+bool Navigation::Place(NavMeshAgent* a, const Vec3& p) {
+  Unplace(a);
+  if (!_crowd) return false;
+  dtCrowdAgentParams params;
+  FillParams(*a, &params);
+  const float ext[3] = {std::max(1.f, a->_radius * 2), std::max(1.5f, a->_height), std::max(1.f, a->_radius * 2)};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  _query->findNearestPoly(&p.x, ext, _crowd->getFilter(params.queryFilterType), &ref, nearest);
+  if (!ref) return false;
+  int idx = _crowd->addAgent(nearest, &params);
+  if (idx < 0) {
+    Log::Error("navigation: the crowd is full (" + std::to_string(_maxAgents) + " agents); '" + a->gameObject().Path() +
+               "' stays off the mesh");
+    return false;
+  }
+  if (_crowd->getAgent(idx)->state != DT_CROWDAGENT_STATE_WALKING) {
+    _crowd->removeAgent(idx);
+    return false;
+  }
+  a->_crowdIndex = idx;
+  a->_stamp = a->transform().changeStamp();
+  return true;
+}
+
+void Navigation::Unplace(NavMeshAgent* a) {
+  if (a->_crowdIndex >= 0 && _crowd) _crowd->removeAgent(a->_crowdIndex);
+  a->_crowdIndex = -1;
+  a->_holding = false;
+  if (a->_requestQueued) {
+    std::erase(_requests, a);
+    a->_requestQueued = false;
+  }
+}
+
+void Navigation::AddAgent(NavMeshAgent* a) {
+  a->_nav = this;
+  _agents.push_back(a);
+  if (_state == MeshState::Built) Place(a, a->transform().position());
+}
+
+void Navigation::RemoveAgent(NavMeshAgent* a) {
+  Unplace(a);
+  std::erase(_agents, a);
+  a->_nav = nullptr;
+}
+
+bool Navigation::IsOnMesh(const NavMeshAgent* a) {
+  EnsureMesh();
+  return a->_crowdIndex >= 0;
+}
+
+bool Navigation::RequestDestination(NavMeshAgent* a) {
+  if (!IsOnMesh(a)) return false;
+  if (!a->_requestQueued) {
+    a->_requestQueued = true;
+    _requests.push_back(a);
+  }
+  return true;
+}
+
+bool Navigation::WarpAgent(NavMeshAgent* a, const Vec3& p) {
+  EnsureMesh();
+  if (!Place(a, p)) return false;
+  const Vec3 at = V(_crowd->getAgent(a->_crowdIndex)->npos);
+  a->transform().SetPosition(at + Vec3(0, a->_baseOffset, 0));
+  a->_stamp = a->transform().changeStamp();
+  return true;
+}
+
+void Navigation::ResetPath(NavMeshAgent* a) {
+  if (a->_requestQueued) {
+    std::erase(_requests, a);
+    a->_requestQueued = false;
+  }
+  if (a->_crowdIndex >= 0) _crowd->resetMoveTarget(a->_crowdIndex);
+}
+
+void Navigation::AgentParamsChanged(NavMeshAgent* a) {
+  if (a->_crowdIndex < 0) return;
+  dtCrowdAgentParams params;
+  FillParams(*a, &params);
+  _crowd->updateAgentParameters(a->_crowdIndex, &params);
+}
+
+float Navigation::RemainingDistance(const NavMeshAgent* a) const {
+  if (a->_requestQueued) return std::numeric_limits<float>::infinity();
+  if (a->_crowdIndex < 0 || !_crowd) return 0;
+  const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+  if (Pending(*ag)) return std::numeric_limits<float>::infinity();
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return 0;
+  const uint64_t frame = Engine::Current().frameCount();
+  if (a->_remainingFrame == frame) return a->_remaining;
+  constexpr int kMax = 64;
+  float pts[kMax * 3];
+  int count = 0;
+  _query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount(), pts,
+                           nullptr, nullptr, &count, kMax);
+  float d = 0;
+  Vec3 prev = V(ag->npos);
+  for (int i = 0; i < count; ++i) {
+    d += glm::distance(prev, V(&pts[i * 3]));
+    prev = V(&pts[i * 3]);
+  }
+  if (count == kMax) d += glm::distance(prev, V(ag->corridor.getTarget()));  // a very long path
+  a->_remainingFrame = frame;
+  a->_remaining = d;
+  return d;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Navigation::StartRequests() {
+  int budget = _requestsPerFrame;
+  size_t used = 0;
+  for (; used < _requests.size() && budget > 0; ++used, --budget) {
+    NavMeshAgent* a = _requests[used];
+    a->_requestQueued = false;
+    if (a->_crowdIndex < 0) continue;
+    const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    _query->findNearestPoly(&a->_destination.x, kDestinationExtents, _crowd->getFilter(ag->params.queryFilterType), &ref,
+                            nearest);
+    if (ref) {
+      _crowd->requestMoveTarget(a->_crowdIndex, ref, nearest);
+    } else {
+      _crowd->resetMoveTarget(a->_crowdIndex);  // nowhere to go: no path
+    }
+  }
+  _requests.erase(_requests.begin(), _requests.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void Navigation::UpdateHolds() {
+  // Detour slows an agent as it nears the end of its path without ever quite getting there;
+  // this close counts as arrived, and the agent is put on the end point.
+  constexpr float kArrived = 0.05f;
+  for (NavMeshAgent* a : _agents) {
+    if (a->_crowdIndex < 0) continue;
+    dtCrowdAgent* ag = _crowd->getEditableAgent(a->_crowdIndex);
+    bool hold = a->_isStopped;
+    const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    if (!hold && endInSight && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !a->_requestQueued) {
+      // The corners are the next few turns of the path; only a short path needs the full length.
+      float d = 0;
+      Vec3 prev = V(ag->npos);
+      for (int i = 0; i < ag->ncorners; ++i) {
+        d += glm::distance(prev, V(&ag->cornerVerts[i * 3]));
+        prev = V(&ag->cornerVerts[i * 3]);
+      }
+      const float stopAt = std::max(a->_stoppingDistance, kArrived);
+      if (d <= stopAt) {
+        float left = RemainingDistance(a);
+        hold = left <= stopAt;
+        if (left <= kArrived && left > 0) {
+          ag->corridor.movePosition(ag->corridor.getTarget(), _query, _crowd->getFilter(ag->params.queryFilterType));
+          dtVcopy(ag->npos, ag->corridor.getPos());
+          a->_remainingFrame = ~0ull;
+        }
+      }
+    }
+    if (hold != a->_holding) {
+      a->_holding = hold;
+      AgentParamsChanged(a);
+    }
+    if (hold) {
+      dtVset(ag->vel, 0, 0, 0);
+      dtVset(ag->dvel, 0, 0, 0);
+      dtVset(ag->nvel, 0, 0, 0);
+    }
+  }
+}
+
+void Navigation::MoveTransforms(float dt) {
+  for (NavMeshAgent* a : _agents) {
+    if (a->_crowdIndex < 0) continue;
+    const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+    Transform& t = a->transform();
+    Vec3 p = V(ag->npos) + Vec3(0, a->_baseOffset, 0);
+    if (p != t.position()) t.SetPosition(p);
+    Vec3 flat(ag->vel[0], 0, ag->vel[2]);
+    if (a->_updateRotation && glm::dot(flat, flat) > 0.01f) {
+      Quat want = math::LookRotation(flat);
+      Quat now = t.rotation();
+      if (std::abs(glm::dot(now, want)) < 0.99999f) t.SetRotation(math::RotateTowards(now, want, a->_angularSpeed * dt));
+    }
+    a->_stamp = t.changeStamp();
+  }
+}
+
+void Navigation::AfterUpdate(float dt) {
+  if (_crowd) {
+    // An agent whose transform was moved by hand continues from where it was put.
+    for (NavMeshAgent* a : _agents) {
+      if (a->_crowdIndex < 0 || a->transform().changeStamp() == a->_stamp) continue;
+      const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+      bool hadTarget = ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
+      if (Place(a, a->transform().position()) && hadTarget) RequestDestination(a);
+    }
+    StartRequests();
+    if (dt > 0) {
+      UpdateHolds();
+      _crowd->update(dt, nullptr);
+      MoveTransforms(dt);
+    }
+  }
+  if (_debugDraw) DrawDebug();
+}
+
+}  // namespace vigil

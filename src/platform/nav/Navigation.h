@@ -1,0 +1,101 @@
+#pragma once
+// The navigation mesh and crowd of the current engine. When a scene has loaded (after its
+// Awake/OnEnable pass) the mesh is built from the scene's navigation-static geometry
+// (NavMeshBuilder), or taken from the cache when the same geometry was built before in this
+// run, and every enabled agent is placed on it. Agents move in AfterUpdate with the scaled
+// frame time (none while the time scale is 0).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/physics/DebugLines.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+
+namespace vigil {
+
+class NavMeshAgent;
+
+class Navigation final : public EngineSystem {
+ public:
+  Navigation();
+  ~Navigation() override;
+  static Navigation& Get();  // the current engine's (made on first use)
+
+  // Build settings for the next build; call before the scene loads.
+  NavBuildSettings& settings() { return _settings; }
+  // Agents the crowd can hold at once (default 512); takes effect at the next build.
+  void SetMaxAgents(int n) { _maxAgents = n; }
+  // Path requests started per frame; the rest wait (pathPending) for later frames.
+  void SetRequestsPerFrame(int n) { _requestsPerFrame = n < 1 ? 1 : n; }
+
+  // Rebuilds (or re-takes from the cache) the mesh from the current scene now.
+  void Rebuild();
+  bool hasMesh() const { return _mesh != nullptr; }
+  int buildCount() const { return _builds; }  // Recast builds this run (cache hits excluded)
+  int polyCount() const;
+
+  // Nearest point of the mesh to `p` within `halfExtents`, walkable for `areaMask`; false if none.
+  bool SamplePosition(const Vec3& p, Vec3& onMesh, uint32_t areaMask = ~0u, Vec3 halfExtents = Vec3(1, 2, 1)) const;
+  // Area of the polygon nearest `p`, -1 when none within reach.
+  int AreaAt(const Vec3& p) const;
+
+  // Debug drawing of the mesh (by area) and agent paths into DebugLines ("navigation").
+  void SetDebugDraw(bool on) { _debugDraw = on; }
+
+  dtCrowd* crowd() { return _crowd; }
+  dtNavMeshQuery* query() { return _query; }
+
+  // ---- EngineSystem ----
+  void AfterUpdate(float dt) override;
+  void SceneUnloading() override;
+  void SceneLoaded() override;
+
+  // ---- used by NavMeshAgent ----
+  void AddAgent(NavMeshAgent* a);
+  void RemoveAgent(NavMeshAgent* a);
+  bool RequestDestination(NavMeshAgent* a);
+  bool WarpAgent(NavMeshAgent* a, const Vec3& p);
+  void ResetPath(NavMeshAgent* a);
+  void AgentParamsChanged(NavMeshAgent* a);
+  float RemainingDistance(const NavMeshAgent* a) const;
+  bool IsOnMesh(const NavMeshAgent* a);  // builds the mesh first when this scene has none yet
+
+ private:
+  void DropMesh();
+  void EnsureMesh();
+  bool Place(NavMeshAgent* a, const Vec3& p);
+  void Unplace(NavMeshAgent* a);
+  int FilterSlot(uint32_t areaMask);
+  void FillParams(const NavMeshAgent& a, void* params) const;
+  void StartRequests();
+  void UpdateHolds();
+  void MoveTransforms(float dt);
+  void DrawDebug();
+
+  NavBuildSettings _settings;
+  int _maxAgents = 512;
+  int _requestsPerFrame = 16;
+  std::map<uint64_t, std::shared_ptr<const BakedNavMesh>> _cache;
+  std::shared_ptr<const BakedNavMesh> _baked;
+  dtNavMesh* _mesh = nullptr;
+  dtNavMeshQuery* _query = nullptr;
+  dtCrowd* _crowd = nullptr;
+  std::vector<uint32_t> _filterMasks;  // crowd filter slot -> area mask
+  std::vector<NavMeshAgent*> _agents;  // enabled agents, on the mesh or not
+  std::vector<NavMeshAgent*> _requests;  // waiting for a path request, oldest first
+  int _builds = 0;
+  bool _debugDraw = false;
+  bool _meshLinesDirty = true;
+  std::vector<DebugLine> _meshLines;
+  enum class MeshState { NotTried, Built, None };
+  MeshState _state = MeshState::NotTried;
+};
+
+}  // namespace vigil

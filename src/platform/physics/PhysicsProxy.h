@@ -1,0 +1,59 @@
+#pragma once
+// Internal to the physics folder: one Bullet collision object and what it stands for.
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vigil {
+
+class Collider;
+class Rigidbody;
+
+struct PhysicsProxy {
+  enum class Kind {
+    Body,      // a Rigidbody: its solid colliders make its shape
+    Static,    // a collider without a body, following its transform
+    Follower,  // a trigger collider riding on a body
+  };
+
+  Kind kind = Kind::Static;
+  Rigidbody* body = nullptr;      // Body: the owner; Follower: the body it rides on
+  Collider* collider = nullptr;   // Static / Follower
+  std::vector<Collider*> solids;  // Body: compound child index -> collider
+  std::vector<Collider*> riders;  // Body: trigger colliders riding on it
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  std::unique_ptr<btCompoundShape> compound;  // Body: when its shape needs one
+  btTransform local = btTransform::getIdentity();  // Body: object frame -> body frame (centre of
+                                                   // mass); Follower: body frame -> collider
+  uint64_t stamp = 0;  // transform change stamp last synced
+  int layer = 0;
+  int depth = 0;  // hierarchy depth of the body's object
+  bool inWorld = false;
+  bool moved = false;  // Body: MovePosition/MoveRotation applied this step
+
+  bool isTrigger() const;
+  bool isDynamic() const;
+  bool hasBody() const { return body != nullptr; }
+  // The collider a contact or query hit belongs to, from the compound child index.
+  Collider* ColliderAt(int childIndex) const {
+    if (kind != Kind::Body) return collider;
+    if (solids.size() == 1) return solids[0];
+    if (childIndex < 0 || childIndex >= static_cast<int>(solids.size())) return nullptr;
+    return solids[static_cast<size_t>(childIndex)];
+  }
+  static PhysicsProxy* Of(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
+  }
+};
+
+// glm <-> Bullet
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace vigil

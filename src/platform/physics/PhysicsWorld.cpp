@@ -1,0 +1,664 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/DebugLines.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsProxy.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace vigil {
+
+bool PhysicsProxy::isTrigger() const { return kind != Kind::Body && collider && collider->isTrigger(); }
+bool PhysicsProxy::isDynamic() const { return kind == Kind::Body && body && !body->isKinematic(); }
+
+namespace {
+
+btTransform ObjectFrame(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+btTransform ToBtTransform(const Mat4& m) {
+  Quat q = glm::quat_cast(Mat4(m));
+  return btTransform(ToBt(glm::normalize(q)), ToBt(Vec3(m[3])));
+}
+
+// Bullet scales velocity by (1 - d)^dt each step; the game's drag reads 1 / (1 + drag x dt).
+float BulletDamping(float drag, float dt) {
+  if (drag <= 0 || dt <= 0) return 0;
+  return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
+}
+
+int DepthOf(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the broadphase filter
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
+    return false;
+  }
+  auto* a = PhysicsProxy::Of(static_cast<const btCollisionObject*>(p0->m_clientObject));
+  auto* b = PhysicsProxy::Of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  if (!a || !b) return true;  // a query object
+  if (!a->body && !b->body) return false;
+  if (a->body == b->body) return false;
+  // Solid pairs matter only when one side is pushed; trigger pairs whenever one side has a body.
+  if (!a->isTrigger() && !b->isTrigger()) return a->isDynamic() || b->isDynamic();
+  return true;
+}
+
+// ---------------------------------------------------------------- life
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {
+  _world = &_impl->world;
+  Engine& e = Engine::Current();
+  _project = &e.project();
+  _fixedDt = e.fixedDeltaTime();
+  _impl->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&_impl->filter);
+  _world->setForceUpdateAllAabbs(false);
+  _world->setDebugDrawer(&_impl->drawer);
+  SetGravity(_project->gravity());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Joint* j : _joints) {
+    if (j->_constraint) _world->removeConstraint(j->_constraint.get());
+    j->_constraint.reset();
+    j->_world = nullptr;
+  }
+  for (PhysicsProxy* p : _colliderProxies) {
+    RemoveProxyFromWorld(*p);
+    if (p->collider) p->collider->_world = nullptr;
+  }
+  for (PhysicsProxy* p : _bodies) {
+    RemoveProxyFromWorld(*p);
+    for (Collider* c : p->solids) c->_world = nullptr;
+    p->body->_world = nullptr;
+  }
+}
+
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().GetOrAddSystem<PhysicsWorld>(); }
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  _gravity = g;
+  _world->setGravity(ToBt(g));
+  for (PhysicsProxy* p : _bodies) {
+    if (p->object) ApplyBodyParams(*p->body);
+  }
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::AddCollider(Collider* c) {
+  assert(!c->_world && "collider registered twice");
+  c->_world = this;
+  c->_seq = _nextSeq++;
+  ++_colliderCount;
+  ColliderChanged(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+  if (c->_world != this) return;
+  DetachCollider(c);
+  c->_shape.reset();
+  c->_world = nullptr;
+  c->_seq = 0;
+  c->_queuedDirty = false;
+  c->_placed = false;
+  --_colliderCount;
+}
+
+void PhysicsWorld::ColliderChanged(Collider* c) {
+  if (c->_queuedDirty) return;
+  c->_queuedDirty = true;
+  _dirtyColliders.emplace_back(c);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+  assert(!b->_world && "body registered twice");
+  b->_world = this;
+  b->_own = std::make_unique<PhysicsProxy>();
+  PhysicsProxy& p = *b->_own;
+  b->_proxy = &p;
+  p.kind = PhysicsProxy::Kind::Body;
+  p.body = b;
+  p.depth = DepthOf(b->transform());
+  btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &_impl->empty, btVector3(0, 0, 0));
+  p.object = std::make_unique<btRigidBody>(info);
+  p.object->setUserPointer(&p);
+  _bodies.push_back(&p);
+  _bodiesUnsorted = true;
+  BodyChanged(b);
+  // Colliders below may belong to this body now; joints may now have both ends.
+  for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true)) {
+    if (c->_world == this) ColliderChanged(c);
+  }
+  for (Joint* j : _joints) JointChanged(j);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+  if (b->_world != this) return;
+  PhysicsProxy& p = *b->_own;
+  DropJointsOf(b);
+  std::vector<Collider*> members = p.solids;
+  members.insert(members.end(), p.riders.begin(), p.riders.end());
+  for (Collider* c : members) {
+    DetachCollider(c);
+    ColliderChanged(c);  // finds its next owner at the next flush
+  }
+  RemoveProxyFromWorld(p);
+  std::erase(_bodies, &p);
+  b->_velocity = b->_angularVelocity = Vec3(0);
+  b->_proxy = nullptr;
+  b->_own.reset();
+  b->_world = nullptr;
+  b->_queuedDirty = false;
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody* b) {
+  if (b->_queuedDirty) return;
+  b->_queuedDirty = true;
+  _dirtyBodies.emplace_back(b);
+}
+
+void PhysicsWorld::BodyParamsChanged(Rigidbody* b) {
+  if (b->_proxy && b->_proxy->inWorld) ApplyBodyParams(*b);
+}
+
+void PhysicsWorld::AddJoint(Joint* j) {
+  j->_world = this;
+  _joints.push_back(j);
+  JointChanged(j);
+}
+
+void PhysicsWorld::RemoveJoint(Joint* j) {
+  if (j->_world != this) return;
+  if (j->_constraint) _world->removeConstraint(j->_constraint.get());
+  j->_constraint.reset();
+  std::erase(_joints, j);
+  j->_world = nullptr;
+  j->_queuedDirty = false;
+}
+
+void PhysicsWorld::JointChanged(Joint* j) {
+  if (j->_queuedDirty) return;
+  j->_queuedDirty = true;
+  _dirtyJoints.emplace_back(j);
+}
+
+btRigidBody* PhysicsWorld::BulletBody(Rigidbody* b) {
+  if (!b || b->_world != this) return nullptr;
+  Flush();
+  return static_cast<btRigidBody*>(b->_proxy->object.get());
+}
+
+// ---------------------------------------------------------------- building
+
+bool PhysicsWorld::EnsureShape(Collider& c, bool onBody) {
+  Vec3 scale = c.transform().lossyScale();
+  if (!c._shape || c._builtScale != scale) {
+    c._shape = c.BuildShape(scale, onBody);
+    c._builtScale = scale;
+    if (!c._shape) Log::Error(c.type().name + " on '" + c.gameObject().Path() + "': no shape to collide with");
+  }
+  return c._shape != nullptr;
+}
+
+Rigidbody* PhysicsWorld::FindOwner(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    for (auto& comp : t->gameObject().components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      if (rb && rb->_world == this) return rb;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::DetachCollider(Collider* c) {
+  if (c->_own) {
+    PhysicsProxy& p = *c->_own;
+    RemoveProxyFromWorld(p);
+    std::erase(_colliderProxies, &p);
+    if (p.body && p.body->_proxy) std::erase(p.body->_proxy->riders, c);
+    c->_own.reset();
+  } else if (c->_proxy && c->_proxy->kind == PhysicsProxy::Kind::Body) {
+    PhysicsProxy& bp = *c->_proxy;
+    std::erase(bp.solids, c);
+    // The compound still points at this collider's shape: keep the body out of the world until
+    // it is rebuilt.
+    RemoveProxyFromWorld(bp);
+    BodyChanged(bp.body);
+  }
+  c->_proxy = nullptr;
+  c->_attached = nullptr;
+  c->_childIndex = -1;
+}
+
+void PhysicsWorld::PlaceCollider(Collider* c) {
+  DetachCollider(c);
+  Rigidbody* owner = FindOwner(*c);
+  uint64_t ownerId = owner ? owner->instanceId() : 0;
+  // Moving to another body (or to none) is leaving the world and coming back: its pairs are
+  // forgotten and start afresh.
+  if (c->_placed && c->_placedOwner != ownerId) c->_seq = _nextSeq++;
+  c->_placed = true;
+  c->_placedOwner = ownerId;
+  c->_attached = owner;
+  if (owner && !c->isTrigger()) {
+    PhysicsProxy& bp = *owner->_proxy;
+    bp.solids.push_back(c);
+    c->_proxy = &bp;
+    RemoveProxyFromWorld(bp);
+    BodyChanged(owner);
+    return;
+  }
+  if (!EnsureShape(*c, owner != nullptr)) {
+    c->_attached = nullptr;
+    return;
+  }
+  c->_own = std::make_unique<PhysicsProxy>();
+  PhysicsProxy& p = *c->_own;
+  c->_proxy = &p;
+  p.collider = c;
+  p.object = std::make_unique<btCollisionObject>();
+  p.object->setUserPointer(&p);
+  p.object->setCollisionShape(c->_shape.get());
+  int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+  btTransform world = ToBtTransform(c->ShapeToWorld());
+  if (owner) {
+    p.kind = PhysicsProxy::Kind::Follower;
+    p.body = owner;
+    owner->_proxy->riders.push_back(c);
+    btTransform bodyFrame = ObjectFrame(owner->transform()) * owner->_proxy->local;
+    p.local = bodyFrame.inverse() * world;
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  } else {
+    p.kind = PhysicsProxy::Kind::Static;
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+  }
+  p.object->setCollisionFlags(flags);
+  p.object->setWorldTransform(world);
+  p.stamp = c->transform().changeStamp();
+  _colliderProxies.push_back(&p);
+  AddProxyToWorld(p);
+}
+
+void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
+  Rigidbody& b = *p.body;
+  auto* rb = static_cast<btRigidBody*>(p.object.get());
+  // A rebuild keeps a dynamic body's motion (new colliders, a new mass).
+  if (p.inWorld && !b._builtKinematic && !b._isKinematic) {
+    b._velocity = ToGlm(rb->getLinearVelocity());
+    b._angularVelocity = ToGlm(rb->getAngularVelocity());
+  }
+  RemoveProxyFromWorld(p);
+  DropJointsOf(&b);
+
+  std::sort(p.solids.begin(), p.solids.end(), [](Collider* x, Collider* y) { return x->_seq < y->_seq; });
+  std::vector<Collider*> solids;
+  for (Collider* c : p.solids) {
+    if (EnsureShape(*c, true)) {
+      solids.push_back(c);
+    } else {
+      c->_childIndex = -1;
+    }
+  }
+  p.solids = solids;
+
+  const btTransform objFrame = ObjectFrame(b.transform());
+  const btTransform toObj = objFrame.inverse();
+  std::vector<btTransform> locals;
+  btVector3 com(0, 0, 0);
+  float weight = 0;
+  for (Collider* c : solids) {
+    locals.push_back(toObj * ToBtTransform(c->ShapeToWorld()));
+    Vec3 h = c->LocalHalfExtents() * glm::abs(c->transform().lossyScale());
+    float w = std::max(1e-4f, h.x * h.y * h.z);
+    com += locals.back().getOrigin() * w;
+    weight += w;
+  }
+  if (weight > 0) com /= weight;
+  p.local = btTransform(btQuaternion::getIdentity(), com);
+  const btTransform bodyFrame = objFrame * p.local;
+
+  btCollisionShape* shape = &_impl->empty;
+  p.compound.reset();
+  if (solids.size() == 1) {
+    btTransform rel = p.local.inverse() * locals[0];
+    if (rel.getOrigin().length2() < 1e-10f && std::abs(rel.getRotation().getW()) > 1 - 1e-7f) shape = solids[0]->_shape.get();
+  }
+  if (!solids.empty() && shape == &_impl->empty) {
+    p.compound = std::make_unique<btCompoundShape>(solids.size() > 4);
+    for (size_t i = 0; i < solids.size(); ++i) p.compound->addChildShape(p.local.inverse() * locals[i], solids[i]->_shape.get());
+    shape = p.compound.get();
+  }
+  for (size_t i = 0; i < solids.size(); ++i) solids[i]->_childIndex = static_cast<int>(i);
+  rb->setCollisionShape(shape);
+
+  int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b._isKinematic) {
+    rb->setMassProps(0, btVector3(0, 0, 0));
+    rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    btVector3 inertia(0.1f, 0.1f, 0.1f);
+    inertia *= b._mass;
+    if (shape != &_impl->empty) shape->calculateLocalInertia(b._mass, inertia);
+    rb->setCollisionFlags(flags);
+    rb->setMassProps(b._mass, inertia);
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
+  }
+  rb->updateInertiaTensor();
+  rb->setCenterOfMassTransform(bodyFrame);
+  rb->setInterpolationWorldTransform(bodyFrame);
+  rb->setLinearVelocity(b._isKinematic ? btVector3(0, 0, 0) : ToBt(b._velocity));
+  rb->setAngularVelocity(b._isKinematic ? btVector3(0, 0, 0) : ToBt(b._angularVelocity));
+  rb->setInterpolationLinearVelocity(rb->getLinearVelocity());
+  rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
+  rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rb->setSleepingThresholds(0.1f, 0.1f);
+  b._builtKinematic = b._isKinematic;
+  p.stamp = b.transform().changeStamp();
+
+  for (Collider* c : p.riders) {
+    if (c->_own) c->_own->local = bodyFrame.inverse() * ToBtTransform(c->ShapeToWorld());
+  }
+  AddProxyToWorld(p);
+  ApplyBodyParams(b);
+  for (Joint* j : _joints) {
+    if (j->connectedBody() == &b || j->GetComponent<Rigidbody>() == &b) JointChanged(j);
+  }
+}
+
+void PhysicsWorld::ApplyBodyParams(Rigidbody& b) {
+  auto* rb = static_cast<btRigidBody*>(b._proxy->object.get());
+  rb->setDamping(BulletDamping(b._drag, _fixedDt), BulletDamping(b._angularDrag, _fixedDt));
+  bool gravity = b._useGravity && !b._isKinematic;
+  rb->setGravity(gravity ? ToBt(_gravity) : btVector3(0, 0, 0));
+  using namespace RigidbodyConstraints;
+  const int k = b._constraints;
+  rb->setLinearFactor(btVector3((k & FreezePositionX) ? 0 : 1, (k & FreezePositionY) ? 0 : 1, (k & FreezePositionZ) ? 0 : 1));
+  rb->setAngularFactor(btVector3((k & FreezeRotationX) ? 0 : 1, (k & FreezeRotationY) ? 0 : 1, (k & FreezeRotationZ) ? 0 : 1));
+  if (!b._isKinematic) rb->activate(true);
+}
+
+void PhysicsWorld::AddProxyToWorld(PhysicsProxy& p) {
+  if (p.inWorld) return;
+  GameObject& owner = p.kind == PhysicsProxy::Kind::Body ? p.body->gameObject() : p.collider->gameObject();
+  p.layer = owner.layer();
+  int group = static_cast<int>(1u << p.layer);
+  int mask = static_cast<int>(_project->CollisionMask(p.layer));
+  if (p.kind == PhysicsProxy::Kind::Body) {
+    if (p.solids.empty()) mask = 0;  // moves, collides with nothing; its triggers ride along
+    _world->addRigidBody(static_cast<btRigidBody*>(p.object.get()), group, mask);
+  } else {
+    _world->addCollisionObject(p.object.get(), group, mask);
+    p.object->forceActivationState(p.kind == PhysicsProxy::Kind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  }
+  p.inWorld = true;
+  _world->updateSingleAabb(p.object.get());
+}
+
+void PhysicsWorld::RemoveProxyFromWorld(PhysicsProxy& p) {
+  if (!p.inWorld) return;
+  if (p.kind == PhysicsProxy::Kind::Body) {
+    _world->removeRigidBody(static_cast<btRigidBody*>(p.object.get()));
+  } else {
+    _world->removeCollisionObject(p.object.get());
+  }
+  p.inWorld = false;
+}
+
+// ---------------------------------------------------------------- joints
+
+void PhysicsWorld::DropJointsOf(Rigidbody* b) {
+  auto* rb = b->_proxy ? static_cast<btRigidBody*>(b->_proxy->object.get()) : nullptr;
+  if (!rb) return;
+  for (Joint* j : _joints) {
+    btTypedConstraint* c = j->_constraint.get();
+    if (!c || (&c->getRigidBodyA() != rb && &c->getRigidBodyB() != rb)) continue;
+    _world->removeConstraint(c);
+    j->_constraint.reset();
+    JointChanged(j);
+  }
+}
+
+void PhysicsWorld::RebuildJoint(Joint* j) {
+  if (j->_constraint) {
+    _world->removeConstraint(j->_constraint.get());
+    j->_constraint.reset();
+  }
+  Rigidbody* a = j->GetComponent<Rigidbody>();
+  if (!a) {
+    Log::Error(j->type().name + " on '" + j->gameObject().Path() + "' needs a Rigidbody on the same object");
+    return;
+  }
+  Rigidbody* b = j->connectedBody();
+  if (!b || b == a || a->_world != this || b->_world != this) return;  // no constraint
+  auto* ra = static_cast<btRigidBody*>(a->_proxy->object.get());
+  auto* rbB = static_cast<btRigidBody*>(b->_proxy->object.get());
+  if (!a->_proxy->inWorld || !b->_proxy->inWorld) return;
+  const btTransform& wa = ra->getWorldTransform();
+  const btTransform& wb = rbB->getWorldTransform();
+  Vec3 anchorWorld = a->transform().TransformPoint(j->anchor());
+  Vec3 axis = glm::normalize(j->LocalAxis());
+  btVector3 xAxis(1, 0, 0), jointAxis = ToBt(axis);
+  btQuaternion turn = shortestArcQuatNormalize2(xAxis, jointAxis);
+  btTransform frameA(turn, wa.inverse() * ToBt(anchorWorld));
+  // Frame A's basis is in the object's axes; the body frame shares the object's rotation.
+  btTransform frameB = wb.inverse() * wa * frameA;
+  j->_constraint = j->MakeConstraint(*ra, *rbB, frameA, frameB);
+  _world->addConstraint(j->_constraint.get(), true);
+  ra->activate(true);
+  rbB->activate(true);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::SortBodies() {
+  std::stable_sort(_bodies.begin(), _bodies.end(), [](PhysicsProxy* x, PhysicsProxy* y) { return x->depth < y->depth; });
+  _bodiesUnsorted = false;
+}
+
+void PhysicsWorld::Flush() {
+  while (!_dirtyColliders.empty() || !_dirtyBodies.empty()) {
+    auto colliders = std::move(_dirtyColliders);
+    _dirtyColliders.clear();
+    for (auto& r : colliders) {
+      Collider* c = r.get();
+      if (!c || c->_world != this || !c->_queuedDirty) continue;
+      c->_queuedDirty = false;
+      PlaceCollider(c);
+    }
+    auto bodies = std::move(_dirtyBodies);
+    _dirtyBodies.clear();
+    for (auto& r : bodies) {
+      Rigidbody* b = r.get();
+      if (!b || b->_world != this || !b->_queuedDirty) continue;
+      b->_queuedDirty = false;
+      RebuildBody(*b->_proxy);
+    }
+  }
+  if (_bodiesUnsorted) SortBodies();
+}
+
+void PhysicsWorld::SyncBodies(bool applyForces) {
+  for (PhysicsProxy* p : _bodies) {
+    if (!p->inWorld) continue;
+    Rigidbody& b = *p->body;
+    auto* rb = static_cast<btRigidBody*>(p->object.get());
+    Transform& t = b.transform();
+    if (b.gameObject().layer() != p->layer) {
+      RemoveProxyFromWorld(*p);
+      AddProxyToWorld(*p);
+    }
+    const bool stampChanged = t.changeStamp() != p->stamp;
+    if (applyForces && (b._hasMovePosition || b._hasMoveRotation)) {
+      btTransform frame = btTransform(ToBt(b.rotation()), ToBt(b.position())) * p->local;
+      if (b._isKinematic) {
+        rb->setWorldTransform(frame);
+      } else {
+        rb->setCenterOfMassTransform(frame);
+        rb->activate(true);
+      }
+      p->moved = true;
+      _world->updateSingleAabb(rb);
+    } else if (stampChanged) {
+      btTransform frame = ObjectFrame(t) * p->local;
+      if (b._isKinematic) {
+        rb->setWorldTransform(frame);
+      } else {
+        rb->setCenterOfMassTransform(frame);
+        rb->activate(true);
+      }
+      p->stamp = t.changeStamp();
+      _world->updateSingleAabb(rb);
+    }
+    if (!applyForces) continue;
+    if (b._isKinematic) {
+      b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
+      continue;
+    }
+    if (b._force != Vec3(0) || b._torque != Vec3(0)) {
+      rb->applyCentralForce(ToBt(b._force));
+      rb->applyTorque(ToBt(b._torque));
+      rb->activate(true);
+    }
+    if (b._impulse != Vec3(0) || b._angularImpulse != Vec3(0)) {
+      rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b._impulse) * rb->getLinearFactor());
+      rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b._angularImpulse) * rb->getAngularFactor());
+      rb->activate(true);
+    }
+    b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
+  }
+}
+
+void PhysicsWorld::SyncColliderProxies() {
+  std::vector<Collider*> rescaled;
+  for (PhysicsProxy* p : _colliderProxies) {
+    Collider& c = *p->collider;
+    if (c.gameObject().layer() != p->layer) {
+      RemoveProxyFromWorld(*p);
+      AddProxyToWorld(*p);
+    }
+    if (p->kind == PhysicsProxy::Kind::Static) {
+      if (c.transform().changeStamp() == p->stamp) continue;
+      p->stamp = c.transform().changeStamp();
+      if (c.transform().lossyScale() != c._builtScale) {
+        rescaled.push_back(&c);
+        continue;
+      }
+      p->object->setWorldTransform(ToBtTransform(c.ShapeToWorld()));
+    } else {
+      auto* rb = static_cast<btRigidBody*>(p->body->_proxy->object.get());
+      p->object->setWorldTransform(rb->getWorldTransform() * p->local);
+    }
+    _world->updateSingleAabb(p->object.get());
+  }
+  for (Collider* c : rescaled) PlaceCollider(c);
+}
+
+void PhysicsWorld::WriteBack() {
+  for (PhysicsProxy* p : _bodies) {
+    Rigidbody& b = *p->body;
+    Transform& t = b.transform();
+    if (p->inWorld) {
+      auto* rb = static_cast<btRigidBody*>(p->object.get());
+      if (!b._isKinematic) {
+        // Also rewrite sleeping bodies that a parent's write-back just carried along.
+        if (rb->isActive() || t.changeStamp() != p->stamp) {
+          btTransform f = rb->getWorldTransform() * p->local.inverse();
+          t.SetPositionAndRotation(ToGlm(f.getOrigin()), ToGlm(f.getRotation()));
+          p->stamp = t.changeStamp();
+        }
+      } else if (p->moved) {
+        t.SetPositionAndRotation(b.position(), b.rotation());
+        p->stamp = t.changeStamp();
+      }
+    }
+    b._hasMovePosition = b._hasMoveRotation = false;
+    p->moved = false;
+  }
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  _fixedDt = dt;
+  Flush();
+  SyncBodies(true);
+  SyncColliderProxies();
+  // Joints last: they lock the relative pose the bodies have right now.
+  auto joints = std::move(_dirtyJoints);
+  _dirtyJoints.clear();
+  for (auto& r : joints) {
+    Joint* j = r.get();
+    if (!j || j->_world != this || !j->_queuedDirty) continue;
+    j->_queuedDirty = false;
+    RebuildJoint(j);
+  }
+  _world->stepSimulation(dt, 0, dt);
+  ++_steps;
+  _aabbsStale = true;
+  WriteBack();
+  GatherContacts();
+  Dispatch();
+}
+
+void PhysicsWorld::SyncTransforms() {
+  Flush();
+  SyncBodies(false);
+  SyncColliderProxies();
+  if (_aabbsStale) {
+    // The step moved dynamic bodies after the broadphase last saw them.
+    _world->updateAabbs();
+    _aabbsStale = false;
+  }
+  Engine* e = Engine::TryCurrent();
+  _syncedFrame = e ? e->frameCount() : 0;
+  _syncedStep = _steps;
+}
+
+void PhysicsWorld::SyncForQuery() {
+  Engine* e = Engine::TryCurrent();
+  uint64_t frame = e ? e->frameCount() : 0;
+  if (frame == _syncedFrame && _steps == _syncedStep && _dirtyColliders.empty() && _dirtyBodies.empty()) return;
+  SyncTransforms();
+}
+
+// ---------------------------------------------------------------- debug drawing
+
+void PhysicsWorld::AfterUpdate(float) {
+  if (!_debugDraw) return;
+  DebugLines& lines = DebugLines::Get();
+  if (!lines.enabled()) return;
+  std::vector<DebugLine>& out = lines.Channel("physics");
+  out.clear();
+  _impl->drawer.out = &out;
+  for (int i = 0; i < _world->getNumCollisionObjects(); ++i) {
+    btCollisionObject* o = _world->getCollisionObjectArray()[i];
+    PhysicsProxy* p = PhysicsProxy::Of(o);
+    if (!p) continue;
+    btVector3 color(0.6f, 0.6f, 0.6f);  // static: grey
+    if (p->isTrigger()) {
+      color = btVector3(1, 0.85f, 0.1f);
+    } else if (p->kind == PhysicsProxy::Kind::Body) {
+      color = p->body->isKinematic() ? btVector3(0.3f, 0.5f, 1) : (o->isActive() ? btVector3(0.2f, 1, 0.3f) : btVector3(0.1f, 0.5f, 0.15f));
+    }
+    _world->debugDrawObject(o->getWorldTransform(), o->getCollisionShape(), color);
+  }
+  for (int i = 0; i < _world->getNumConstraints(); ++i) _world->debugDrawConstraint(_world->getConstraint(i));
+  _impl->drawer.out = nullptr;
+}
+
+}  // namespace vigil

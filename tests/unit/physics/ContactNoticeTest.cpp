@@ -1,0 +1,166 @@
+// Trigger and collision notices: who hears them, when, in which order, and what a pair reports
+// when one side leaves the world.
+#include "unit/physics/PhysicsTestSupport.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace vigil::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ContactNoticeTest : public PhysicsTest {
+ protected:
+  // A static trigger zone at the origin and a kinematic mover outside it.
+  void LoadZoneAndMover(const std::string& moverExtra = "") {
+    Load(R"({"name":"Zone","components":[{"type":"BoxCollider","isTrigger":true,"size":[2,2,2]},{"type":"NoticeRecorder"}]},
+            {"name":"Mover","transform":{"position":[5,0,0]},"components":[{"type":"Rigidbody","isKinematic":true},
+              {"type":"SphereCollider","radius":0.5},{"type":"NoticeRecorder"}])" +
+         moverExtra + "}");
+  }
+  void MoveTo(const std::string& path, Vec3 p) {
+    Obj(path).transform().SetPosition(p);
+    engine.Frame(0.02f);
+  }
+};
+
+TEST_F(ContactNoticeTest, TriggerReportsEntryAndExitOncePerOverlap) {
+  LoadZoneAndMover();
+  engine.Frame(0.02f);
+  EXPECT_THAT(NoticeLog(), IsEmpty());
+  MoveTo("Mover", {0.5f, 0, 0});
+  MoveTo("Mover", {0, 0, 0});  // still inside: nothing new
+  Run(0.2f);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone"));
+  MoveTo("Mover", {5, 0, 0});
+  Run(0.1f);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone", "Zone:exit:Mover", "Mover:exit:Zone"));
+}
+
+TEST_F(ContactNoticeTest, TriggerNeedsABodyOnOneSide) {
+  Load(R"({"name":"Zone","components":[{"type":"BoxCollider","isTrigger":true,"size":[2,2,2]},{"type":"NoticeRecorder"}]},
+          {"name":"Post","transform":{"position":[5,0,0]},"components":[{"type":"BoxCollider"},{"type":"NoticeRecorder"}]})");
+  MoveTo("Post", {0, 0, 0});
+  Run(0.1f);
+  EXPECT_THAT(NoticeLog(), IsEmpty());
+}
+
+TEST_F(ContactNoticeTest, BodyObjectHearsForColliderBelowIt) {
+  Load(R"({"name":"Zone","components":[{"type":"BoxCollider","isTrigger":true,"size":[2,2,2]},{"type":"NoticeRecorder"}]},
+          {"name":"Hero","transform":{"position":[5,0,0]},
+           "components":[{"type":"Rigidbody","isKinematic":true},{"type":"NoticeRecorder"}],
+           "children":[{"name":"Fist","components":[{"type":"SphereCollider","radius":0.3},{"type":"NoticeRecorder"}]}]})");
+  MoveTo("Hero", {0, 0, 0});
+  engine.Frame(0.02f);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Fist", "Fist:enter:Zone", "Hero:enter:Zone"));
+}
+
+TEST_F(ContactNoticeTest, CollisionEntryWithWaterOnceWhileResting) {
+  Load(R"({"name":"Water","tag":"Water","transform":{"position":[0,-0.5,0]},
+            "components":[{"type":"BoxCollider","size":[20,1,20]},{"type":"NoticeRecorder"}]},
+          {"name":"Hero","transform":{"position":[0,2,0]},
+            "components":[{"type":"Rigidbody"},{"type":"BoxCollider"},{"type":"NoticeRecorder"}]})");
+  Run(2);
+  ASSERT_THAT(NoticeLog(), ElementsAre("Water:collide:Hero", "Hero:collide:Water"));
+  const Collision& c = Get<NoticeRecorder>("Hero").lastCollision;
+  EXPECT_TRUE(c.collider->CompareTag("Water"));
+  EXPECT_EQ(c.rigidbody, nullptr);
+  EXPECT_EQ(c.gameObject, &Obj("Water"));
+  ASSERT_FALSE(c.contacts.empty());
+  EXPECT_GT(c.contacts[0].normal.y, 0.9f);  // pushes the hero up, away from the water
+  EXPECT_NEAR(c.contacts[0].point.y, 0, 0.05f);
+  const Collision& w = Get<NoticeRecorder>("Water").lastCollision;
+  EXPECT_EQ(w.rigidbody, &Get<Rigidbody>("Hero"));
+  EXPECT_LT(w.contacts[0].normal.y, -0.9f);
+}
+
+TEST_F(ContactNoticeTest, LayerMatrixFiltersContactsAndNotices) {
+  std::string err;
+  ASSERT_TRUE(engine.mutableProject().LoadJson(R"({"ignoreCollisions":[["Water","Road"]]})", "p", err)) << err;
+  Load(R"({"name":"Road","layer":"Road","transform":{"position":[0,-0.5,0]},
+            "components":[{"type":"BoxCollider","size":[20,1,20]},{"type":"NoticeRecorder"}]},
+          {"name":"Drop","layer":"Water","transform":{"position":[0,2,0]},
+            "components":[{"type":"Rigidbody"},{"type":"BoxCollider"},{"type":"NoticeRecorder"}]})");
+  Run(1);
+  EXPECT_LT(Obj("Drop").transform().position().y, -1);
+  EXPECT_THAT(NoticeLog(), IsEmpty());
+}
+
+TEST_F(ContactNoticeTest, NoticesOfOneStepFollowRegistrationOrder) {
+  // Three zones entered in the same step; exits go out before entries.
+  for (int run = 0; run < 2; ++run) {
+    NoticeLog().clear();
+    Load(R"({"name":"B","components":[{"type":"BoxCollider","isTrigger":true},{"type":"NoticeRecorder"}]},
+            {"name":"A","components":[{"type":"BoxCollider","isTrigger":true},{"type":"NoticeRecorder"}]},
+            {"name":"Old","transform":{"position":[9,0,0]},"components":[{"type":"BoxCollider","isTrigger":true}]},
+            {"name":"Mover","transform":{"position":[9,0,0]},"components":[{"type":"Rigidbody","isKinematic":true},
+              {"type":"SphereCollider","radius":0.2},{"type":"NoticeRecorder"}]})");
+    engine.Frame(0.02f);
+    ASSERT_THAT(NoticeLog(), ElementsAre("Mover:enter:Old"));
+    NoticeLog().clear();
+    MoveTo("Mover", {0, 0, 0});
+    EXPECT_THAT(NoticeLog(), ElementsAre("Mover:exit:Old", "B:enter:Mover", "Mover:enter:B", "A:enter:Mover",
+                                         "Mover:enter:A"));
+  }
+}
+
+// What a pair reports when one side leaves the world: nothing. Coming back while still
+// overlapping is a fresh entry.
+TEST_F(ContactNoticeTest, VanishedPairIsForgottenSilentlyAndReentersFresh) {
+  using Step = std::function<void(ContactNoticeTest&, GameObject& mover)>;
+  struct Case {
+    const char* name;
+    Step remove, restore;
+  };
+  const Case cases[] = {
+      {"collider disabled", [](auto&, GameObject& m) { m.GetComponent<SphereCollider>()->SetEnabled(false); },
+       [](auto&, GameObject& m) { m.GetComponent<SphereCollider>()->SetEnabled(true); }},
+      {"object deactivated", [](auto&, GameObject& m) { m.SetActive(false); },
+       [](auto&, GameObject& m) { m.SetActive(true); }},
+      {"body disabled (collider turns static)", [](auto&, GameObject& m) { m.GetComponent<Rigidbody>()->SetEnabled(false); },
+       [](auto&, GameObject& m) { m.GetComponent<Rigidbody>()->SetEnabled(true); }},
+      {"zone destroyed", [this](auto&, GameObject&) { engine.Destroy(&Obj("Zone")); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadZoneAndMover();
+    MoveTo("Mover", {0, 0, 0});
+    NoticeLog().clear();
+    GameObject& mover = Obj("Mover");
+    c.remove(*this, mover);
+    Run(0.1f);
+    EXPECT_THAT(NoticeLog(), IsEmpty());
+    if (!c.restore) continue;
+    c.restore(*this, mover);
+    Run(0.1f);
+    EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone"));
+  }
+}
+
+TEST_F(ContactNoticeTest, ChangingTheWorldInsideANoticeIsSafe) {
+  // The first zone's handler switches off the second zone and the mover's other collider, and
+  // switches on a third zone that the mover already overlaps: the removed ones say nothing, the
+  // new one enters at the next step.
+  Load(R"({"name":"Z1","components":[{"type":"BoxCollider","isTrigger":true},{"type":"NoticeRecorder"}]},
+          {"name":"Z2","components":[{"type":"BoxCollider","isTrigger":true},{"type":"NoticeRecorder"}]},
+          {"name":"Z3","components":[{"type":"BoxCollider","isTrigger":true,"enabled":false},{"type":"NoticeRecorder"}]},
+          {"name":"Mover","transform":{"position":[9,0,0]},"components":[{"type":"Rigidbody","isKinematic":true},
+            {"type":"SphereCollider","radius":0.2},{"type":"NoticeRecorder"}]})");
+  engine.Frame(0.02f);
+  NoticeRecorder::OnNotice() = [this](NoticeRecorder& self, Collider&) {
+    if (self.name() != "Z1") return;
+    Get<BoxCollider>("Z2").SetEnabled(false);
+    Get<BoxCollider>("Z3").SetEnabled(true);
+    Get<Rigidbody>("Mover").SetKinematic(false);
+    Get<Rigidbody>("Mover").SetUseGravity(false);
+  };
+  MoveTo("Mover", {0, 0, 0});
+  EXPECT_THAT(NoticeLog(), ElementsAre("Z1:enter:Mover", "Mover:enter:Z1"));
+  NoticeRecorder::OnNotice() = nullptr;
+  engine.Frame(0.02f);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Z1:enter:Mover", "Mover:enter:Z1", "Mover:enter:Z3", "Z3:enter:Mover"));
+}
+
+}  // namespace
+}  // namespace vigil::test

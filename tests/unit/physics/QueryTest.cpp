@@ -1,0 +1,131 @@
+// Rays and sphere sweeps: nearest hit, masks, triggers, rays from inside, initial overlaps.
+#include "unit/physics/PhysicsTestSupport.h"
+#include "platform/physics/Physics.h"
+
+namespace vigil::test {
+namespace {
+
+class QueryTest : public PhysicsTest {};
+
+std::string Box(const std::string& name, Vec3 p, const std::string& extra = "", const std::string& comps = "") {
+  char pos[96];
+  std::snprintf(pos, sizeof pos, "[%g,%g,%g]", p.x, p.y, p.z);
+  return R"({"name":")" + name + "\"" + extra + R"(,"transform":{"position":)" + pos +
+         R"(},"components":[)" + comps + (comps.empty() ? "" : ",") + R"({"type":"BoxCollider"}]})";
+}
+
+TEST_F(QueryTest, RayReportsNearestHitWithItsBody) {
+  Load(Box("Far", {10, 0, 0}) + "," + Box("Near", {5, 0, 0}, "", R"({"type":"Rigidbody","isKinematic":true})"));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit));
+  EXPECT_EQ(hit.collider, Obj("Near").GetComponent<Collider>());
+  EXPECT_EQ(hit.rigidbody, &Get<Rigidbody>("Near"));
+  EXPECT_EQ(hit.transform(), &Obj("Near").transform());
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(glm::distance(hit.point, Vec3(4.5f, 0, 0)), 0, 1e-3f);
+  EXPECT_NEAR(glm::distance(hit.normal, Vec3(-1, 0, 0)), 0, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 4.4f));
+  EXPECT_EQ(hit.collider, nullptr);
+
+  auto all = Physics::RaycastAll({0, 0, 0}, {1, 0, 0});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].collider->name(), "Near");
+  EXPECT_EQ(all[1].collider->name(), "Far");
+  EXPECT_NEAR(all[1].distance, 9.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, LayerMaskAndTriggerChoiceSelectTheHit) {
+  Load(Box("Zone", {3, 0, 0}, "", "") + "," + Box("Road", {6, 0, 0}, R"(,"layer":"Road")") + "," +
+       Box("Wall", {9, 0, 0}));
+  Get<Collider>("Zone").SetTrigger(true);
+  const uint32_t road = engine.project().Mask({"Road"});
+  const uint32_t def = engine.project().Mask({"Default"});
+  struct Case {
+    uint32_t mask;
+    QueryTriggers triggers;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kAllLayers, QueryTriggers::Collide, "Zone"},
+      {kAllLayers, QueryTriggers::Ignore, "Road"},
+      {def, QueryTriggers::Ignore, "Wall"},
+      {road, QueryTriggers::Collide, "Road"},
+      {1u << 7, QueryTriggers::Collide, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected ? c.expected : "none");
+    RaycastHit hit;
+    bool got = Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, c.mask, c.triggers);
+    ASSERT_EQ(got, c.expected != nullptr);
+    if (got) {
+      EXPECT_EQ(hit.collider->name(), c.expected);
+    }
+  }
+}
+
+TEST_F(QueryTest, RayStartingInsideAColliderSkipsIt) {
+  // The hero's ground probe: from 0.1 above the feet, 0.2 down, inside the hero's own capsule.
+  Load(Floor() + R"(,{"name":"Hero","components":[{"type":"Rigidbody"},
+       {"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":2}]})");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0.1f, 0}, {0, -1, 0}, hit, 0.2f));
+  EXPECT_EQ(hit.collider->name(), "Floor");
+  EXPECT_NEAR(hit.distance, 0.1f, 1e-3f);
+  Obj("Hero").transform().SetPosition({0, 3, 0});  // in flight
+  Physics::SyncTransforms();
+  EXPECT_FALSE(Physics::Raycast({0, 3.1f, 0}, {0, -1, 0}, hit, 0.2f));
+}
+
+TEST_F(QueryTest, QueriesSeeMovedCollidersAfterSyncOrAStep) {
+  Load(Box("Crate", {5, 0, 0}, "", R"({"type":"Rigidbody","isKinematic":true})") + "," + Box("Post", {5, 0, 3}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  Obj("Crate").transform().SetPosition({5, 0, -3});
+  Obj("Post").transform().SetPosition({5, 0, 0});
+  engine.Frame(0.02f);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.collider->name(), "Post");
+  Obj("Post").transform().SetPosition({5, 0, 3});
+  Physics::SyncTransforms();
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+}
+
+TEST_F(QueryTest, SweepPutsInitialOverlapsFirstThenSortsByDistance) {
+  // The target scanner: a sphere of radius 1.3 swept 1 unit up. Targets are small spheres; the
+  // far one is registered first so order by distance is not order of entry.
+  auto target = [](const char* name, Vec3 p, const char* layer = "Default") {
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  R"({"name":"%s","layer":"%s","transform":{"position":[%g,%g,%g]},"components":[{"type":"SphereCollider","radius":0.1}]})",
+                  name, layer, p.x, p.y, p.z);
+    return std::string(buf);
+  };
+  Load(target("At0.9", {0, 1.3f + 0.1f + 0.9f, 0}) + "," + target("OverlapA", {1, 0, 0}) + "," +
+       target("At0.4", {0, 1.3f + 0.1f + 0.4f, 0}) + "," + target("OverlapB", {0, 0, 0.5f}) + "," +
+       target("Aside", {0, 1.3f + 0.1f + 0.4f, 5}) + "," + target("Ignored", {0, 0.5f, 0}, "Water") + "," +
+       target("Beyond", {0, 1.3f + 0.1f + 1.2f, 0}));
+  auto hits = Physics::SphereCastAll({0, 0, 0}, 1.3f, {0, 1, 0}, 1, engine.project().Mask({"Default"}));
+  std::vector<std::string> names;
+  for (auto& h : hits) names.push_back(h.collider->name());
+  EXPECT_THAT(names, ::testing::ElementsAre("OverlapA", "OverlapB", "At0.4", "At0.9"));
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_EQ(hits[0].distance, 0);
+  EXPECT_EQ(hits[1].distance, 0);
+  EXPECT_NEAR(hits[2].distance, 0.4f, 0.01f);
+  EXPECT_NEAR(hits[3].distance, 0.9f, 0.01f);
+  EXPECT_NEAR(hits[2].normal.y, -1, 0.01f);
+}
+
+TEST_F(QueryTest, OverlapTiesFollowOrderOfEntryIntoTheWorld) {
+  Load(Box("Second", {1, 0, 0}) + "," + Box("First", {-1, 0, 0}));
+  // "Second" leaves and comes back, so it is now the later one in the world.
+  Get<Collider>("Second").SetEnabled(false);
+  Get<Collider>("Second").SetEnabled(true);
+  auto hits = Physics::SphereCastAll({0, 0, 0}, 1, {0, 1, 0}, 10);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].collider->name(), "First");
+  EXPECT_EQ(hits[1].collider->name(), "Second");
+}
+
+}  // namespace
+}  // namespace vigil::test
