@@ -19,7 +19,12 @@
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/DebugLines.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/window/Window.h"
 
 namespace vigil {
 namespace {
@@ -54,8 +59,20 @@ bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::s
   return ParseScript(ss.str(), path, out, err);
 }
 
-ScriptHooks MakeHooks(Engine& engine) {
+ScriptHooks MakeHooks(Engine& engine, Window* window) {
   ScriptHooks h;
+  if (auto* ui = engine.GetSystem<UiSystem>()) {
+    h.tap = [ui](const std::string& n, std::string& err) { return ui->TapByName(n, err); };
+    h.press = [ui](const std::string& n, std::string& err) { return ui->PressByName(n, err); };
+    h.release = [ui](const std::string& n, std::string& err) { return ui->ReleaseByName(n, err); };
+  }
+  if (window) {
+    h.screenshot = [window](const std::string& file, std::string& err) {
+      if (window->Screenshot(file)) return true;
+      err = "could not write the screenshot " + file;
+      return false;
+    };
+  }
   h.stick = [](float x, float y) { Input::SetAxes(Input::AxisSource::Script, x, y); };
   h.look = [](float dx, float dy) { Input::AddLook({dx, dy}); };
   h.key = [](const std::string& name, std::string& err) {
@@ -86,9 +103,13 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     std::fprintf(stderr, "vigil: %s\n", err.c_str());
     return 2;
   }
-  if (!o.headless) {
-    std::fprintf(stderr,
-                 "vigil: the windowed game is not built yet; run with --headless\n");
+  // Headless runs draw only when a picture is asked for, through SDL's offscreen driver.
+  bool wantsPicture = !o.screenshot.empty();
+  for (auto& c : commands) wantsPicture = wantsPicture || c.kind == ScriptCommand::Kind::Screenshot;
+  bool windowed = !o.headless || wantsPicture;
+  if (o.headless && wantsPicture) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!o.headless && !Window::DisplayAvailable()) {
+    std::fputs(Window::NoDisplayMessage(), stderr);
     return 2;
   }
 
@@ -109,25 +130,56 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     AdsSdk::Settings ads;
     ads.instant = o.headless;
     engine.AddSystem<AdsSystem>(ads);
+    if (o.debugDraw) {
+      DebugLines::Get().SetEnabled(true);
+      PhysicsWorld::Get().SetDebugDraw(true);
+      Navigation::Get().SetDebugDraw(true);
+    }
+    std::unique_ptr<Window> window;
+    if (windowed) {
+      WindowOptions wo;
+      wo.offscreen = o.headless;
+      wo.fpsCap = o.headless ? 0 : 60;
+      wo.vsync = !o.headless;
+      window = Window::Create(engine, wo, err);
+      if (!window) {
+        std::fprintf(stderr, "vigil: no window: %s\n", err.c_str());
+        DetachCheckpointOnPause(engine, *store);
+        Prefs::SetStore(nullptr);
+        return 2;
+      }
+    } else {
+      engine.AddSystem<UiSystem>(engine, 1280, 720);
+    }
     if (!engine.LoadSceneNow(o.scene)) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());
+      window.reset();
       DetachCheckpointOnPause(engine, *store);
       Prefs::SetStore(nullptr);
       return 2;
     }
-    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine));
+    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine, window.get()));
     double realTime = 0;
     uint64_t frames = 0;
     auto wallStart = std::chrono::steady_clock::now();
+    auto last = wallStart;
     while (true) {
       Input::BeginFrame();
+      if (window && !window->PumpEvents()) break;
       if (!o.script.empty() && !script.Step(realTime)) {
         std::fprintf(stderr, "vigil: script failed: %s\n", script.failure().c_str());
         status = 1;
         break;
       }
-      engine.Frame(static_cast<float>(kHeadlessFrame));
-      realTime += kHeadlessFrame;
+      double dt = kHeadlessFrame;
+      if (!o.headless) {
+        auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+      }
+      engine.Frame(static_cast<float>(dt));
+      if (window) window->Present();
+      realTime += dt;
       ++frames;
       if (engine.quitRequested()) break;
       if (o.seconds >= 0 && realTime + 1e-9 >= o.seconds) break;
@@ -138,9 +190,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       std::printf("%llu frames, %.3f ms per frame\n", static_cast<unsigned long long>(frames),
                   frames ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
     }
-    if (!o.screenshot.empty()) {
-      Log::Error("--screenshot needs a window or the offscreen video driver; not written in --headless");
-    }
+    if (!o.screenshot.empty() && window && !window->Screenshot(o.screenshot)) status = status ? status : 2;
+    window.reset();
     DetachCheckpointOnPause(engine, *store);
   }
   store->Checkpoint();

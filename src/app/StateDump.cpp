@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vigil {
 
@@ -13,6 +14,10 @@ nlohmann::json BuildStateDump(const Engine& engine) {
   j["time"] = engine.time();
   j["timeScale"] = engine.timeScale();
   AddGameState(j);
+  if (auto* ui = engine.GetSystem<UiSystem>()) {
+    j["ui"]["active"] = ui->DumpActivePanels();
+    j["ui"]["texts"] = ui->DumpTexts();
+  }
   if (auto* audio = engine.GetSystem<AudioSystem>()) j["audio"] = {{"playing", audio->PlayingObjectNames()}};
   j["log"] = Log::Recent(50);
   return j;

@@ -1,5 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/physics/DebugLines.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -359,6 +361,50 @@ void RenderSystem::DrawLines(const std::vector<LineRenderer*>& lines, const Vec3
   }
 }
 
+void RenderSystem::DrawDebugLines(const Vec3& camPos) {
+  const DebugLines* debug = _engine.GetSystem<DebugLines>();
+  if (!debug || !debug->enabled() || debug->size() == 0) return;
+  // All segments as thin camera-facing quads in one draw, on top of the scene's depth.
+  std::vector<float> v;
+  std::vector<uint32_t> idx;
+  v.reserve(debug->size() * 48);
+  idx.reserve(debug->size() * 6);
+  debug->ForEach([&](const DebugLine& l) {
+    Vec3 dir = l.to - l.from;
+    Vec3 side = glm::cross(dir, camPos - l.from);
+    if (glm::length(side) < 1e-6f) return;
+    side = glm::normalize(side) * (0.02f + 0.002f * glm::length(camPos - l.from));
+    uint32_t a = static_cast<uint32_t>(v.size() / 12);
+    for (const Vec3& p : {l.from - side, l.from + side, l.to - side, l.to + side}) {
+      v.insert(v.end(), {p.x, p.y, p.z, 0, 1, 0, 0, 0, l.color.r, l.color.g, l.color.b, l.color.a});
+    }
+    idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+  });
+  if (idx.empty()) return;
+  glBindVertexArray(_lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+  const GLint sizes[4] = {3, 3, 2, 4};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<const void*>(offset));
+    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _lineIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STREAM_DRAW);
+  Material unlit;
+  unlit.unlit = true;
+  SetMaterialUniforms(&unlit, Mat4(1));
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  CountDraw(static_cast<int>(idx.size() / 3), false);
+}
+
 void RenderSystem::Render() {
   uint64_t now = SDL_GetPerformanceCounter();
   if (_lastTicks) {
@@ -439,6 +485,7 @@ void RenderSystem::Render() {
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
+    DrawDebugLines(camPos);
     glBindVertexArray(0);
   }
   if (auto* ui = _engine.GetSystem<UiSystem>()) ui->Draw(*this, cam, viewProj);

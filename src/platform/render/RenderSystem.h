@@ -88,6 +88,7 @@ class RenderSystem : public EngineSystem {
   void DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
   void DrawBatches(const class Frustum& frustum);
   void DrawLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos);
+  void DrawDebugLines(const Vec3& camPos);  // colliders, navigation mesh, paths (--debug-draw)
 
   Engine& _engine;
   int _width, _height;
