@@ -1,0 +1,12 @@
+#pragma once
+// The city's keys of the state dump:
+//   {"activeDistricts": districts active in the hierarchy,
+//    "walkers": people on foot (civilians and thugs) of populated districts, active,
+//    "thugs": those of the walkers made from the Mayor's thug templates,
+//    "cars": active cars of traffic districts}
+#include <nlohmann/json.hpp>
+
+namespace vigil {
+class Engine;
+nlohmann::json CityDump(const Engine& engine);
+}  // namespace vigil

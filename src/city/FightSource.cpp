@@ -1,0 +1,7 @@
+#include "city/FightSource.h"
+
+namespace vigil {
+
+FightSource* FightSource::Current = nullptr;
+
+}  // namespace vigil

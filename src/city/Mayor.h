@@ -1,0 +1,56 @@
+#pragma once
+// The population singleton of the game scene, reached through Mayor::Instance (set when it
+// wakes, a later one taking over; cleared when that one is destroyed; not kept across scene
+// loads). It holds the templates the districts and pickups copy (scene data), the waypoint tags
+// and population constants, the spawn-delay rule, and the detectors, so that the mission code
+// can switch the whole population off and on (OnMisson).
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace vigil {
+
+class ClassBuilder;
+class DistrictDetector;
+class GameObject;
+
+class Mayor : public Component {
+ public:
+  static Mayor* Instance;
+
+  static constexpr int DistPopulationDensity = 5;    // entities per unit of a district's size
+  static constexpr float EnemySpawnChance = 0.4f;    // share of thugs among spawned walkers
+  static inline const std::string TrafficWaypointsTag = "TrafficWaypoint";
+  static inline const std::string WaypointsTag = "Waypoint";
+
+  // Templates (scene data: {"template": "..."} entries).
+  std::vector<Ref<GameObject>> CitizenPrefabs;  // civilians
+  std::vector<Ref<GameObject>> EnemyPrefabs;    // street thugs
+  std::vector<Ref<GameObject>> TrafficPrefabs;  // cars, each with a TrafficAgent
+  Ref<GameObject> AidsParticleEffect;           // shown where an aid kit is taken
+  Ref<GameObject> HidObjParticleEffect;         // shown where a hidden object is taken
+  Ref<GameObject> MoneyPrefab;                  // dropped by a dying character
+
+  // Seconds until a populated district's next spawn: a fresh whole number from 2 to 7 on
+  // every read (Random).
+  static float EntitySpawnDelay();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Lists the detector once (called by each detector's Start).
+  void AddDistrictDetector(DistrictDetector* detector);
+  // Mission begins (true) or ends (false): OnMission on every listed detector, in list order.
+  void OnMisson(bool mission);
+
+  const std::vector<Ref<DistrictDetector>>& districtDetectors() const { return _districtDetectorsList; }
+
+  static void Reflect(ClassBuilder& b);
+
+ private:
+  std::vector<Ref<DistrictDetector>> _districtDetectorsList;
+};
+
+}  // namespace vigil

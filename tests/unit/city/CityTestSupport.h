@@ -1,0 +1,152 @@
+#pragma once
+// Small city fixtures: a Mayor with tiny walker, thug and car templates, districts built from a
+// list of waypoint positions, a stand-in fight manager and an entity that writes down what its
+// district asks of it. Frames are stepped by hand.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "city/BaseDistrict.h"
+#include "city/DistrictController.h"
+#include "city/DistrictEntity.h"
+#include "city/DistrictWaypoint.h"
+#include "city/FightSource.h"
+#include "city/Mayor.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflect.h"
+
+namespace vigil::test {
+
+// The scene's fight manager as far as the city sees it.
+class TestFightManager final : public Component, public FightSource {
+ public:
+  void Awake() override { FightSource::Current = this; }
+  void OnDestroy() override {
+    if (FightSource::Current == this) FightSource::Current = nullptr;
+  }
+  bool IsFight() const override { return fight; }
+  Event<bool>& OnFightEvent() override { return onFight; }
+  void SetFight(bool f) {
+    fight = f;
+    onFight.Raise(f);
+  }
+  bool fight = false;
+  Event<bool> onFight;
+};
+
+// A walker that counts what its district asks of it; otherwise the base behaviour.
+class RecordingEntity final : public DistrictEntity {
+ public:
+  void Stop() override {
+    ++stops;
+    DistrictEntity::Stop();
+  }
+  void SetDestination(DistrictWaypoint* w) override {
+    ++destinationsSet;
+    DistrictEntity::SetDestination(w);
+  }
+  void ReachTarget() { OnTargetReached(); }
+  int stops = 0;
+  int destinationsSet = 0;
+};
+
+// A populated district whose spawning can be driven from a test.
+class OpenDistrict final : public DistrictController {
+ public:
+  using DistrictController::SpawnEntity;
+};
+
+inline std::string Vec(Vec3 v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "[%g,%g,%g]", v.x, v.y, v.z);
+  return buf;
+}
+
+// A waypoint child: a trigger sphere at `pos` (local to the district).
+inline std::string Waypoint(Vec3 pos, const std::string& name = "W") {
+  return R"({"name":")" + name + R"(","transform":{"position":)" + Vec(pos) +
+         R"(},"components":[{"type":"SphereCollider","isTrigger":true,"radius":0.5},{"type":"DistrictWaypoint"}]})";
+}
+
+// `n` waypoints 10 units apart along +X.
+inline std::vector<Vec3> Line(int n) {
+  std::vector<Vec3> v;
+  for (int i = 0; i < n; ++i) v.push_back({10.0f * static_cast<float>(i), 0, 0});
+  return v;
+}
+
+// A district object of `type` with `fields` (",\"_relativeSize\":2") and waypoint children.
+inline std::string District(const std::string& name, const std::string& type, const std::vector<Vec3>& points,
+                            const std::string& fields = "", const std::string& extraChildren = "") {
+  std::string children;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i) children += ",";
+    children += Waypoint(points[i], "W" + std::to_string(i));
+  }
+  if (!extraChildren.empty()) children += (children.empty() ? "" : ",") + extraChildren;
+  return R"({"name":")" + name + R"(","components":[{"type":")" + type + "\"" + fields + R"(}],"children":[)" +
+         children + "]}";
+}
+
+inline std::string MayorObject(const std::string& fields =
+                                   R"("CitizenPrefabs":[{"template":"walker"}],"EnemyPrefabs":[{"template":"thug"}],"TrafficPrefabs":[{"template":"car"}])") {
+  return R"({"name":"Mayor","components":[{"type":"Mayor",)" + fields + "}]}";
+}
+
+class CityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TypeRegistry::Register<TestFightManager>("TestFightManager");
+    TypeRegistry::Register<RecordingEntity>("RecordingEntity");
+    TypeRegistry::Register<OpenDistrict>("OpenDistrict");
+    Random::Seed(424242);
+    Log::ClearRing();
+    AddTemplate("walker", R"({"name":"Walker","components":[{"type":"RecordingEntity"}]})");
+    AddTemplate("thug", R"({"name":"Thug","components":[{"type":"RecordingEntity"}]})");
+    AddTemplate("car", R"({"name":"Car","components":[{"type":"TrafficAgent"}]})");
+  }
+  void TearDown() override {
+    // Singletons of a scene that outlived its test must not leak into the next one.
+    FightSource::Current = nullptr;
+    Mayor::Instance = nullptr;
+  }
+
+  void AddTemplate(const std::string& key, const std::string& object) {
+    std::string err;
+    ASSERT_NE(engine.AddTemplateFromJson(key, R"({"objects":[)" + object + "]}", &err), nullptr) << err;
+  }
+  void Load(const std::string& objects) {
+    ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "test")) << "bad fixture";
+  }
+  void Run(float seconds, float step = 0.02f) {
+    const int frames = static_cast<int>(seconds / step + 0.5f);
+    for (int i = 0; i < frames; ++i) engine.Frame(step);
+  }
+  GameObject& Obj(const std::string& path) {
+    GameObject* g = engine.Find(path);
+    EXPECT_NE(g, nullptr) << path;
+    return *g;
+  }
+  template <class T>
+  T& Get(const std::string& path) {
+    T* c = Obj(path).GetComponent<T>();
+    EXPECT_NE(c, nullptr) << path;
+    return *c;
+  }
+  // The listed entities of a district as the given type (nullptr for gone ones).
+  template <class T = RecordingEntity>
+  std::vector<T*> Entities(const BaseDistrict& d) {
+    std::vector<T*> out;
+    for (const auto& e : d.EntityList) out.push_back(dynamic_cast<T*>(e.get()));
+    return out;
+  }
+
+  Engine engine;
+};
+
+}  // namespace vigil::test
