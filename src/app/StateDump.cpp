@@ -13,7 +13,7 @@ nlohmann::json BuildStateDump(const Engine& engine) {
   j["scene"] = engine.activeSceneName();
   j["time"] = engine.time();
   j["timeScale"] = engine.timeScale();
-  AddGameState(j);
+  AddGameState(engine, j);
   if (auto* ui = engine.GetSystem<UiSystem>()) {
     j["ui"]["active"] = ui->DumpActivePanels();
     j["ui"]["texts"] = ui->DumpTexts();

@@ -23,6 +23,8 @@ class DistrictController : public BaseDistrict {
   bool IsEnemy(const DistrictEntity* entity) const;
 
   int relativeSize() const { return _relativeSize; }
+  // Before the district's first start (benchmarks scale the population with it).
+  void SetRelativeSize(int size) { _relativeSize = size; }
   int maxEntityCount() const { return _maxEntityCount; }
   int currentEntityCount() const { return _currentEntityCount; }
   float entitySpawnTimer() const { return _entitySpawnTimer; }

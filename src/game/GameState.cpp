@@ -1,11 +1,13 @@
 #include "game/GameState.h"
 
+#include "city/CityDump.h"
 #include "hero/PlayerStats.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vigil {
 
-void AddGameState(nlohmann::json& dump) {
+void AddGameState(const Engine& engine, nlohmann::json& dump) {
+  dump["city"] = CityDump(engine);
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},

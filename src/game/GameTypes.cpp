@@ -2,6 +2,7 @@
 
 #include "audio/AudioTypes.h"
 #include "city/CityTypes.h"
+#include "combat/CombatTypes.h"
 #include "hero/HeroTypes.h"
 #include "monetisation/MonetisationTypes.h"
 #include "platform/PlatformTypes.h"
@@ -21,6 +22,7 @@ void RegisterAllTypes() {
   RegisterAudioTypes();
   RegisterMonetisationTypes();
   RegisterCityTypes();
+  RegisterCombatTypes();
 }
 
 }  // namespace vigil
