@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "game/GameTypes.h"
+#include "hero/HeroDump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ads/AdsSystem.h"
@@ -84,6 +85,7 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
     Input::PressKeyOnce(k);
     return true;
   };
+  h.teleport = [](float x, float y, float z, std::string& err) { return TeleportHero({x, y, z}, err); };
   h.dump = [&engine] { return BuildStateDump(engine); };
   h.quit = [&engine] { engine.Quit(); };
   return h;

@@ -1,12 +1,14 @@
 #include "game/GameState.h"
 
 #include "city/CityDump.h"
+#include "hero/HeroDump.h"
 #include "hero/PlayerStats.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vigil {
 
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
+  dump["hero"] = HeroDump();
   dump["city"] = CityDump(engine);
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},

@@ -180,6 +180,7 @@ void AnimationClip::AddEvent(float normalizedTime, std::string function, MethodA
 void AnimationClip::SetRootMotion(const Vec3& velocity, float yawDegreesPerSecond) {
   _rootVelocity = velocity;
   _rootYawSpeed = yawDegreesPerSecond;
+  _hasRootMotion = true;
 }
 
 float AnimationClip::LocalTime(float normalizedTime) const {

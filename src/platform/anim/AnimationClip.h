@@ -60,6 +60,8 @@ class AnimationClip {
   void SetRootMotion(const Vec3& velocity, float yawDegreesPerSecond = 0);
 
   const Vec3& rootVelocity() const { return _rootVelocity; }
+  // Whether the clip carries root motion at all (an in-place clip leaves a body to physics).
+  bool hasRootMotion() const { return _hasRootMotion; }
   float rootYawSpeed() const { return _rootYawSpeed; }
   const std::vector<BoneTrack>& tracks() const { return _tracks; }
   const std::vector<AnimationEvent>& events() const { return _events; }
@@ -83,6 +85,7 @@ class AnimationClip {
   float _length = 1;
   bool _loop = false;
   Vec3 _rootVelocity{0};
+  bool _hasRootMotion = false;
   float _rootYawSpeed = 0;
   std::vector<BoneTrack> _tracks;
   std::unordered_map<std::string, size_t> _trackIndex;

@@ -368,7 +368,8 @@ void Animator::Step(float dt) {
   Dispatch();
 }
 
-void Animator::SampleState(int state, float norm, Pose& out, Vec3& vel, float& yaw) const {
+void Animator::SampleState(int state, float norm, Pose& out, Vec3& vel, float& yaw, bool& rooted) const {
+  rooted = false;
   const AnimatorState& s = _controller->states()[static_cast<size_t>(state)];
   std::vector<std::pair<const AnimationClip*, float>> motions;
   if (s.clip) {
@@ -403,6 +404,7 @@ void Animator::SampleState(int state, float norm, Pose& out, Vec3& vel, float& y
                         out.rot[b].z + q.z * w);
     }
     vel += clip->rootVelocity() * w;
+    rooted = rooted || (clip->hasRootMotion() && w > 0);
     yaw += clip->rootYawSpeed() * w;
   }
   for (size_t b = 0; b < n; ++b) {
@@ -417,9 +419,10 @@ void Animator::WritePose(float dt) {
   Pose a, b;
   Vec3 va, vb;
   float ya, yb;
-  SampleState(_cur.state, _cur.norm, a, va, ya);
+  bool ra = false, rb = false;
+  SampleState(_cur.state, _cur.norm, a, va, ya, ra);
   if (_inTransition) {
-    SampleState(_next.state, _next.norm, b, vb, yb);
+    SampleState(_next.state, _next.norm, b, vb, yb, rb);
     const float t = _duration > 0 ? std::clamp(_elapsed / _duration, 0.f, 1.f) : 1.f;
     for (size_t i = 0; i < a.pos.size(); ++i) {
       a.pos[i] = glm::mix(a.pos[i], b.pos[i], t);
@@ -435,14 +438,14 @@ void Animator::WritePose(float dt) {
     }
   }
   const float s = std::max(0.f, speed);
-  ApplyRootMotion(va * s, ya * s, dt);
+  ApplyRootMotion(va * s, ya * s, ra || rb, dt);
 }
 
-void Animator::ApplyRootMotion(const Vec3& localVelocity, float yawSpeed, float dt) {
+void Animator::ApplyRootMotion(const Vec3& localVelocity, float yawSpeed, bool rooted, float dt) {
   Transform& tr = transform();
   _velocity = tr.rotation() * localVelocity;
   _deltaPosition = _velocity * dt;
-  if (!applyRootMotion || dt <= 0) {
+  if (!applyRootMotion || !rooted || dt <= 0) {
     _deltaPosition = Vec3(0);
     return;
   }

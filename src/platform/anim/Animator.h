@@ -162,9 +162,9 @@ class Animator final : public Component {
   bool ExitTimeReached(const AnimatorTransition& t) const;
   void StartTransition(const AnimatorTransition& t);
   void FinishTransition();
-  void SampleState(int state, float norm, Pose& out, Vec3& vel, float& yaw) const;
+  void SampleState(int state, float norm, Pose& out, Vec3& vel, float& yaw, bool& rooted) const;
   void WritePose(float dt);
-  void ApplyRootMotion(const Vec3& localVelocity, float yawSpeed, float dt);
+  void ApplyRootMotion(const Vec3& localVelocity, float yawSpeed, bool rooted, float dt);
   void Dispatch();
   void CallEvent(const AnimationEvent& e);
   AnimatorStateInfo Info(const Playing& p) const;

@@ -152,4 +152,11 @@ void Rigidbody::WakeUp() {
   if (btRigidBody* b = BodyOf(_proxy)) b->activate(true);
 }
 
+bool Rigidbody::ApplyRootVelocity(const Vec3& worldVelocity) {
+  if (_isKinematic || !isActiveAndEnabled()) return false;
+  Vec3 v = velocity();
+  SetVelocity({worldVelocity.x, v.y, worldVelocity.z});
+  return true;
+}
+
 }  // namespace vigil

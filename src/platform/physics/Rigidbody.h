@@ -6,6 +6,7 @@
 // moves (its triggers ride along). Setters may be called at any time, also inside notices.
 #include <memory>
 
+#include "platform/anim/RootMotionReceiver.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -18,7 +19,7 @@ class ClassBuilder;
 class PhysicsWorld;
 struct PhysicsProxy;
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, public RootMotionReceiver {
  public:
   Rigidbody();
   ~Rigidbody() override;
@@ -58,6 +59,11 @@ class Rigidbody final : public Component {
   // meet, with the velocity that implies); dynamic ones are placed there, keeping their velocity.
   void MovePosition(const Vec3& p);
   void MoveRotation(const Quat& q);
+
+  // Root motion from an animator on this object: a dynamic, live body takes the horizontal
+  // velocity and keeps its own vertical one (gravity's); a kinematic or idle one declines and
+  // the animator moves the transform instead.
+  bool ApplyRootVelocity(const Vec3& worldVelocity) override;
 
   bool IsSleeping() const;
   void WakeUp();

@@ -1,0 +1,18 @@
+#pragma once
+// The hero's part of the state dump and the input scripts' teleport.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace vigil {
+
+// {"state": "Normal"|"Fly"|"Aim"|"Shooting"|"Falling"|"Fighting"|"Dead",
+//  "position": [x, y, z], "grounded": bool, "sprinting": bool}; null when there is no hero.
+nlohmann::json HeroDump();
+
+// Puts the hero at `position` (world), at rest, and settles the orbit camera behind it. False
+// with `err` set when there is no hero or the position is not finite.
+bool TeleportHero(const Vec3& position, std::string& err);
+
+}  // namespace vigil

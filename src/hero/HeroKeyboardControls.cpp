@@ -1,0 +1,15 @@
+#include "hero/HeroKeyboardControls.h"
+
+#include "hero/PlayerControl.h"
+#include "platform/input/Input.h"
+
+namespace vigil {
+
+void HeroKeyboardControls::Update() {
+  PlayerControl* hero = PlayerControl::Instance;
+  if (!hero) return;
+  if (Input::GetKeyDown(Key::F)) hero->SetFly();
+  if (Input::GetKeyDown(Key::E)) hero->SwitchAim();
+}
+
+}  // namespace vigil

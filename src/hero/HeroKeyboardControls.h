@@ -1,0 +1,14 @@
+#pragma once
+// Keyboard shortcuts for the hero's HUD buttons: F toggles flight (SetFly), E toggles aiming
+// (SwitchAim), on the frame the key goes down. Works through PlayerControl::Instance, so it
+// may sit on any object of the game scene (the hero's root is the usual place).
+#include "platform/core/Component.h"
+
+namespace vigil {
+
+class HeroKeyboardControls : public Component {
+ public:
+  void Update() override;
+};
+
+}  // namespace vigil
