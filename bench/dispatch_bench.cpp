@@ -17,15 +17,6 @@ struct Spinner : vigil::Component {
   void Update() override { angle += 0.5f; }
 };
 
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-};
-struct PlainSpinner : PlainBase {
-  float angle = 0;
-  void Update() override { angle += 0.5f; }
-};
-
 double g_engineNs = 0, g_plainNs = 0;
 
 void EngineDispatch(benchmark::State& state) {
@@ -39,11 +30,13 @@ void EngineDispatch(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 
+// The same components, called through a bare loop of virtual calls.
 void PlainLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> objs;
-  for (int i = 0; i < kCount; ++i) objs.push_back(std::make_unique<PlainSpinner>());
+  vigil::Engine engine;
+  std::vector<vigil::Component*> objs;
+  for (int i = 0; i < kCount; ++i) objs.push_back(engine.CreateObject("s")->AddComponent<Spinner>());
   for (auto _ : state) {
-    for (auto& o : objs) o->Update();
+    for (vigil::Component* o : objs) o->Update();
     benchmark::ClobberMemory();
   }
 }

@@ -18,9 +18,10 @@ void Component::SetEnabled(bool e) {
   if (Engine* en = _gameObject ? _gameObject->engine() : nullptr) en->SyncComponent(this);
 }
 
-void Component::Update() { _stepUnused[0] = true; }
-void Component::LateUpdate() { _stepUnused[1] = true; }
-void Component::FixedUpdate() { _stepUnused[2] = true; }
+// The base steps run once at most: they take the component off that step's list.
+void Component::Update() { _gameObject->engine()->DropStep(this, 0); }
+void Component::LateUpdate() { _gameObject->engine()->DropStep(this, 1); }
+void Component::FixedUpdate() { _gameObject->engine()->DropStep(this, 2); }
 
 void Component::Invoke(const std::string& op, float delay) {
   if (Engine* e = _gameObject->engine()) e->AddInvoke(this, op, delay);

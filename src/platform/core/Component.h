@@ -86,6 +86,7 @@ class Component : public Object {
   bool _awoken = false;
   bool _live = false;
   bool _started = false;
+  bool _runnable = false;  // live and started: the one flag the step loops test
   bool _startQueued = false;
   bool _destroyQueued = false;
   // Slots in the engine's step lists (-1: not listed); kept by the engine.

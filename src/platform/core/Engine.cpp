@@ -100,6 +100,7 @@ void Engine::SyncComponent(Component* c) {
   bool live = c->_enabled && c->_awoken && go->_activeInHierarchy && !c->_destroyQueued;
   if (live == c->_live) return;
   c->_live = live;
+  c->_runnable = live && c->_started;
   if (live) {
     if (!c->_started && !c->_startQueued) {
       c->_startQueued = true;
@@ -172,26 +173,37 @@ void Engine::RunPendingStarts() {
     c->_startQueued = false;
     if (c->_started || !c->_live) continue;  // re-queued when it next becomes live
     c->_started = true;
+    c->_runnable = true;
     c->Start();
   }
 }
 
-void Engine::RunStep(int s) {
-  auto& list = _steps[s];
+template <int S>
+void Engine::RunStepList() {
+  auto& list = _steps[S];
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c || !c->_live || !c->_started) continue;
-    switch (s) {
-      case kUpdate: c->Update(); break;
-      case kLate: c->LateUpdate(); break;
-      case kFixed: c->FixedUpdate(); break;
-    }
-    if (c->_stepUnused[s] && c->_stepSlot[s] >= 0) {
-      list[i] = nullptr;
-      c->_stepSlot[s] = -1;
-      ++_holes;
-    }
+    if (!c || !c->_runnable) continue;
+    if constexpr (S == kUpdate) c->Update();
+    if constexpr (S == kLate) c->LateUpdate();
+    if constexpr (S == kFixed) c->FixedUpdate();
+  }
+}
+
+void Engine::DropStep(Component* c, int s) {
+  c->_stepUnused[s] = true;
+  if (c->_stepSlot[s] < 0) return;
+  _steps[s][static_cast<size_t>(c->_stepSlot[s])] = nullptr;
+  c->_stepSlot[s] = -1;
+  ++_holes;
+}
+
+void Engine::RunStep(int s) {
+  switch (s) {
+    case kUpdate: RunStepList<kUpdate>(); break;
+    case kLate: RunStepList<kLate>(); break;
+    case kFixed: RunStepList<kFixed>(); break;
   }
 }
 

@@ -125,6 +125,7 @@ class Engine {
 
   // ---- used by Component/GameObject (not for gameplay) ----
   void SyncComponent(Component* c);
+  void DropStep(Component* c, int step);  // the component does not use that step
   void SyncActive(GameObject* root);
   void AttachComponent(GameObject* go, Component* c);
   void AddInvoke(Component* c, const std::string& op, float delay);
@@ -158,6 +159,8 @@ class Engine {
   };
 
   void RunStep(int step);
+  template <int Step>
+  void RunStepList();
   void RunPendingStarts();
   void RunInvokes();
   void RunRoutines(bool endOfFrame);
