@@ -64,6 +64,8 @@ class SceneLoader::Impl final : public LoadContext {
   static std::string At(const GameObject* go) { return "object '" + go->Path() + "': "; }
 
   GameObject* Build(const Json& j, GameObject* parent, const std::string& where);
+  bool AddComponents(const Json& comps, GameObject* go);
+  bool Patch(const Json& list, GameObject* root);
   bool ReadTransform(const Json& j, GameObject* go);
   bool ReadCommon(const Json& j, GameObject* go);
 
@@ -131,9 +133,52 @@ bool SceneLoader::Impl::ReadCommon(const Json& j, GameObject* go) {
   return true;
 }
 
+bool SceneLoader::Impl::AddComponents(const Json& comps, GameObject* go) {
+  if (!comps.is_array()) return Fail(At(go), "'components' must be a list");
+  for (const Json& cj : comps) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      return Fail(At(go), "each component needs a \"type\" string");
+    }
+    std::string type = cj["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info || !info->create) return Fail(At(go), "unknown component type '" + type + "'");
+    auto c = info->create();
+    c->_type = info;
+    if (cj.contains("enabled")) {
+      if (!cj["enabled"].is_boolean()) return Fail(At(go), "field '" + type + ".enabled': expected a boolean");
+      c->_enabled = cj["enabled"].get<bool>();
+    }
+    _pending.push_back({c.get(), &cj});
+    go->AddComponent(std::move(c));
+  }
+  return true;
+}
+
+// A template copy's descendants, named by path, take extra components and overrides:
+//   "patch": [ { "path": "Wings", "id": "wings", "active": true, "components": [ ... ] } ]
+bool SceneLoader::Impl::Patch(const Json& list, GameObject* root) {
+  if (!list.is_array()) return Fail(At(root), "'patch' must be a list");
+  for (const Json& pj : list) {
+    if (!pj.is_object() || !pj.contains("path") || !pj["path"].is_string()) {
+      return Fail(At(root), "each patch needs a \"path\" string");
+    }
+    for (auto& [k, v] : pj.items()) {
+      if (k != "path" && k != "id" && k != "active" && k != "tag" && k != "layer" && k != "components") {
+        return Fail(At(root), "patch: unknown field '" + k + "'");
+      }
+    }
+    std::string path = pj["path"].get<std::string>();
+    GameObject* target = root->FindChild(path);
+    if (!target) return Fail(At(root), "patch: no child '" + path + "' in the template");
+    if (!ReadCommon(pj, target)) return false;
+    if (pj.contains("components") && !AddComponents(pj["components"], target)) return false;
+  }
+  return true;
+}
+
 GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const std::string& where) {
   static const char* kKeys[] = {"name", "id", "tag", "layer", "active", "static",
-                                "transform", "components", "children", "template"};
+                                "transform", "components", "children", "template", "patch"};
   if (!j.is_object()) {
     Fail(where, "an object must be a JSON object");
     return nullptr;
@@ -153,10 +198,6 @@ GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const st
   if (j.contains("template")) {
     if (!j["template"].is_string()) {
       Fail("object '" + here + "': ", "'template' must be an assets path");
-      return nullptr;
-    }
-    if (j.contains("components")) {
-      Fail("object '" + here + "': ", "a template copy takes no 'components'");
       return nullptr;
     }
     std::string err;
@@ -179,35 +220,13 @@ GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const st
   }
   if (!ReadCommon(j, go)) return nullptr;
 
-  if (j.contains("components")) {
-    const Json& comps = j["components"];
-    if (!comps.is_array()) {
-      Fail(At(go), "'components' must be a list");
+  if (j.contains("components") && !AddComponents(j["components"], go)) return nullptr;
+  if (j.contains("patch")) {
+    if (!j.contains("template")) {
+      Fail(At(go), "'patch' is for template copies only");
       return nullptr;
     }
-    for (const Json& cj : comps) {
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-        Fail(At(go), "each component needs a \"type\" string");
-        return nullptr;
-      }
-      std::string type = cj["type"].get<std::string>();
-      const TypeInfo* info = TypeRegistry::Find(type);
-      if (!info || !info->create) {
-        Fail(At(go), "unknown component type '" + type + "'");
-        return nullptr;
-      }
-      auto c = info->create();
-      c->_type = info;
-      if (cj.contains("enabled")) {
-        if (!cj["enabled"].is_boolean()) {
-          Fail(At(go), "field '" + type + ".enabled': expected a boolean");
-          return nullptr;
-        }
-        c->_enabled = cj["enabled"].get<bool>();
-      }
-      _pending.push_back({c.get(), &cj});
-      go->AddComponent(std::move(c));
-    }
+    if (!Patch(j["patch"], go)) return nullptr;
   }
   if (j.contains("children")) {
     const Json& ch = j["children"];

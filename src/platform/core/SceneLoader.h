@@ -9,7 +9,9 @@
 //       "components": [ { "type": "PlayerControl", "enabled": true, "WalkSpeed": 0.15,
 //                         "_hookObject": { "ref": "HookGear" } } ],
 //       "children": [ ... ] },
-//     { "template": "templates/thug.json", "name": "Thug", "transform": {...} } ] }
+//     { "template": "templates/thug.json", "name": "Thug", "transform": {...},
+//       "components": [ ... ],                        (added to the copy's root)
+//       "patch": [ { "path": "Arm/Hand", "id": "fist", "components": [ ... ] } ] } ] }
 //
 // References: {"ref": "<id or path from a root>"}, {"template": "<assets path>"}, null.
 #include <memory>

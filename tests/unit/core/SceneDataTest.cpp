@@ -70,6 +70,27 @@ TEST_F(SceneData, InstantiateRemapsReferencesInsideTheCopy) {
   EXPECT_EQ(original->target.get(), tpl->FindChild("Fist"));  // the template is untouched
 }
 
+TEST_F(SceneData, TemplateCopiesTakeComponentsAndPatchesOfTheirChildren) {
+  std::string err;
+  ASSERT_NE(engine.AddTemplateFromJson("templates/body.json", R"({"objects":[
+    {"name":"Body","children":[{"name":"Arm","children":[{"name":"Hand"}]}]}]})", &err), nullptr) << err;
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[
+    {"template":"templates/body.json","name":"Hero","transform":{"position":[1,0,0]},
+     "components":[{"type":"Recorder","target":{"ref":"fist"}}],
+     "patch":[{"path":"Arm/Hand","id":"fist","tag":"Player","components":[{"type":"Recorder","count":2}]}]}]})",
+                                       "t"));
+  GameObject* hero = engine.Find("Hero");
+  ASSERT_NE(hero, nullptr);
+  GameObject* hand = hero->FindChild("Arm/Hand");
+  EXPECT_EQ(hero->GetComponent<Recorder>()->target.get(), hand);
+  EXPECT_EQ(hand->GetComponent<Recorder>()->count, 2);
+  EXPECT_TRUE(hand->CompareTag("Player"));
+  EXPECT_EQ(engine.LoadTemplate("templates/body.json")->FindChild("Arm/Hand")->GetComponent<Recorder>(), nullptr);
+  EXPECT_FALSE(engine.LoadSceneFromJson(
+      R"({"objects":[{"template":"templates/body.json","patch":[{"path":"Leg","components":[]}]}]})", "bad"));
+  EXPECT_TRUE(Log::Contains("patch: no child 'Leg' in the template"));
+}
+
 struct BadCase {
   const char* name;
   const char* json;
