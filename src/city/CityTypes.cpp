@@ -1,11 +1,13 @@
 #include "city/CityTypes.h"
 
 #include "city/BaseDistrict.h"
+#include "city/CarPainterScript.h"
 #include "city/DetectorFollower.h"
 #include "city/DistrictController.h"
 #include "city/DistrictDetector.h"
 #include "city/DistrictEntity.h"
 #include "city/DistrictWaypoint.h"
+#include "city/LightQuad.h"
 #include "city/Mayor.h"
 #include "city/TrafficAgent.h"
 #include "city/TrafficDistrict.h"
@@ -23,6 +25,8 @@ void RegisterCityTypes() {
   TypeRegistry::Register<DistrictDetector>("DistrictDetector");
   TypeRegistry::Register<DetectorFollower>("DetectorFollower");
   TypeRegistry::Register<Mayor>("Mayor");
+  TypeRegistry::Register<CarPainterScript>("CarPainterScript");
+  TypeRegistry::Register<LightQuad>("LightQuad");
 }
 
 }  // namespace vigil

@@ -1,0 +1,28 @@
+#pragma once
+// A flat light sprite (a quad, visible from its -Z side) that keeps turning towards the camera
+// that draws the scene and spins about its facing axis at _rotationSpeed degrees per second of
+// game time. Each Update: read the roll (Euler Z), look at the camera, then set the Euler angles
+// to (x, y + 180, roll + _rotationSpeed x deltaTime). The camera is Camera::current(): the main
+// camera outside fights, the fight camera while it takes over. No camera: nothing happens.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace vigil {
+
+class ClassBuilder;
+class Transform;
+
+class LightQuad : public Component {
+ public:
+  float _rotationSpeed = 0;  // degrees per second (scene data)
+
+  void Awake() override;
+  void Update() override;
+
+  static void Reflect(ClassBuilder& b);
+
+ private:
+  Ref<Transform> _trns;
+};
+
+}  // namespace vigil
