@@ -1,5 +1,7 @@
 #include "combat/CombatTypes.h"
 
+#include "combat/AgentLocomotion.h"
+
 #include "combat/DamageController.h"
 #include "combat/Human.h"
 #include "combat/LivingEntity.h"
@@ -11,6 +13,7 @@ void RegisterCombatTypes() {
   TypeRegistry::Register<LivingEntity>("LivingEntity");
   TypeRegistry::Register<Human>("Human");
   TypeRegistry::Register<DamageController>("DamageController");
+  TypeRegistry::Register<AgentLocomotion>("AgentLocomotion");
 }
 
 }  // namespace vigil
