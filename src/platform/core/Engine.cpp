@@ -101,6 +101,14 @@ void Engine::SyncComponent(Component* c) {
   if (live == c->_live) return;
   c->_live = live;
   c->_runnable = live && c->_started;
+  for (auto& [type, q] : _queries) {
+    if (!q->matches(c)) continue;
+    if (live) {
+      q->live.push_back(c);
+    } else {
+      q->live.erase(std::find(q->live.begin(), q->live.end(), c));
+    }
+  }
   if (live) {
     if (!c->_started && !c->_startQueued) {
       c->_startQueued = true;
@@ -110,6 +118,20 @@ void Engine::SyncComponent(Component* c) {
   } else {
     c->OnDisable();
   }
+}
+
+const Engine::TypeQuery& Engine::Query(std::type_index type, bool (*matches)(Component*)) const {
+  auto& slot = _queries[type];
+  if (!slot) {
+    slot = std::make_unique<TypeQuery>();
+    slot->matches = matches;
+    for (auto& o : _objects) {
+      for (auto& c : o->_components) {
+        if (c->_live && matches(c.get())) slot->live.push_back(c.get());
+      }
+    }
+  }
+  return *slot;
 }
 
 void Engine::AwakeComponent(Component* c) {

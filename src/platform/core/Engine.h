@@ -152,6 +152,12 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> objects;
     GameObject* root = nullptr;
   };
+  struct TypeQuery {
+    bool (*matches)(Component*);
+    std::vector<Component*> live;  // in the order they became live
+  };
+  const TypeQuery& Query(std::type_index type, bool (*matches)(Component*)) const;
+
   struct PendingScene {
     bool has = false;
     int index = -1;
@@ -199,6 +205,7 @@ class Engine {
   std::vector<std::string> _templatesLoading;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
   std::unordered_map<std::type_index, EngineSystem*> _systemByType;
+  mutable std::unordered_map<std::type_index, std::unique_ptr<TypeQuery>> _queries;
   PendingScene _pendingScene;
   int _sceneIndex = -1;
   std::string _sceneName;
@@ -251,12 +258,18 @@ T& Engine::GetOrAddSystem() {
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
+  if (!includeInactive) {
+    // Live components of a type are indexed on first ask and kept up to date as components
+    // come and go, so per-frame look-ups do not walk the whole scene.
+    const TypeQuery& q = Query(std::type_index(typeid(T)), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    out.reserve(q.live.size());
+    for (Component* c : q.live) out.push_back(dynamic_cast<T*>(c));
+    return out;
+  }
   for (auto& o : _objects) {
-    if (o->_destroyQueued || (!includeInactive && !o->activeInHierarchy())) continue;
+    if (o->_destroyQueued) continue;
     for (auto& c : o->components()) {
-      if (auto* t = dynamic_cast<T*>(c.get())) {
-        if (includeInactive || c->enabled()) out.push_back(t);
-      }
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
   }
   return out;
