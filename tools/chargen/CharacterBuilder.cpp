@@ -263,7 +263,7 @@ Json BuildCharacter(const Look& l) {
   if (IsHero(l)) {
     root["tag"] = "Player";
     root["layer"] = kLayerPlayer;
-    AddComponent(root, "Rigidbody", {{"mass", 70}, {"constraints", 112}});  // rotation frozen
+    AddComponent(root, "Rigidbody", {{"mass", 70}, {"drag", 0.5}, {"constraints", 112}});  // rotation frozen; drag caps flight speed
     AddComponent(root, "CapsuleCollider",
                  {{"center", Arr({0, 0.9, 0})}, {"radius", 0.3}, {"height", 1.8}});
     AddComponent(root, "Animator", {{"controller", kHeroController}, {"applyRootMotion", true}});

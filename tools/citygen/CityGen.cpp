@@ -30,6 +30,7 @@ constexpr double kPromenade = 10;               // waterfront walk north of the 
 constexpr double kWaterLevel = -1.2;
 constexpr double kFloor = 3.5;
 constexpr double kLampHeight = 6;
+constexpr double kDetectorHeight = 100;  // tall enough that rooftops and low flight keep the streets alive
 
 // Navigation areas and layers as the engine defines them (NavArea, assets/project.json).
 constexpr int kAreaNotWalkable = 1, kAreaSidewalk = 3, kAreaCrossing = 4, kAreaRoad = 5;
@@ -406,7 +407,7 @@ Json MakeDistricts(Rng& rng, CityStats& stats) {
     for (int b = 0; b < kBlocks / 2; ++b) {
       const V3 centre{RoadCentre(2 * a + 1), 0, RoadCentre(2 * b + 1)};
       Json det = Detector("Detector_" + std::to_string(a) + "_" + std::to_string(b), centre,
-                          {2 * kPitch + 40, 40, 2 * kPitch + 40});
+                          {2 * kPitch + 40, kDetectorHeight, 2 * kPitch + 40});
       Json children = Json::array();
       for (int i = 2 * a; i < 2 * a + 2; ++i) {
         for (int j = 2 * b; j < 2 * b + 2; ++j) {
@@ -432,7 +433,7 @@ Json MakeDistricts(Rng& rng, CityStats& stats) {
   std::vector<V3> walk;
   for (int k = 0; k < 8; ++k) walk.push_back({-140.0 + 40 * k, kKerb, 2.5});
   for (int k = 7; k >= 0; --k) walk.push_back({-140.0 + 40 * k, kKerb, -2.5});
-  Json front = Detector("Detector_Waterfront", {0, 0, z}, {kEdge * 2 + 20, 40, 60});
+  Json front = Detector("Detector_Waterfront", {0, 0, z}, {kEdge * 2 + 20, kDetectorHeight, 60});
   front["children"] = Json::array({District("Promenade", "DistrictController", {0, 0, 0}, walk, 1.5, 3, stats)});
   stats.walkerDistricts++;
   stats.detectors++;
