@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "CharacterBuilder.h"
 #include "MeshBuilder.h"
 
 namespace chargen {
@@ -153,6 +154,7 @@ Json Flare(const std::string& name, V3 at, Rgb color, double size, double spin) 
 Json CarTemplate(const CarShape& s) {
   const std::string meshes = kCarDir + "meshes/" + s.file;
   Json root = Object(s.root);
+  root["layer"] = kLayerVehicle;
   AddComponent(root, "Rigidbody", {{"mass", 1200}, {"isKinematic", true}});
   AddComponent(root, "BoxCollider",
                {{"center", Arr({0, (s.clearance + s.roof) / 2, 0})},

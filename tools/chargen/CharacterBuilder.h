@@ -21,6 +21,7 @@ constexpr int kLayerIgnoreRaycast = 2;
 constexpr int kLayerPlayer = 8;
 constexpr int kLayerCharacter = 9;
 constexpr int kLayerRagdoll = 10;
+constexpr int kLayerVehicle = 16;
 
 // {"objects": [root]} for the look.
 Json BuildCharacter(const Look& look);
