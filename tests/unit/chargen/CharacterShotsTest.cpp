@@ -51,31 +51,9 @@ std::string Stage(Vec3 camera, Vec3 cameraRotation, float fov) {
      "children":[]}]})";
 }
 
-class CharacterShotsTest : public ::testing::Test {
+class CharacterShotsTest : public RenderFixture {
  protected:
-  void Open(int w, int h) {
-    static const bool videoHeld = [] {
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-      return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    }();
-    (void)videoHeld;
-    Input::Reset();
-    engine = std::make_unique<Engine>(VIGIL_ASSETS_DIR);
-    WindowOptions o;
-    o.width = w;
-    o.height = h;
-    o.offscreen = true;
-    o.vsync = false;
-    o.fpsCap = 0;
-    std::string err;
-    window = Window::Create(*engine, o, err);
-    ASSERT_TRUE(window) << err;
-  }
-  void TearDown() override {
-    window.reset();
-    engine.reset();
-    Input::Reset();
-  }
+  void Open(int w, int h) { RenderFixture::Open(w, h, VIGIL_ASSETS_DIR); }
   GameObject* Place(const std::string& path, Vec3 at, float yaw) {
     std::string err;
     GameObject* tpl = engine->LoadTemplate(path, &err);
@@ -89,11 +67,7 @@ class CharacterShotsTest : public ::testing::Test {
       engine->Frame(1.f / 50);
     }
   }
-  Pixels Read() {
-    Pixels p;
-    EXPECT_TRUE(window->renderer().ReadPixels(p.rgba, p.width, p.height));
-    return p;
-  }
+  Pixels Read() { return Shot(); }
   // Share of pixels in a box around the screen position of `world` that differ from the empty
   // stage: something is drawn there.
   double Drawn(const Pixels& empty, const Pixels& now, Vec3 world, int halfW, int halfH) {
@@ -114,8 +88,6 @@ class CharacterShotsTest : public ::testing::Test {
       EXPECT_TRUE(window->Screenshot(std::string(dir) + "/" + name));
     }
   }
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<Window> window;
 };
 
 TEST_F(CharacterShotsTest, PeopleInFightStanceAndTheFlyingHero) {

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/SceneFixture.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -98,7 +100,7 @@ inline std::string MayorObject(const std::string& fields =
   return R"({"name":"Mayor","components":[{"type":"Mayor",)" + fields + "}]}";
 }
 
-class CityTest : public ::testing::Test {
+class CityTest : public SceneFixture {
  protected:
   void SetUp() override {
     TypeRegistry::Register<TestFightManager>("TestFightManager");
@@ -120,24 +122,6 @@ class CityTest : public ::testing::Test {
     std::string err;
     ASSERT_NE(engine.AddTemplateFromJson(key, R"({"objects":[)" + object + "]}", &err), nullptr) << err;
   }
-  void Load(const std::string& objects) {
-    ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "test")) << "bad fixture";
-  }
-  void Run(float seconds, float step = 0.02f) {
-    const int frames = static_cast<int>(seconds / step + 0.5f);
-    for (int i = 0; i < frames; ++i) engine.Frame(step);
-  }
-  GameObject& Obj(const std::string& path) {
-    GameObject* g = engine.Find(path);
-    EXPECT_NE(g, nullptr) << path;
-    return *g;
-  }
-  template <class T>
-  T& Get(const std::string& path) {
-    T* c = Obj(path).GetComponent<T>();
-    EXPECT_NE(c, nullptr) << path;
-    return *c;
-  }
   // The listed entities of a district as the given type (nullptr for gone ones).
   template <class T = RecordingEntity>
   std::vector<T*> Entities(const BaseDistrict& d) {
@@ -146,7 +130,6 @@ class CityTest : public ::testing::Test {
     return out;
   }
 
-  Engine engine;
 };
 
 }  // namespace vigil::test

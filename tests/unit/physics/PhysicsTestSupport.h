@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/SceneFixture.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,7 +47,7 @@ class NoticeRecorder final : public Component {
   }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public SceneFixture {
  protected:
   void SetUp() override {
     TypeRegistry::Register<NoticeRecorder>("NoticeRecorder");
@@ -54,27 +56,8 @@ class PhysicsTest : public ::testing::Test {
   }
   void TearDown() override { NoticeRecorder::OnNotice() = nullptr; }
 
-  void Load(const std::string& objects) {
-    ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "test")) << "bad fixture";
-  }
-  void Run(float seconds) {
-    int frames = static_cast<int>(seconds / 0.02f + 0.5f);
-    for (int i = 0; i < frames; ++i) engine.Frame(0.02f);
-  }
-  GameObject& Obj(const std::string& path) {
-    GameObject* g = engine.Find(path);
-    EXPECT_NE(g, nullptr) << path;
-    return *g;
-  }
-  template <class T>
-  T& Get(const std::string& path) {
-    T* c = Obj(path).GetComponent<T>();
-    EXPECT_NE(c, nullptr) << path;
-    return *c;
-  }
   PhysicsWorld& world() { return PhysicsWorld::Get(); }
 
-  Engine engine;
 };
 
 // A static floor whose top is at y = 0.

@@ -44,7 +44,8 @@ inline bool Bright(const uint8_t* p) { return p[0] > 128 && p[1] > 128 && p[2] >
 
 class RenderFixture : public ::testing::Test {
  protected:
-  void Open(int w = 320, int h = 180) {
+  // `assets`: the assets folder for scenes that load templates and meshes (none by default).
+  void Open(int w = 320, int h = 180, const std::string& assets = {}) {
     // SDL's video and GL library stay loaded for the whole test run, so Mesa's driver is not
     // unloaded between windows (and the leak checker can still name it at exit).
     static const bool videoHeld = [] {
@@ -53,7 +54,7 @@ class RenderFixture : public ::testing::Test {
     }();
     (void)videoHeld;
     Input::Reset();
-    engine = std::make_unique<Engine>();
+    engine = std::make_unique<Engine>(assets);
     WindowOptions o;
     o.width = w;
     o.height = h;
