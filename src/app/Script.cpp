@@ -67,12 +67,12 @@ nlohmann::json ParseValue(const std::string& s, bool& ok) {
 bool ParseScript(const std::string& text, const std::string& label, std::vector<ScriptCommand>& out,
                  std::string& err) {
   using K = ScriptCommand::Kind;
-  struct Spec {
+  struct CommandShape {
     const char* name;
     K kind;
     int args;  // expected word count after the command
   };
-  static const Spec kSpecs[] = {{"wait", K::Wait, 1},         {"tap", K::Tap, 1},     {"press", K::Press, 1},
+  static const CommandShape kCommands[] = {{"wait", K::Wait, 1},         {"tap", K::Tap, 1},     {"press", K::Press, 1},
                                 {"release", K::Release, 1},   {"stick", K::Stick, 2}, {"look", K::Look, 2},
                                 {"key", K::Key, 1},           {"teleport", K::Teleport, 3},
                                 {"expect", K::Expect, 3},     {"dump", K::Dump, 1},   {"screenshot", K::Screenshot, 1},
@@ -91,19 +91,19 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     size_t badCol = 0;
     if (!Tokenize(line, words, badCol)) return fail(badCol, "unterminated quoted string");
     if (words.empty()) continue;
-    const Spec* spec = nullptr;
-    for (const Spec& s : kSpecs) {
-      if (words[0].text == s.name) spec = &s;
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& s : kCommands) {
+      if (words[0].text == s.name) shape = &s;
     }
-    if (!spec) return fail(words[0].col, "unknown command '" + words[0].text + "'");
+    if (!shape) return fail(words[0].col, "unknown command '" + words[0].text + "'");
     int given = static_cast<int>(words.size()) - 1;
-    if (given != spec->args) {
-      size_t col = given > spec->args ? words[static_cast<size_t>(spec->args) + 1].col : line.size() + 1;
-      return fail(col, std::string(spec->name) + " takes " + std::to_string(spec->args) + " argument" +
-                           (spec->args == 1 ? "" : "s") + ", got " + std::to_string(given));
+    if (given != shape->args) {
+      size_t col = given > shape->args ? words[static_cast<size_t>(shape->args) + 1].col : line.size() + 1;
+      return fail(col, std::string(shape->name) + " takes " + std::to_string(shape->args) + " argument" +
+                           (shape->args == 1 ? "" : "s") + ", got " + std::to_string(given));
     }
     ScriptCommand c;
-    c.kind = spec->kind;
+    c.kind = shape->kind;
     c.line = lineNo;
     c.text = line;
     auto number = [&](size_t idx, double& v) {
