@@ -34,16 +34,16 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& fullPath,
                                        chunk);
   }
   // No device: read the file only for its length (and to report a bad file the same way).
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(fullPath.c_str(), &spec, &buf, &len)) {
+  if (!SDL_LoadWAV(fullPath.c_str(), &wav, &buf, &len)) {
     err = std::string("cannot read the WAV (") + SDL_GetError() + ")";
     return nullptr;
   }
   SDL_FreeWAV(buf);
   const double bytesPerSecond =
-      double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+      double(wav.freq) * wav.channels * (SDL_AUDIO_BITSIZE(wav.format) / 8);
   if (bytesPerSecond <= 0) {
     err = "the WAV has no sample rate";
     return nullptr;
