@@ -150,9 +150,11 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
       case K::Dump:
       case K::Screenshot:
         c.arg = words[1].text;
-        if (c.arg.size() >= 2 && c.arg.front() == '"') {
+        if (!c.arg.empty() && c.arg.front() == '"') {
           bool ok;
-          c.arg = ParseValue(c.arg, ok).get<std::string>();
+          nlohmann::json name = ParseValue(c.arg, ok);
+          if (!ok || !name.is_string()) return fail(words[1].col, "malformed quoted name " + c.arg);
+          c.arg = name.get<std::string>();
         }
         break;
       case K::Quit:

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"stick 0 2", "s.txt:1:9: stick axes are -1..1"},
                       BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
                       BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
-                      BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"}));
+                      BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"},
+                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name \"Pl\\qay\""}));
 
 TEST(Script, ParsesCommandsCommentsAndValues) {
   std::vector<ScriptCommand> cmds;
