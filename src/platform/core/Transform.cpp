@@ -11,7 +11,11 @@ uint64_t g_stamp = 1;
 }
 
 void Transform::MarkDirty() {
-  // Every change gets a fresh stamp; descendants move with us, so they are stamped too.
+  // A dirty transform has not been read since its last change, so it and (as reading a child
+  // refreshes its parents first) its whole subtree already carry a stamp newer than any reader
+  // has seen: nothing more to do. Otherwise every change gets a fresh stamp, and descendants
+  // move with us, so they are stamped too.
+  if (_dirty) return;
   _dirty = true;
   _stamp = ++g_stamp;
   for (Transform* c : _children) c->MarkDirty();
