@@ -448,7 +448,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
   return root;
 }
 
-GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+GameObject* Engine::AdoptClone(const GameObject& original, Transform* parent) {
   std::vector<std::unique_ptr<GameObject>> made;
   GameObject* root = CloneInto(original, made);
   for (auto& o : made) {
@@ -456,19 +456,18 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     _objects.push_back(std::move(o));
   }
   if (parent) root->transform().SetParent(parent, false);
+  return root;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+  GameObject* root = AdoptClone(original, parent);
   SyncActive(root);
   return root;
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                 Transform* parent) {
-  std::vector<std::unique_ptr<GameObject>> made;
-  GameObject* root = CloneInto(original, made);
-  for (auto& o : made) {
-    o->_engine = this;
-    _objects.push_back(std::move(o));
-  }
-  if (parent) root->transform().SetParent(parent, false);
+  GameObject* root = AdoptClone(original, parent);
   root->transform().SetPositionAndRotation(position, rotation);
   SyncActive(root);
   return root;

@@ -184,6 +184,7 @@ class Engine {
   bool LoadSceneFile(const std::string& name, int index);
   bool ApplyLoadedScene(LoadedTree& tree, const std::string& name, int index);
   GameObject* CloneInto(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out);
+  GameObject* AdoptClone(const GameObject& original, Transform* parent);  // registered, not woken
 
   friend class SceneLoader;
   friend class GameObject;

@@ -307,6 +307,24 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
   }
 }
 
+// Streams quads of the line vertex layout (position, normal, uv, colour: 12 floats) into the
+// shared line buffers and leaves them bound for one draw.
+void RenderSystem::UploadLineMesh(const std::vector<float>& v, const std::vector<uint32_t>& idx) {
+  glBindVertexArray(_lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+  const GLint sizes[4] = {3, 3, 2, 4};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<const void*>(offset));
+    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _lineIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STREAM_DRAW);
+}
+
 void RenderSystem::DrawLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos) {
   std::vector<float> v;
   std::vector<uint32_t> idx;
@@ -335,21 +353,7 @@ void RenderSystem::DrawLines(const std::vector<LineRenderer*>& lines, const Vec3
         idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
       }
     }
-    glBindVertexArray(_lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
-                 GL_STREAM_DRAW);
-    const GLint sizes[4] = {3, 3, 2, 4};
-    size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float),
-                            reinterpret_cast<const void*>(offset));
-      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _lineIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
-                 idx.data(), GL_STREAM_DRAW);
+    UploadLineMesh(v, idx);
     Material unlit;
     unlit.unlit = true;
     if (l->sharedMaterial()) unlit.mainTexture = l->sharedMaterial()->mainTexture;
@@ -381,19 +385,7 @@ void RenderSystem::DrawDebugLines(const Vec3& camPos) {
     idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
   });
   if (idx.empty()) return;
-  glBindVertexArray(_lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-  const GLint sizes[4] = {3, 3, 2, 4};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<const void*>(offset));
-    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-  }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _lineIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-               GL_STREAM_DRAW);
+  UploadLineMesh(v, idx);
   Material unlit;
   unlit.unlit = true;
   SetMaterialUniforms(&unlit, Mat4(1));

@@ -88,7 +88,8 @@ class RenderSystem : public EngineSystem {
   void DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
   void DrawBatches(const class Frustum& frustum);
   void DrawLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos);
-  void DrawDebugLines(const Vec3& camPos);  // colliders, navigation mesh, paths (--debug-draw)
+  void DrawDebugLines(const Vec3& camPos);
+  void UploadLineMesh(const std::vector<float>& vertices, const std::vector<uint32_t>& indices);  // colliders, navigation mesh, paths (--debug-draw)
 
   Engine& _engine;
   int _width, _height;
