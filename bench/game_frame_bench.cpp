@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "city/CityDump.h"
-#include "city/DetectorFollower.h"
-#include "city/DistrictController.h"
-#include "city/DistrictDetector.h"
+#include "game/city/CityDump.h"
+#include "game/city/DetectorFollower.h"
+#include "game/city/DistrictController.h"
+#include "game/city/DistrictDetector.h"
 #include "game/GameTypes.h"
-#include "hero/HeroDump.h"
-#include "hero/PlayerControl.h"
+#include "game/hero/HeroDump.h"
+#include "game/hero/PlayerControl.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

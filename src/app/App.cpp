@@ -12,7 +12,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "game/GameTypes.h"
-#include "hero/HeroDump.h"
+#include "game/hero/HeroDump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ads/AdsSystem.h"

@@ -1,8 +1,8 @@
 #include "game/GameState.h"
 
-#include "city/CityDump.h"
-#include "hero/HeroDump.h"
-#include "hero/PlayerStats.h"
+#include "game/city/CityDump.h"
+#include "game/hero/HeroDump.h"
+#include "game/hero/PlayerStats.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vigil {

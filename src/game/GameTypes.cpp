@@ -1,13 +1,13 @@
 #include "game/GameTypes.h"
 
-#include "audio/AudioTypes.h"
-#include "city/CityTypes.h"
-#include "combat/CombatTypes.h"
-#include "hero/HeroTypes.h"
-#include "monetisation/MonetisationTypes.h"
+#include "game/audio/AudioTypes.h"
+#include "game/city/CityTypes.h"
+#include "game/combat/CombatTypes.h"
+#include "game/hero/HeroTypes.h"
+#include "game/monetisation/MonetisationTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/Reflect.h"
-#include "ui/InterfaceTypes.h"
+#include "game/interface/InterfaceTypes.h"
 
 namespace vigil {
 

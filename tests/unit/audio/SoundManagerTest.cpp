@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundManager.h"
+#include "game/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 

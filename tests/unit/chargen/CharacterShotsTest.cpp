@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "city/CarPainterScript.h"
+#include "game/city/CarPainterScript.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

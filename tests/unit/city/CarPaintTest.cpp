@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "city/CarPainterScript.h"
-#include "city/LightQuad.h"
-#include "city/Palette.h"
+#include "game/city/CarPainterScript.h"
+#include "game/city/LightQuad.h"
+#include "game/city/Palette.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "city/BaseDistrict.h"
-#include "city/DistrictController.h"
-#include "city/DistrictEntity.h"
-#include "city/DistrictWaypoint.h"
-#include "city/FightSource.h"
-#include "city/Mayor.h"
+#include "game/city/BaseDistrict.h"
+#include "game/city/DistrictController.h"
+#include "game/city/DistrictEntity.h"
+#include "game/city/DistrictWaypoint.h"
+#include "game/city/FightSource.h"
+#include "game/city/Mayor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -1,9 +1,9 @@
 // District activation: detectors switching their districts off at start, on and off with the
 // moving detector volume, independently where they overlap; missions switching the population
 // off and back on; the Mayor's detector list; the volume following its target; the dump keys.
-#include "city/CityDump.h"
-#include "city/DetectorFollower.h"
-#include "city/DistrictDetector.h"
+#include "game/city/CityDump.h"
+#include "game/city/DetectorFollower.h"
+#include "game/city/DistrictDetector.h"
 #include "unit/city/CityTestSupport.h"
 
 namespace vigil::test {

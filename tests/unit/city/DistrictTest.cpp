@@ -1,7 +1,7 @@
 // Districts and their loops: numbering, the next-waypoint rule, spawning up to the cap and on
 // the timer, deaths, arrivals through trigger contacts, fights, switching off and on, and the
 // configuration faults, each logged with play going on.
-#include "city/TrafficDistrict.h"
+#include "game/city/TrafficDistrict.h"
 #include "platform/physics/Rigidbody.h"
 #include "unit/city/CityTestSupport.h"
 

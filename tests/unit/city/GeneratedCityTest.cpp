@@ -5,10 +5,10 @@
 
 #include <set>
 
-#include "city/DistrictController.h"
-#include "city/DistrictDetector.h"
-#include "city/DistrictWaypoint.h"
-#include "city/TrafficDistrict.h"
+#include "game/city/DistrictController.h"
+#include "game/city/DistrictDetector.h"
+#include "game/city/DistrictWaypoint.h"
+#include "game/city/TrafficDistrict.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavArea.h"

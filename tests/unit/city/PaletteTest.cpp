@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "city/Palette.h"
+#include "game/city/Palette.h"
 #include "platform/core/Random.h"
 
 namespace vigil {

@@ -1,9 +1,9 @@
 // Traffic: one car per lane waypoint driven by its navigation agent, halted by fights (also
 // when it reaches a waypoint or is first spawned during one), resumed when the fight ends, and
 // cars whose agent is disabled or off the mesh only recording their destination.
-#include "city/DistrictDetector.h"
-#include "city/TrafficAgent.h"
-#include "city/TrafficDistrict.h"
+#include "game/city/DistrictDetector.h"
+#include "game/city/TrafficAgent.h"
+#include "game/city/TrafficDistrict.h"
 #include "platform/nav/NavArea.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "unit/city/CityTestSupport.h"

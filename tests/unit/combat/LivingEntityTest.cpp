@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundManager.h"
-#include "city/Mayor.h"
-#include "combat/DamageController.h"
-#include "combat/Human.h"
-#include "combat/IDamagable.h"
-#include "hero/PlayerStats.h"
+#include "game/audio/SoundManager.h"
+#include "game/city/Mayor.h"
+#include "game/combat/DamageController.h"
+#include "game/combat/Human.h"
+#include "game/combat/IDamagable.h"
+#include "game/hero/PlayerStats.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "city/DistrictController.h"
-#include "combat/Human.h"
-#include "hero/PlayerStats.h"
+#include "game/city/DistrictController.h"
+#include "game/combat/Human.h"
+#include "game/hero/PlayerStats.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundManager.h"
-#include "hero/PlayerControl.h"
+#include "game/audio/SoundManager.h"
+#include "game/hero/PlayerControl.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/camera/ThirdPersonOrbitCamera.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "hero/FakeShadowScript.h"
-#include "hero/TargetsScaner.h"
-#include "hero/WingsController.h"
+#include "game/hero/FakeShadowScript.h"
+#include "game/hero/TargetsScaner.h"
+#include "game/hero/WingsController.h"
 #include "platform/render/Renderer.h"
 #include "unit/hero/HeroFixture.h"
 

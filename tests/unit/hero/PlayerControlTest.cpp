@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "hero/HeroDump.h"
-#include "hero/PlayerStats.h"
-#include "hero/WingsController.h"
+#include "game/hero/HeroDump.h"
+#include "game/hero/PlayerStats.h"
+#include "game/hero/WingsController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "unit/hero/HeroFixture.h"

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "audio/SoundManager.h"
-#include "hero/PlayerControl.h"
-#include "hero/PlayerStats.h"
+#include "game/audio/SoundManager.h"
+#include "game/hero/PlayerControl.h"
+#include "game/hero/PlayerStats.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/UIManager.h"
+#include "game/interface/UIManager.h"
 
 namespace vigil {
 namespace {

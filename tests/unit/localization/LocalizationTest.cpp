@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Text.h"
-#include "ui/LocalizationManager.h"
+#include "game/interface/LocalizationManager.h"
 
 namespace vigil {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "monetisation/AnalyticManager.h"
+#include "game/monetisation/AnalyticManager.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 

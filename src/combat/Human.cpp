@@ -1,9 +1,0 @@
-#include "combat/Human.h"
-
-#include "platform/core/Reflect.h"
-
-namespace vigil {
-
-void Human::Reflect(ClassBuilder& b) { LivingEntity::Reflect(b); }
-
-}  // namespace vigil

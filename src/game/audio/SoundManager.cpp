@@ -1,0 +1,64 @@
+#include "game/audio/SoundManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/prefs/Prefs.h"
+
+namespace vigil {
+
+namespace {
+constexpr const char* kSoundVolumeKey = "SoundVolume";
+constexpr const char* kMusicVolumeKey = "MusicVolume";
+constexpr float kDefaultVolume = 1;
+}  // namespace
+
+SoundManager* SoundManager::Instance = nullptr;
+
+void SoundManager::Reflect(ClassBuilder& b) {
+  // Scene-bound settings controls call these by name.
+  b.Method("SetSoundVolume", &SoundManager::SetSoundVolume)
+      .Method("SetMusicVolume", &SoundManager::SetMusicVolume)
+      .Method("PasueAllAudio", &SoundManager::PasueAllAudio)
+      .Method("ResumePauseAudio", &SoundManager::ResumePauseAudio);
+}
+
+void SoundManager::Awake() {
+  if (Instance == nullptr) {
+    Instance = this;
+    DontDestroyOnLoad(&gameObject());
+  } else if (Instance != this) {
+    // The first hub keeps its subscribers; this copy came with a reloaded scene.
+    Destroy(&gameObject());
+  }
+}
+
+void SoundManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+float SoundManager::SoundVolume() { return Prefs::GetFloat(kSoundVolumeKey, kDefaultVolume); }
+float SoundManager::MusicVolume() { return Prefs::GetFloat(kMusicVolumeKey, kDefaultVolume); }
+
+void SoundManager::StoreSoundVolume(float volume) {
+  Prefs::SetFloat(kSoundVolumeKey, volume);
+  Prefs::Save();
+}
+
+void SoundManager::StoreMusicVolume(float volume) {
+  Prefs::SetFloat(kMusicVolumeKey, volume);
+  Prefs::Save();
+}
+
+void SoundManager::SetSoundVolume(float volume) {
+  if (SoundVolumeChange.empty()) return;
+  StoreSoundVolume(volume);
+  SoundVolumeChange.Raise(volume);
+}
+
+void SoundManager::SetMusicVolume(float volume) {
+  if (MusicVolumeChange.empty()) return;
+  StoreMusicVolume(volume);
+  MusicVolumeChange.Raise(volume);
+}
+
+}  // namespace vigil

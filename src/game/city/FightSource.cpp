@@ -1,0 +1,7 @@
+#include "game/city/FightSource.h"
+
+namespace vigil {
+
+FightSource* FightSource::Current = nullptr;
+
+}  // namespace vigil

@@ -1,0 +1,25 @@
+#include "game/city/LightQuad.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+
+namespace vigil {
+
+void LightQuad::Reflect(ClassBuilder& b) { b.Field("_rotationSpeed", &LightQuad::_rotationSpeed); }
+
+void LightQuad::Awake() { _trns = &transform(); }
+
+void LightQuad::Update() {
+  Transform* t = _trns.get();
+  Camera* cam = Camera::current();
+  if (!t || !cam) return;
+  const float roll = t->eulerAngles().z;
+  t->LookAt(cam->transform().position());
+  // Looking at the camera puts the quad's back towards it; half a turn shows its face.
+  const Vec3 e = t->eulerAngles();
+  t->SetEulerAngles({e.x, e.y + 180, roll + _rotationSpeed * Time::deltaTime()});
+}
+
+}  // namespace vigil

@@ -1,0 +1,46 @@
+#include "game/city/Mayor.h"
+
+#include <algorithm>
+
+#include "game/city/DistrictDetector.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflect.h"
+
+namespace vigil {
+
+Mayor* Mayor::Instance = nullptr;
+
+void Mayor::Reflect(ClassBuilder& b) {
+  b.Field("CitizenPrefabs", &Mayor::CitizenPrefabs)
+      .Field("EnemyPrefabs", &Mayor::EnemyPrefabs)
+      .Field("TrafficPrefabs", &Mayor::TrafficPrefabs)
+      .Field("AidsParticleEffect", &Mayor::AidsParticleEffect)
+      .Field("HidObjParticleEffect", &Mayor::HidObjParticleEffect)
+      .Field("MoneyPrefab", &Mayor::MoneyPrefab)
+      .Method("OnMisson", &Mayor::OnMisson);
+}
+
+float Mayor::EntitySpawnDelay() { return static_cast<float>(Random::Range(-3, 3) + 5); }
+
+void Mayor::Awake() { Instance = this; }
+
+void Mayor::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void Mayor::AddDistrictDetector(DistrictDetector* detector) {
+  if (!detector) return;
+  auto same = [detector](const Ref<DistrictDetector>& d) { return d.get() == detector; };
+  if (std::none_of(_districtDetectorsList.begin(), _districtDetectorsList.end(), same)) {
+    _districtDetectorsList.emplace_back(detector);
+  }
+}
+
+void Mayor::OnMisson(bool mission) {
+  const std::vector<Ref<DistrictDetector>> detectors = _districtDetectorsList;
+  for (const Ref<DistrictDetector>& d : detectors) {
+    if (DistrictDetector* detector = d.get()) detector->OnMission(mission);
+  }
+}
+
+}  // namespace vigil

@@ -1,0 +1,135 @@
+#include "game/combat/LivingEntity.h"
+
+#include "game/audio/SoundManager.h"
+#include "game/city/BaseDistrict.h"
+#include "game/city/DistrictWaypoint.h"
+#include "game/city/Mayor.h"
+#include "game/hero/PlayerControl.h"
+#include "game/hero/PlayerStats.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflect.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Slider.h"
+#include "game/interface/UIManager.h"
+
+namespace vigil {
+
+namespace {
+void PlaySound(SoundManager::SoundName s) {
+  if (SoundManager::Instance) SoundManager::Instance->PlaySound(s);
+}
+}  // namespace
+
+void LivingEntity::Reflect(ClassBuilder& b) {
+  DistrictEntity::Reflect(b);
+  b.Field("Healthbar", &LivingEntity::Healthbar)
+      .Field("StartingHealth", &LivingEntity::StartingHealth)
+      .Field("WalkSpeed", &LivingEntity::WalkSpeed)
+      .Field("RunSpeed", &LivingEntity::RunSpeed)
+      .Field("Exp", &LivingEntity::Exp)
+      .Method("TakeDamage", &LivingEntity::TakeDamage)
+      .Method("Die", &LivingEntity::Die);
+}
+
+Rigidbody* LivingEntity::MainRig() const {
+  for (const Ref<Rigidbody>& r : _rigs) {
+    if (Rigidbody* body = r.get()) return body;
+  }
+  return nullptr;
+}
+
+NavMeshAgent* LivingEntity::NavAgent() {
+  if (!_navAgent) _navAgent = GetComponent<NavMeshAgent>();
+  return _navAgent.get();
+}
+
+void LivingEntity::Awake() {
+  Tform = &transform();
+  ShowHealthbar(false);
+}
+
+void LivingEntity::Start() {
+  PlayerScript = PlayerControl::Instance;
+  Player = PlayerControl::Instance ? &PlayerControl::Instance->transform() : nullptr;
+  Health = StartingHealth;
+  Anim = GetComponent<Animator>();
+  _rigs.clear();
+  for (Rigidbody* body : gameObject().GetComponentsInChildren<Rigidbody>(true))
+    _rigs.emplace_back(body);
+  if (NavMeshAgent* agent = NavAgent()) agent->SetStoppingDistance(StoppingDistance);
+  EnableRigs(false);
+}
+
+void LivingEntity::ShowHealthbar(bool show) {
+  if (Slider* bar = Healthbar.get()) bar->gameObject().SetActive(show);
+}
+
+void LivingEntity::TakeDamage(float damage) {
+  if (Dead) return;
+  Health -= damage;
+  if (Slider* bar = Healthbar.get()) {
+    // The slider clamps, so an overkill shows an empty bar rather than a negative one.
+    bar->SetValue(StartingHealth > 0 ? Health / StartingHealth : 0);
+    bar->gameObject().SetActive(true);
+  }
+  if (Health <= 0) {
+    Die();
+    return;
+  }
+  static constexpr SoundManager::SoundName kHurt[] = {SoundManager::SoundName::EnemyDamaged1,
+                                                      SoundManager::SoundName::EnemyDamaged2,
+                                                      SoundManager::SoundName::EnemyDamaged3};
+  PlaySound(kHurt[Random::Range(0, 3)]);
+}
+
+void LivingEntity::Die() {
+  if (Dead) return;
+  if (BaseDistrict* district = DistrictParent.get()) district->OnEntityDisapeared(this);
+  if (Animator* anim = Anim.get()) anim->SetEnabled(false);
+  if (NavMeshAgent* agent = NavAgent()) agent->SetEnabled(false);
+  ShowHealthbar(false);
+  EnableRigs(true);
+  Dead = true;
+  Destroy(&gameObject(), BodyLifetime);
+
+  PlayerStats::SetExp(PlayerStats::Exp() + Exp);
+  // The HUD's experience bar and status indicator refresh (SetExp, UpdateStatus) join here
+  // when the HUD grows them; the stored values above are already final.
+  SetStatusPoints();
+
+  if (Mayor* mayor = Mayor::Instance) {
+    if (GameObject* money = mayor->MoneyPrefab.get()) {
+      const Vec3 at = transform().position() + Vec3(0, MoneyDropHeight, 0);
+      Instantiate(*money, at, Quat(1, 0, 0, 0));
+    } else {
+      Log::Error("Mayor on '" + mayor->gameObject().Path() + "': MoneyPrefab is not set");
+    }
+  }
+  gameObject().SetLayer(0);
+  PlaySound(SoundManager::SoundName::EntityDie);
+}
+
+void LivingEntity::SetStatusPoints() {
+  PlayerStats::SetStatus(PlayerStats::Status() - 5);
+  PlayerStats::SetCivilianKilled(PlayerStats::CivilianKilled() + 1);
+}
+
+void LivingEntity::EnableRigs(bool enable) {
+  for (const Ref<Rigidbody>& r : _rigs) {
+    if (Rigidbody* body = r.get()) body->SetKinematic(!enable);
+  }
+}
+
+void LivingEntity::SetDestination(DistrictWaypoint* waypoint) {
+  DistrictEntity::SetDestination(waypoint);
+  NavMeshAgent* agent = NavAgent();
+  if (!waypoint || !agent || !agent->isActiveAndEnabled() || !agent->isOnNavMesh()) return;
+  agent->SetStopped(false);
+  agent->SetDestination(waypoint->Position());
+}
+
+}  // namespace vigil

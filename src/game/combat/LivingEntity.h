@@ -1,0 +1,70 @@
+#pragma once
+// Base of every character that can be hurt and killed (civilians, thugs, mission enemies): a
+// district entity with health, an overhead health bar, a navigation agent that walks it between
+// its district's waypoints, and a ragdoll that takes over when it dies.
+//
+// Death (once): the district is told, animator and agent stop, the ragdoll falls, the object is
+// destroyed 5 s of game time later, the hero is paid Exp, the status and kill counters change
+// (SetStatusPoints, the civilian rule here), a money pickup is dropped 0.05 above the body, and
+// the body leaves its layer for layer 0. Any cause pays: punch, hook, water.
+#include <vector>
+
+#include "game/city/DistrictEntity.h"
+#include "game/combat/IDamagable.h"
+#include "platform/core/Object.h"
+
+namespace vigil {
+
+class Animator;
+class ClassBuilder;
+class NavMeshAgent;
+class PlayerControl;
+class Rigidbody;
+class Slider;
+class Transform;
+
+class LivingEntity : public DistrictEntity, public IDamagable {
+ public:
+  static constexpr float BodyLifetime = 5;         // seconds of game time from death to removal
+  static constexpr float StoppingDistance = 1.2f;  // navigation agent's, world units
+  static constexpr float MoneyDropHeight = 0.05f;
+
+  Ref<Animator> Anim;               // own animator (Start)
+  Ref<Transform> Tform;             // own transform (Awake)
+  Ref<Transform> Player;            // the hero's transform (Start)
+  Ref<PlayerControl> PlayerScript;  // the hero (Start)
+  Ref<Slider> Healthbar;            // scene data: the world-space bar over the head
+  float StartingHealth = 100;       // full health (tunable)
+  float Health = 100;               // current health; StartingHealth from Start on
+  float WalkSpeed = 2;              // agent speed while walking, units / s (tunable)
+  float RunSpeed = 5;               // agent speed while running, units / s (tunable)
+  bool Dead = false;
+  float Exp = 0;  // experience paid to the hero at death (tunable)
+
+  // The first rigid body of the ragdoll (hierarchy order); nullptr when there is none.
+  Rigidbody* MainRig() const;
+  // The navigation agent on this object, looked up once and cached.
+  NavMeshAgent* NavAgent();
+
+  void Awake() override;
+  void Start() override;
+  void TakeDamage(float damage) override;
+  virtual void Die();
+  // The status and kill-counter change of this kind of entity: a civilian costs 5 status and
+  // counts one more civilian killed.
+  virtual void SetStatusPoints();
+  // false: every ragdoll body kinematic (animated); true: physics-driven.
+  void EnableRigs(bool enable);
+
+  static void Reflect(ClassBuilder& b);
+
+ protected:
+  // Records the waypoint; when the agent is enabled and on the mesh, resumes it towards it.
+  void SetDestination(DistrictWaypoint* waypoint) override;
+  void ShowHealthbar(bool show);
+
+  std::vector<Ref<Rigidbody>> _rigs;
+  Ref<NavMeshAgent> _navAgent;
+};
+
+}  // namespace vigil
