@@ -351,6 +351,10 @@ void Navigation::SyncObstacles(float dt) {
     dtVcopy(ag->dvel, &vel.x);
     dtVcopy(ag->nvel, &vel.x);
   }
+  bool anyPlaced = false;
+  for (const NavMeshObstacle* o : _obstacles) anyPlaced = anyPlaced || o->_crowdIndex >= 0;
+  if (!anyPlaced && !_obstaclesPlaced) return;  // the usual case away from the hero: no walk
+  _obstaclesPlaced = anyPlaced;
   // Separation pushes an agent straight away from its neighbours; head-on towards an obstacle
   // that never gives way, it cancels the agent's whole speed and the agent stands in front of
   // it for good. Near an obstacle the agent relies on avoidance alone, which steps aside.

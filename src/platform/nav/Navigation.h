@@ -98,6 +98,7 @@ class Navigation final : public EngineSystem {
   std::vector<NavMeshAgent*> _agents;  // enabled agents, on the mesh or not
   std::vector<NavMeshAgent*> _requests;  // waiting for a path request, oldest first
   std::vector<NavMeshObstacle*> _obstacles;  // enabled obstacles, in the crowd or not
+  bool _obstaclesPlaced = false;             // some obstacle was in the crowd last frame
   int _builds = 0;
   bool _debugDraw = false;
   bool _meshLinesDirty = true;
