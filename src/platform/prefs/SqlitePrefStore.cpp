@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -102,6 +103,7 @@ OpenStatus Validate(sqlite3* db, bool& fresh, bool& salvageable, std::string& re
   }
   if (text != "ok") {
     salvageable = ours;
+    std::replace(text.begin(), text.end(), '\n', ' ');
     reason = "damaged: " + text;
     return OpenStatus::NotAStore;
   }
@@ -368,12 +370,12 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenFile(const std::string& pa
     // Nothing readable: start empty and keep trying the file at checkpoints.
     store.reset(new SqlitePrefStore(nullptr, path, false));
     store->_pending = std::move(salvaged);
-    store->NoteRefusal("cannot open the preference store " + path + " (" + a.reason + ")");
+    store->NoteRefusal("cannot open the preference store: " + a.reason);
     return store;
   }
   store->_pending = std::move(salvaged);
   if (!store->_writable) {
-    store->NoteRefusal(path + " can be read but not written");
+    store->NoteRefusal("the file can be read but not written");
   } else if (store->HasPending()) {
     store->Flush();
   }
@@ -605,13 +607,15 @@ bool SqlitePrefStore::Flush() {
 void SqlitePrefStore::NoteRefusal(const std::string& reason) {
   if (_cannotSave) return;
   _cannotSave = true;
-  Log::Error("progress cannot be saved: " + reason + "; every value stays readable in this run, and " +
-             "saving is retried at the next checkpoint and with every later change");
+  Log::Error("progress cannot be saved to " + (_path.empty() ? std::string("memory") : _path) + " (" +
+             reason + "); every value stays readable in this run, and saving is retried at the " +
+             "next checkpoint and with every later change");
 }
 
 void SqlitePrefStore::Checkpoint() {
   if (_batchDepth == 0 && (HasPending() || !_writable)) Flush();
-  if (!_db || !_writable || _path.empty()) return;
+  // While the disk refuses, the checkpoint would fail the same way: the refusal is logged once.
+  if (!_db || !_writable || _cannotSave || _path.empty()) return;
   // TRUNCATE waits for readers, copies every frame, fsyncs the file and empties the log.
   int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
