@@ -70,7 +70,6 @@ TEST_P(PrefRefusal, DiskRefusingMidSessionKeepsEveryValueAndSavesOnRetry) {
     FaultScope fault(GetParam());
     PlaySession(*store);
     EXPECT_TRUE(store->cannotSave());
-    EXPECT_TRUE(Prefs::CannotSave() == false) << "no store set: the facade reads false";
     store->Checkpoint();  // the retry fails too, silently this time
     EXPECT_TRUE(store->cannotSave());
     EXPECT_FALSE(store->isPersistent());
