@@ -144,8 +144,9 @@ bool SceneLoader::Impl::ReadCommon(const Json& j, GameObject* go) {
   }
   if (j.contains("layer")) {
     const Json& l = j["layer"];
-    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) {
-      go->SetLayer(l.get<int>());
+    // Read wide: a narrowing read would turn 2^32 into layer 0.
+    if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31) {
+      go->SetLayer(static_cast<int>(l.get<int64_t>()));
     } else if (l.is_string() && _engine.project().LayerIndex(l.get<std::string>()) >= 0) {
       go->SetLayer(_engine.project().LayerIndex(l.get<std::string>()));
     } else {
