@@ -398,6 +398,7 @@ void RenderSystem::DrawDebugLines(const Vec3& camPos) {
 }
 
 void RenderSystem::Render() {
+  if (!_drawing) return;
   uint64_t now = SDL_GetPerformanceCounter();
   if (_lastTicks) {
     _stats.frameMs = static_cast<float>(static_cast<double>(now - _lastTicks) * 1000.0 /

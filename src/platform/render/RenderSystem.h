@@ -64,6 +64,8 @@ class RenderSystem : public EngineSystem {
   void ContextLost();
 
   const Stats& stats() const { return _stats; }
+  // Off: Render does nothing (benches fast-forward a scene without paying for pictures).
+  void SetDrawing(bool on) { _drawing = on; }
   void SetStaticBatching(bool on);
   bool staticBatching() const { return _batching; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
@@ -99,6 +101,7 @@ class RenderSystem : public EngineSystem {
   bool _batching = true;
   bool _batchesDirty = true;
   bool _overlay = false;
+  bool _drawing = true;
   bool _backBufferValid = false;
   bool _programFailed = false;
   GLuint _lit = 0;
