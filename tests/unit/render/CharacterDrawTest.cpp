@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MergedRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/Primitives.h"
 #include "unit/render/RenderFixture.h"
 
 namespace vigil::test {
@@ -97,6 +101,67 @@ TEST_F(CharacterDrawTest, PeopleAndACarLookAsInTheReferencePicture) {
   ASSERT_TRUE(ImageFile::Read(ref, want.width, want.height, want.rgba, err)) << err;
   EXPECT_LT(Differing(now, want), 0.003) << "compare with " << ref;
   if (::testing::Test::HasFailure()) window->Screenshot("characters_now.png");
+}
+
+// What gameplay does to a character's parts shows in the merged draw exactly as it does when
+// every part is drawn on its own (the merged renderer switched off).
+TEST_F(CharacterDrawTest, MergedDrawFollowsWhatHappensToTheParts) {
+  GameObject* hero = PlaceCast();
+  ASSERT_NE(hero, nullptr);
+  Frames(40);
+  auto* merged = hero->GetComponent<MergedRenderer>();
+  ASSERT_NE(merged, nullptr);
+  engine->SetTimeScale(0);  // everyone holds still between the pictures
+  auto part = [&](const char* path) { return hero->FindChild(path); };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"wings folded away", [&] { part("Hips/Spine/Chest/Wings")->SetActive(false); }},
+      {"wings shown again", [&] { part("Hips/Spine/Chest/Wings")->SetActive(true); }},
+      {"torso recoloured",
+       [&] { part("Hips/Spine/Chest/Torso")->GetComponent<MeshRenderer>()->material().SetColor(Color(1, 0.9f, 0)); }},
+      {"shared suit colour written",
+       [&] { part("Hips/Spine/Belly")->GetComponent<MeshRenderer>()->sharedMaterial()->SetColor(Color(0, 1, 0)); }},
+      {"mask moved off the face",
+       [&] { part("Hips/Spine/Chest/Neck/Head/Mask")->transform().SetLocalPosition(Vec3(0, 0.3f, 0)); }},
+      {"face given a box", [&] { part("Hips/Spine/Chest/Neck/Head/Face")->GetComponent<MeshRenderer>()->SetMesh(Primitives::Box()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frames(1);
+    const Pixels before = Shot();
+    c.change();
+    Frames(1);
+    const Pixels withMerge = Shot();
+    merged->SetEnabled(false);
+    Frames(1);
+    const Pixels partByPart = Shot();
+    merged->SetEnabled(true);
+    EXPECT_GT(Differing(before, partByPart), 0.0005) << "the change does not show at all";
+    EXPECT_LT(Differing(withMerge, partByPart), 0.001);
+  }
+}
+
+// One to three calls a character, and fewer triangles the farther it is; still drawn far away.
+TEST_F(CharacterDrawTest, CharactersTakeFewCallsAndFewerTrianglesFarAway) {
+  Frames(1);
+  const int baseCalls = rs().stats().drawCalls, baseTriangles = rs().stats().triangles;
+  GameObject* walker = Place("gen/characters/civilian_0.json", {0, 0, 0}, 180);
+  ASSERT_NE(walker, nullptr);
+  int lastTriangles = 1 << 30;
+  for (float z : {0.f, 12.f, 40.f}) {
+    SCOPED_TRACE(z);
+    walker->transform().SetPosition(Vec3(0, 0, z));
+    Frames(2);
+    const int calls = rs().stats().drawCalls - baseCalls;
+    const int triangles = rs().stats().triangles - baseTriangles;
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, 3);
+    EXPECT_LT(triangles, lastTriangles * 0.6) << "previous " << lastTriangles;
+    lastTriangles = triangles;
+    EXPECT_TRUE(walker->GetComponent<MergedRenderer>()->isVisible());
+  }
 }
 
 }  // namespace
