@@ -339,19 +339,9 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
     const GpuMesh* g = _meshes.Get(b.mesh);
     if (!g) continue;
     bool bound = false;
-    // Members that dropped out leave gaps; draw the runs of those still in.
-    size_t i = 0;
-    while (i < b.members.size()) {
-      if (!StaticBatcher::MemberValid(b.members[i])) {
-        ++i;
-        continue;
-      }
-      uint32_t first = b.members[i].firstIndex, count = 0;
-      while (i < b.members.size() && StaticBatcher::MemberValid(b.members[i])) {
-        count += b.members[i].indexCount;
-        ++_stats.renderersDrawn;
-        ++i;
-      }
+    uint32_t first = 0, count = 0;  // the run of indices waiting to be drawn
+    auto flush = [&] {
+      if (count == 0) return;
       if (!bound) {
         glBindVertexArray(g->vao);
         SetMaterialUniforms(b.material.get(), identity);
@@ -361,7 +351,27 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
           GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
           reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
       CountDraw(static_cast<int>(count / 3), false);
+      count = 0;
+    };
+    // Chunks outside the view and members that dropped out leave gaps; the runs between them
+    // are drawn.
+    for (const StaticBatcher::Chunk& c : b.chunks) {
+      if (!frustum.Intersects(c.bounds)) {
+        flush();
+        continue;
+      }
+      for (uint32_t i = c.firstMember; i < c.firstMember + c.memberCount; ++i) {
+        const StaticBatcher::Member& m = b.members[i];
+        if (!StaticBatcher::MemberValid(m)) {
+          flush();
+          continue;
+        }
+        if (count == 0) first = m.firstIndex;
+        count += m.indexCount;
+        ++_stats.renderersDrawn;
+      }
     }
+    flush();
     if (bound) ++_stats.batchesDrawn;
   }
 }
