@@ -21,13 +21,14 @@ namespace {
 // Parts smaller than this (world units, in bone space) are left out at the coarsest level.
 constexpr float kTinyPart = 0.06f;
 
-// What one draw call cannot vary between its parts; the main colour travels per part.
+// What one draw call cannot vary between its parts; the main colour and whether the part is lit
+// travel per part.
 bool SameLook(const Material* a, const Material* b) {
   if (a == b) return true;
   static const Material kDefault;
   if (!a) a = &kDefault;
   if (!b) b = &kDefault;
-  if (a->mainTexture != b->mainTexture || a->unlit != b->unlit ||
+  if (a->mainTexture != b->mainTexture ||
       a->mainTextureOffset != b->mainTextureOffset || a->mainTextureScale != b->mainTextureScale)
     return false;
   Color ea = a->GetColor("_EmissionColor"), eb = b->GetColor("_EmissionColor");
@@ -236,7 +237,7 @@ size_t MergedRenderer::PartColors(const Group& g, Vec4* out) const {
     Renderer* r = p.renderer.get();
     if (r && r->isActiveAndEnabled()) {
       const Material* m = SlotMaterial(*r, p.subMesh);
-      out[i] = m ? m->color().vec() : Vec4(1);
+      out[i] = m ? Vec4(Vec3(m->color().vec()), m->unlit ? 2.f : 1.f) : Vec4(1);
       r->_visible = true;
     } else {
       out[i] = Vec4(0, 0, 0, -1);

@@ -3,8 +3,8 @@
 // car) merged into a few draw calls. Parts whose materials differ only in their main colour
 // share one mesh per level of detail; each vertex carries the index of its bone (the transform
 // its part hangs from) and of its part, and every frame the renderer uploads the bones' world
-// matrices as a palette and the parts' current colours. So a character costs one call per kind
-// of material (lit, unlit, textured), however many parts it has.
+// matrices as a palette and the parts' current colours (and whether each is lit). So a character
+// costs one call per kind of material (untextured, each texture), however many parts it has.
 //
 // The parts keep their own MeshRenderer and stay the truth: a part switched off (its object
 // inactive, the renderer disabled) disappears from the merged draw at once; a colour written to
@@ -89,8 +89,8 @@ class MergedRenderer : public Renderer {
   // False when a part changed in a way the merge cannot follow (then Build again).
   bool StillValid() const;
   const SkinnedMeshHandle& Level(Group& g, int level);
-  // The colour of every part slot of `g` into `out` (kMaxParts); a part switched off gets alpha
-  // -1 (the shader drops it). Marks the parts shown as visible. Returns the slot count.
+  // The colour of every part slot of `g` into `out` (kMaxParts), alpha 1 for a lit part and 2
+  // for an unlit one; a part switched off gets alpha -1 (the shader drops it). Marks the parts shown as visible. Returns the slot count.
   size_t PartColors(const Group& g, Vec4* out) const;
 
   std::vector<Ref<Transform>> _bones;

@@ -42,13 +42,17 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vUnlit;
 void main() {
+  vUnlit = 0.0;
 #ifdef SKINNED
   mat4 bone = uBones[int(aSkin.x + 0.5)];
   vec4 part = uPartColor[int(aSkin.y + 0.5)];
   vec4 w = bone * vec4(aPos, 1.0);
   vNormal = mat3(bone) * aNormal;
-  vColor = aColor * part;
+  // Slot alpha: 1 lit, 2 unlit (lamps merged with the body they sit in), -1 switched off.
+  vColor = vec4(aColor.rgb * part.rgb, aColor.a);
+  vUnlit = part.a > 1.5 ? 1.0 : 0.0;
 #else
   vec4 w = uModel * vec4(aPos, 1.0);
   vNormal = uNormalMat * aNormal;
@@ -70,6 +74,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vUnlit;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -87,7 +92,7 @@ out vec4 fragColor;
 void main() {
   vec4 base = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
   vec3 c;
-  if (uUnlit == 1) {
+  if (uUnlit == 1 || vUnlit > 0.5) {
     c = base.rgb + uEmission;
   } else {
     vec3 n = normalize(vNormal);
@@ -326,7 +331,8 @@ void RenderSystem::DrawMerged(MergedRenderer& m, float distance) {
     glUniform4fv(_u.partColor, static_cast<GLsizei>(n), &colors[0][0]);
     glBindVertexArray(gpu->vao);
     SetMaterialUniforms(g.look.get(), Mat4(1));
-    glUniform4f(_u.color, 1, 1, 1, 1);  // each part's colour is in its slot
+    glUniform4f(_u.color, 1, 1, 1, 1);  // each part's colour (and lit or not) is in its slot
+    glUniform1i(_u.unlit, 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
     CountDraw(static_cast<int>(gpu->indexCount / 3), false);
   }
