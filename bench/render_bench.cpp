@@ -238,37 +238,19 @@ bool PrintView(GameView& v, const char* label) {
   return within;
 }
 
-std::unique_ptr<GameView> gBusy;  // kept for the frame-time case
-
 void PrintGameFigures() {
   {
     auto v = OpenGame();
     v->Run(60);  // the start spot's districts fill
     PrintView(*v, "start");
   }
-  gBusy = OpenGame();
-  Vec3 spot = BusiestSpot(*gBusy);
+  auto v = OpenGame();
+  Vec3 spot = BusiestSpot(*v);
   std::string err;
   TeleportHero(spot, err);
-  gBusy->Run(90);
-  PrintView(*gBusy, "busiest");
+  v->Run(90);
+  PrintView(*v, "busiest");
 }
-
-void BM_GameBusiestFrame(benchmark::State& state) {
-  if (!gBusy) {
-    state.SkipWithError("no game view");
-    return;
-  }
-  for (auto _ : state) {
-    Input::BeginFrame();
-    gBusy->window->PumpEvents();
-    gBusy->engine->Frame(kFrameDt);
-    glFinish();
-  }
-  state.counters["drawCalls"] = gBusy->rs().stats().drawCalls;
-  state.counters["triangles"] = gBusy->rs().stats().triangles;
-}
-BENCHMARK(BM_GameBusiestFrame)->Unit(benchmark::kMillisecond);
 
 // ---- the city of boxes ----
 
@@ -351,6 +333,5 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  gBusy.reset();
   return 0;
 }
