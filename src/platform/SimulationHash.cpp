@@ -37,7 +37,7 @@ uint64_t HashAgents(const Engine& engine) {
   StateHash h;
   for (const NavMeshAgent* a : engine.FindObjectsOfType<NavMeshAgent>()) {
     h.Add(a->name())
-        .Add(a->isOnNavMesh())
+        .Add(a->currentArea())
         .Add(a->isStopped())
         .Add(a->pathPending())
         .Add(a->hasPath());

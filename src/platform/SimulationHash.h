@@ -4,12 +4,12 @@
 //   transforms  every object's name, own active flag and local position, rotation and scale,
 //               in the engine's object order
 //   bodies      every live Rigidbody: kinematic flag, sleeping, linear and angular velocity
-//   agents      every live NavMeshAgent: on the mesh, stopped, pending, path, destination,
-//               velocity, remaining distance
+//   agents      every live NavMeshAgent: area under it (-1 off the mesh), stopped, pending, path,
+//               destination, velocity, remaining distance
 //   animators   every live Animator: current and next state with normalised times, transition,
 //               parameter values, root-motion velocity
 //   prefs       every stored key with its type and value, keys in sorted order
-// Reads only; costs one walk over the objects (well under a millisecond for the city).
+// Reads only; one walk over the objects (1 to 2 ms for the game scene of 7,500 objects).
 #include <array>
 #include <cstdint>
 #include <string_view>
