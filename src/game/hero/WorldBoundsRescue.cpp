@@ -127,9 +127,9 @@ bool WorldBoundsRescue::FindStreet(const Vec3& near, Vec3& out) const {
   if (!nav || !nav->hasMesh()) return false;
   float best = std::numeric_limits<float>::infinity();
   auto consider = [&](const Vec3& at, float halfSize) {
+    const Vec3 box(halfSize, kSearchHalfHeight, halfSize);
     Vec3 f;
-    if (!nav->SamplePosition(at, f, StreetAreas, Vec3(halfSize, kSearchHalfHeight, halfSize)))
-      return;
+    if (!nav->SamplePosition(at, f, StreetAreas, box)) return;
     const Vec3 d = f - near;
     const float dist = glm::length(Vec2(d.x, d.z));
     if (dist < best && HasRoom(f)) {
