@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# audio_recording.sh VIGIL ASSETS SOUNDS WORKDIR [SECONDS]
+# audio_recording.sh [--serial] VIGIL ASSETS SOUNDS WORKDIR [SECONDS]
 # Listens to what the SDL_mixer backend really plays. The game scene runs in a window under
 # SDL's offscreen video driver with SDL's disk audio driver, which writes the device's output
 # (44.1 kHz, 16-bit, stereo) to a file, in real time. SOUNDS is the folder of the generated
 # WAVs (music/, sounds/), used as the reference. SECONDS (a whole number, default 5) is the
-# length of each run; `... 60` records a scripted minute.
+# length of each run; `... 60` records a scripted minute. --serial plays the runs one after the
+# other: under the sanitizers a frame of the city costs about a second of software rendering,
+# and three such programs at once starve the mixer's thread, so sounds come late and a press
+# meets its previous sound still playing.
 #
 # Three runs, side by side, each from its own preference store:
 #   full    music 1,   effects 1    the wings open and fold every 1.5 s from the second second
@@ -14,6 +17,8 @@
 # file (the mixer's headroom) and the music at 0.5 another 6 dB lower; the effects-only run
 # holds one burst per press at the Wings file's peak less the headroom, and silence between.
 set -euo pipefail
+serial=0
+if [[ "${1:-}" == "--serial" ]]; then serial=1; shift; fi
 vigil="$1" assets="$2" sounds="$3" work="$4" seconds="${5:-5}"
 for tool in sox sqlite3; do
   command -v "$tool" >/dev/null || { echo "audio_recording: '$tool' is missing (scripts/deps.sh --test installs it)" >&2; exit 1; }
@@ -35,7 +40,7 @@ store() {  # store FILE MUSIC SOUND: a preference store holding both volumes
                 INSERT INTO prefs VALUES('MusicVolume', $2), ('SoundVolume', $3);"
 }
 
-record() {  # record NAME MUSIC SOUND (in the background)
+record() {  # record NAME MUSIC SOUND
   local dir="$work/$1"
   mkdir -p "$dir"
   store "$dir/prefs.sqlite" "$2" "$3"
@@ -45,11 +50,15 @@ record() {  # record NAME MUSIC SOUND (in the background)
     echo "audio_recording: the $1 run failed" >&2; cat "$dir/stderr.log" >&2; return 1; }
 }
 
-record full 1.0 1.0 & p1=$!
-record half 0.5 0.0 & p2=$!
-record effects 0.0 1.0 & p3=$!
+runs=("full 1.0 1.0" "half 0.5 0.0" "effects 0.0 1.0")
 status=0
-for p in $p1 $p2 $p3; do wait "$p" || status=1; done
+if ((serial)); then
+  for r in "${runs[@]}"; do record $r || status=1; done
+else
+  pids=()
+  for r in "${runs[@]}"; do record $r & pids+=($!); done
+  for p in "${pids[@]}"; do wait "$p" || status=1; done
+fi
 ((status == 0)) || exit 1
 
 raw() { echo "-t raw -r 44100 -e signed -b 16 -c 2 $1"; }

@@ -293,10 +293,11 @@ TEST(ShippedScenes, EveryEffectHasItsSourceAndEachSceneItsMusic) {
     std::vector<int> found;
     int musicSources = 0;
     auto visit = [&](auto& self, const nlohmann::json& obj) -> void {
+      const nlohmann::json components = obj.value("components", nlohmann::json::array());
       const nlohmann::json* source = nullptr;
-      for (const auto& c : obj.value("components", nlohmann::json::array()))
+      for (const auto& c : components)
         if (c["type"] == "AudioSource") source = &c;
-      for (const auto& c : obj.value("components", nlohmann::json::array())) {
+      for (const auto& c : components) {
         if (c["type"] == "SoundBase") {
           const int n = c["SoundName"].get<int>();
           found.push_back(n);
