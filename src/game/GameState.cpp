@@ -1,6 +1,7 @@
 #include "game/GameState.h"
 
 #include "game/city/CityDump.h"
+#include "game/combat/FightDump.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
 #include "platform/prefs/Prefs.h"
@@ -10,6 +11,7 @@ namespace vigil {
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
   dump["city"] = CityDump(engine);
+  dump["fight"] = FightDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},
