@@ -132,6 +132,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     engine.AddSystem<AudioSystem>(!o.headless);
     AdsSdk::Settings ads;
     ads.instant = o.headless;
+    ads.lockstep = o.headless;
     engine.AddSystem<AdsSystem>(ads);
     if (o.debugDraw) {
       DebugLines::Get().SetEnabled(true);
