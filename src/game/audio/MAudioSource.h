@@ -38,8 +38,8 @@ class MAudioSource : public Component {
   static void Reflect(ClassBuilder& b);
 
  protected:
-  Ref<AudioSource> audioSource;          // the AudioSource of this object, from Awake
-  Ref<SoundManager> soundManager;        // the hub at Start; none when there was none
+  Ref<AudioSource> audioSource;    // the AudioSource of this object, from Awake
+  Ref<SoundManager> soundManager;  // the hub at Start; none when there was none
   bool _isPaused = false;
   bool _isSubscribed = false;
 };

@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "game/GameTypes.h"
 #include "game/audio/MusicBaseScript.h"
@@ -48,7 +47,8 @@ std::string Hub() { return R"({"name": "Hub", "components": [{"type": "SoundMana
 std::string Effect(const std::string& name, SoundName n) {
   return R"({"name": ")" + name + R"(", "components": [
       {"type": "AudioSource", "clip": "sounds/one.wav", "volume": 0.8},
-      {"type": "SoundBase", "SoundName": )" + std::to_string(static_cast<int>(n)) + "}]}";
+      {"type": "SoundBase", "SoundName": )" +
+         std::to_string(static_cast<int>(n)) + "}]}";
 }
 
 // A looping music source; `clips` is the JSON list of its pieces.
@@ -56,8 +56,8 @@ std::string Music(const std::string& clips = R"(["music/menu.wav", "music/game.w
                   int startMusic = -1) {
   return R"({"name": "Music", "components": [
       {"type": "AudioSource", "loop": true, "volume": 0.8},
-      {"type": "MusicBaseScript", "_musicClips": )" + clips + R"(, "StartMusic": )" +
-         std::to_string(startMusic) + "}]}";
+      {"type": "MusicBaseScript", "_musicClips": )" +
+         clips + R"(, "StartMusic": )" + std::to_string(startMusic) + "}]}";
 }
 
 class SoundSources : public ::testing::Test {
@@ -82,13 +82,16 @@ class SoundSources : public ::testing::Test {
   }
   // Loads a scene of `objects` and runs its first frame (the sources' Start).
   void Load(const std::string& objects, const std::string& label = "test") {
-    ASSERT_TRUE(engine->LoadSceneFromJson(R"({"objects":[)" + objects + "]}", label)) << "bad fixture";
+    ASSERT_TRUE(engine->LoadSceneFromJson(R"({"objects":[)" + objects + "]}", label))
+        << "bad fixture";
     engine->Frame(0.02f);
   }
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / 0.1f + 0.5f); ++i) engine->Frame(0.1f);
   }
-  AudioSource& Src(const std::string& path) { return *engine->Find(path)->GetComponent<AudioSource>(); }
+  AudioSource& Src(const std::string& path) {
+    return *engine->Find(path)->GetComponent<AudioSource>();
+  }
   SoundManager& hub() { return *SoundManager::Instance; }
 
   std::unique_ptr<PrefStore> store = PrefStore::OpenInMemory();
@@ -283,9 +286,10 @@ TEST(ShippedScenes, EveryEffectHasItsSourceAndEachSceneItsMusic) {
       {"scenes/game.json", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16}, 1},
       {"scenes/menu.json", {0}, 0},
   };
-  const char* names[] = {"Click", "EntityDie", "Punch1", "Punch2", "Punch3", "EnemyDamaged1",
-                         "EnemyDamaged2", "EnemyDamaged3", "Rope", "Wings", "PlayerHit", "None",
-                         "Aid", "HiddenObject", "LevelUp", "Cash", "ArmorBonus"};
+  const char* names[] = {
+      "Click",         "EntityDie",     "Punch1",  "Punch2", "Punch3",    "EnemyDamaged1",
+      "EnemyDamaged2", "EnemyDamaged3", "Rope",    "Wings",  "PlayerHit", "None",
+      "Aid",           "HiddenObject",  "LevelUp", "Cash",   "ArmorBonus"};
   for (const Scene& s : scenes) {
     SCOPED_TRACE(s.file);
     std::ifstream f(fs::path(VIGIL_ASSETS_DIR) / s.file);
