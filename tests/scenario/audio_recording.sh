@@ -5,9 +5,8 @@
 # (44.1 kHz, 16-bit, stereo) to a file, in real time. SOUNDS is the folder of the generated
 # WAVs (music/, sounds/), used as the reference. SECONDS (a whole number, default 5) is the
 # length of each run; `... 60` records a scripted minute. --serial plays the runs one after the
-# other: under the sanitizers a frame of the city costs about a second of software rendering,
-# and three such programs at once starve the mixer's thread, so sounds come late and a press
-# meets its previous sound still playing.
+# other, for a machine where three games at once starve the mixer's thread (a sound comes late
+# and the next press meets it still playing, so it is dropped).
 #
 # Three runs, side by side, each from its own preference store:
 #   full    music 1,   effects 1    the wings open and fold every 1.5 s from the second second
