@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "game/interface/UIManager.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -26,7 +27,7 @@ struct PrefsScope {
 class PlayerStatsTest : public ::testing::Test {
  protected:
   PrefsScope prefs;
-  Engine engine;
+  test::TestEngine engine;
 };
 
 TEST_F(PlayerStatsTest, FreshInstallReadsTheDefaults) {
