@@ -30,6 +30,7 @@ namespace vigil {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr int kAsleepWaitMs = 250;  // longest wait for an event while asleep (quit still works)
 
 std::string ProgramDir(const std::string& programPath) {
   // Run through PATH, argv[0] has no folder; SDL knows where the program lies.
@@ -177,6 +178,13 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     while (true) {
       Input::BeginFrame();
       if (window && !window->PumpEvents()) break;
+      if (window && window->asleep()) {
+        // Minimised or hidden: no frames, so no simulation, drawing or busy core, until an
+        // event wakes the window. The clock restarts on waking: the gap is not a frame.
+        window->WaitForEvents(kAsleepWaitMs);
+        last = std::chrono::steady_clock::now();
+        continue;
+      }
       if (!o.script.empty() && !script.Step(realTime)) {
         std::fprintf(stderr, "vigil: script failed: %s\n", script.failure().c_str());
         status = 1;
