@@ -21,7 +21,7 @@ void MusicBaseScript::Awake() {
   // Read the pieces now, so a missing file is reported at load and not at the first play.
   _clips.clear();
   Engine* e = gameObject().engine();
-  AudioSystem* audio = e ? &e->GetOrAddSystem<AudioSystem>() : nullptr;
+  AudioSystem* audio = e ? &e->System<AudioSystem>() : nullptr;
   for (const AssetPath& p : _musicClips)
     _clips.push_back(audio && !p.empty() ? audio->LoadClip(p.path) : nullptr);
   if (StartMusic >= static_cast<int>(_clips.size()) || StartMusic < -1)

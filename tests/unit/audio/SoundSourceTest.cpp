@@ -22,6 +22,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -73,7 +74,7 @@ class SoundSources : public ::testing::Test {
     WriteWav(dir / "sounds" / "one.wav", 1.0f);
     WriteWav(dir / "music" / "menu.wav", 2.0f);
     WriteWav(dir / "music" / "game.wav", 3.0f);
-    engine = std::make_unique<Engine>(dir.string());
+    engine = std::make_unique<test::TestEngine>(dir.string());
   }
   void TearDown() override {
     engine.reset();
@@ -96,7 +97,7 @@ class SoundSources : public ::testing::Test {
 
   std::unique_ptr<PrefStore> store = PrefStore::OpenInMemory();
   fs::path dir;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<test::TestEngine> engine;
 };
 
 TEST_F(SoundSources, EachEffectPlaysOnlyItsOwnNameAndNeverOverlapsItself) {
