@@ -55,6 +55,7 @@ class Joint : public Component {
   Vec3 _anchor{0};
   PhysicsWorld* _world = nullptr;
   std::unique_ptr<btTypedConstraint> _constraint;
+  Rigidbody* _indexedBody = nullptr;  // the connected body the world files this joint under
   bool _queuedDirty = false;
 };
 

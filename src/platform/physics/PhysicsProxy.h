@@ -30,10 +30,15 @@ struct PhysicsProxy {
   btTransform local = btTransform::getIdentity();  // Body: object frame -> body frame (centre of
                                                    // mass); Follower: body frame -> collider
   uint64_t stamp = 0;  // transform change stamp last synced
+  uint32_t serial = 0;      // Body: bumped whenever its Bullet pose is set or read back
+  uint32_t bodySerial = 0;  // Follower: the body's serial it last followed
+  uint32_t layerBits = 0;   // the layers a query meets it on (a body: its own and its solids')
   int layer = 0;
   int depth = 0;  // hierarchy depth of the body's object
   bool inWorld = false;
   bool moved = false;  // Body: MovePosition/MoveRotation applied this step
+  bool aabbStale = false;  // Body: posed after Bullet last refreshed its bounds
+  bool fixed = false;      // Static on an object marked static: steps and queries never re-check it
 
   bool isTrigger() const;
   bool isDynamic() const;

@@ -131,7 +131,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   hit = RaycastHit{};
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return false;
-  SyncForQuery();
+  SyncForQuery(layerMask);
   RayCollector cb;
   cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
   cb.length = std::min(maxDistance, kMaxQueryDistance);
@@ -149,7 +149,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return out;
-  SyncForQuery();
+  SyncForQuery(layerMask);
   RayCollector cb;
   cb.all = true;
   cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
@@ -165,7 +165,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers) {
-  SyncForQuery();
+  SyncForQuery(layerMask);
   btSphereShape sphere(std::max(radius, 1e-3f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
