@@ -126,17 +126,18 @@ void AddParts(const Look& l, const Colours& c, const std::string& bone, Json& o)
 
 void AddRagdoll(const Look& l, const std::string& root, const Bone& bone, Json& o) {
   const RagdollPiece& p = bone.piece;
-  AddComponent(o, "Rigidbody",
-               {{"mass", p.mass}, {"drag", 0.1}, {"angularDrag", 0.6}, {"isKinematic", true}});
+  // A bone's body and capsule stay out of the physics world until the character ragdolls (a
+  // death, or the hero hanging from the hook, switch them on): while alive, a character is met
+  // through the one capsule on its root. The joints wait for both bodies.
+  Json& body = AddComponent(
+      o, "Rigidbody", {{"mass", p.mass}, {"drag", 0.1}, {"angularDrag", 0.6}, {"isKinematic", true}});
+  body["enabled"] = false;
   Json& capsule = AddComponent(o, "CapsuleCollider",
                                {{"center", Arr(p.center)},
                                 {"radius", p.radius},
                                 {"height", p.height},
                                 {"direction", p.direction}});
-  // The hero's pieces sit inside his main capsule: they collide only while the ragdoll hangs
-  // from the hook (the hero controller switches them). Other people's stay solid, so the hook
-  // and the hero bump into them.
-  if (IsHero(l)) capsule["enabled"] = false;
+  capsule["enabled"] = false;
   if (!p.jointParent.empty()) {
     AddComponent(o, "ConeTwistJoint",
                  {{"connectedBody", Ref(root + "/" + BonePath(p.jointParent))},
@@ -271,11 +272,12 @@ Json BuildCharacter(const Look& l) {
     extras["Chest"].push_back(Wings());
   } else {
     root["layer"] = kLayerCharacter;
-    // The body the hero's fists and the hook's aim meet; a trigger, so that it never fights the
-    // ragdoll for space, and it stays when a fight switches the ragdoll's colliders off.
-    AddComponent(
-        root, "CapsuleCollider",
-        {{"isTrigger", true}, {"center", Arr({0, 0.9, 0})}, {"radius", 0.32}, {"height", 1.8}});
+    // The live capsule: what the hook's ray, the hero's fists, the target scanner and the hero's
+    // own body meet while the character walks. It follows the root (the agent moves it), and the
+    // character gives it up for its bone bodies when it ragdolls.
+    AddComponent(root, "Rigidbody", {{"mass", 70}, {"useGravity", false}, {"isKinematic", true}});
+    AddComponent(root, "CapsuleCollider",
+                 {{"center", Arr({0, 0.9, 0})}, {"radius", 0.32}, {"height", 1.8}});
     AddComponent(root, "Animator", {{"controller", kNpcController}, {"applyRootMotion", false}});
   }
   for (const Bone& b : Skeleton()) {

@@ -167,8 +167,12 @@ Transform* PlayerControl::CameraTransform() {
 }
 
 void PlayerControl::SetRagdoll(bool simulate) {
+  // The bones' bodies are in the physics world only while they simulate.
   for (const Ref<Rigidbody>& r : _rigs) {
-    if (Rigidbody* body = r.get()) body->SetKinematic(!simulate);
+    if (Rigidbody* body = r.get()) {
+      body->SetKinematic(!simulate);
+      body->SetEnabled(simulate);
+    }
   }
   for (const Ref<Collider>& r : _colls) {
     if (Collider* c = r.get()) c->SetEnabled(simulate);

@@ -33,6 +33,10 @@ float BulletDamping(float drag, float dt) {
   return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
 }
 
+// Sleeping thresholds (units / s, radians / s): free bodies, and bodies held by a joint.
+constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
+constexpr float kJointedSleepLinear = 0.5f, kJointedSleepAngular = 4.f;
+
 int DepthOf(const Transform& t) {
   int d = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -380,7 +384,7 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   rb->setInterpolationLinearVelocity(rb->getLinearVelocity());
   rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
   rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  rb->setSleepingThresholds(0.1f, 0.1f);
+  rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
   b._builtKinematic = b._isKinematic;
   p.stamp = b.transform().changeStamp();
   ++p.serial;
@@ -509,8 +513,12 @@ void PhysicsWorld::RebuildJoint(Joint* j) {
   btTransform frameB = wb.inverse() * wa * frameA;
   j->_constraint = j->MakeConstraint(*ra, *rbB, frameA, frameB);
   _world->addConstraint(j->_constraint.get(), true);
-  ra->activate(true);
-  rbB->activate(true);
+  // Jointed bodies (a ragdoll's bones) keep a small tremor at rest that the solver never damps
+  // out: they may fall asleep at a looser threshold than free bodies, or they never would.
+  for (btRigidBody* body : {ra, rbB}) {
+    if (!body->isStaticOrKinematicObject()) body->setSleepingThresholds(kJointedSleepLinear, kJointedSleepAngular);
+    body->activate(true);
+  }
 }
 
 // ---------------------------------------------------------------- the step
