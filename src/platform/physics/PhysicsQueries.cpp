@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -55,6 +57,11 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   // Nearest fraction per collider (all) or the single nearest hit.
   std::unordered_map<Collider*, RaycastHit> hits;
   RaycastHit nearest;
+
+  // Bullet's default ray against a convex shape (sub-simplex cast) misses or misplaces hits on
+  // large boxes when the ray starts a few centimetres off the face, as the blob shadow's does
+  // over the street: the GJK cast is exact there.
+  RayCollector() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
 
