@@ -320,6 +320,12 @@ std::string Street() {
   return s;
 }
 
+std::string Named(const char* prefix, int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%d", prefix, i);
+  return buf;
+}
+
 Vec3 WalkerHome(int i) { return Vec3((i % 25) * 9.f - 112, 0, (i / 25) * 9.f - 112 + 4); }
 
 // Walker i's pose at update k: strolling round a small loop, facing along it.
@@ -369,7 +375,7 @@ std::string Walker(const std::string& name, Vec3 at, bool active) {
 // hero's ground probe (every layer) asks between the moves and the step, as it does in a frame.
 void BenchKinematicMoves(int n, bool query) {
   std::string objects = Street();
-  for (int i = 0; i < n; ++i) objects += Walker("W" + std::to_string(i), WalkerHome(i), true);
+  for (int i = 0; i < n; ++i) objects += Walker(Named("W", i), WalkerHome(i), true);
   Engine engine;
   if (!engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "bench")) return;
   PhysicsWorld& world = PhysicsWorld::Get();
@@ -378,7 +384,7 @@ void BenchKinematicMoves(int n, bool query) {
   std::vector<btRigidBody*> theirs;
   BareWorld bare(world.bullet());
   for (int i = 0; i < n; ++i) {
-    GameObject* w = engine.Find("W" + std::to_string(i));
+    GameObject* w = engine.Find(Named("W", i));
     ours.push_back(&w->transform());
     theirs.push_back(bare.Copy(world.BulletBody(w->GetComponent<Rigidbody>())));
   }
@@ -430,8 +436,8 @@ void BenchKinematicMoves(int n, bool query) {
 void BenchSpawn(int n) {
   const int kSpares = 40;
   std::string objects = Street();
-  for (int i = 0; i < n; ++i) objects += Walker("W" + std::to_string(i), WalkerHome(i), true);
-  for (int i = 0; i < kSpares; ++i) objects += Walker("S" + std::to_string(i), WalkerHome(i) + Vec3(3, 0, 0), false);
+  for (int i = 0; i < n; ++i) objects += Walker(Named("W", i), WalkerHome(i), true);
+  for (int i = 0; i < kSpares; ++i) objects += Walker(Named("S", i), WalkerHome(i) + Vec3(3, 0, 0), false);
   Engine engine;
   if (!engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "bench")) return;
   PhysicsWorld& world = PhysicsWorld::Get();
@@ -440,7 +446,7 @@ void BenchSpawn(int n) {
   std::vector<GameObject*> spares;
   for (int i = 0; i < kSpares; ++i) {
     for (auto& o : engine.objects()) {
-      if (o->name() == "S" + std::to_string(i)) spares.push_back(o.get());
+      if (o->name() == Named("S", i)) spares.push_back(o.get());
     }
   }
   if (spares.size() != static_cast<size_t>(kSpares)) return;
@@ -469,11 +475,8 @@ void BenchSpawn(int n) {
   std::snprintf(label, sizeof label, "spawn + despawn among %d", n);
   Interleaved(label, 15, 20, oursUpdate, bareUpdate);
 }
-}  // namespace
 
-int main() {
-  Log::SetEchoInfo(false);
-  RegisterAllTypes();
+void BenchAll() {
   BenchStep("step, 10 bodies", Boxes(10));
   BenchStep("step, 100 bodies", Boxes(100));
   BenchStep("step, 500 bodies", Boxes(500));
@@ -481,6 +484,16 @@ int main() {
   BenchStep("step, 3 ragdolls", Ragdolls(3));
   BenchStep("step, 5 ragdolls", Ragdolls(5));
   BenchQueries();
+}
+
+}  // namespace
+
+// `physics_bench game` runs only the game's load.
+int main(int argc, char** argv) {
+  Log::SetEchoInfo(false);
+  RegisterAllTypes();
+  const bool gameOnly = argc > 1 && std::string(argv[1]) == "game";
+  if (!gameOnly) BenchAll();
   std::puts("The game's load, in alternating rounds (us per update; medians of 15 rounds):");
   for (int n : {150, 600}) {
     BenchKinematicMoves(n, false);

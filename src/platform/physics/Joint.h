@@ -56,6 +56,7 @@ class Joint : public Component {
   PhysicsWorld* _world = nullptr;
   std::unique_ptr<btTypedConstraint> _constraint;
   Rigidbody* _indexedBody = nullptr;  // the connected body the world files this joint under
+  size_t _slot = 0;                   // index in the world's list of joints
   bool _queuedDirty = false;
 };
 

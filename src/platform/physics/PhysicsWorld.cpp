@@ -52,14 +52,18 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
       !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
     return false;
   }
-  auto* a = PhysicsProxy::Of(static_cast<const btCollisionObject*>(p0->m_clientObject));
-  auto* b = PhysicsProxy::Of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  // Solid pairs matter only when one side is pushed; trigger pairs whenever one side has a body.
+  // Bullet's own flags tell both (triggers have no contact response; only dynamic bodies are
+  // neither static nor kinematic), so most pairs are settled without reaching our proxies.
+  const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+  if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+  auto* a = PhysicsProxy::Of(o0);
+  auto* b = PhysicsProxy::Of(o1);
   if (!a || !b) return true;  // a query object
   if (!a->body && !b->body) return false;
-  if (a->body == b->body) return false;
-  // Solid pairs matter only when one side is pushed; trigger pairs whenever one side has a body.
-  if (!a->isTrigger() && !b->isTrigger()) return a->isDynamic() || b->isDynamic();
-  return true;
+  return a->body != b->body;
 }
 
 // ---------------------------------------------------------------- life
@@ -139,6 +143,9 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   b->_proxy = &p;
   p.kind = PhysicsProxy::Kind::Body;
   p.body = b;
+  p.owner = &b->gameObject();
+  p.trans = &b->transform();
+  p.pending = true;  // whatever was asked before it came in
   p.depth = DepthOf(b->transform());
   btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &_impl->empty, btVector3(0, 0, 0));
   p.object = std::make_unique<btRigidBody>(info);
@@ -191,6 +198,7 @@ void PhysicsWorld::BodyParamsChanged(Rigidbody* b) {
 
 void PhysicsWorld::AddJoint(Joint* j) {
   j->_world = this;
+  j->_slot = _joints.size();
   _joints.push_back(j);
   JointChanged(j);
 }
@@ -200,7 +208,11 @@ void PhysicsWorld::RemoveJoint(Joint* j) {
   if (j->_constraint) _world->removeConstraint(j->_constraint.get());
   j->_constraint.reset();
   UnindexJoint(j);
-  std::erase(_joints, j);
+  // A despawn takes a character's joints out one by one: no search of every joint.
+  Joint* last = _joints.back();
+  _joints[j->_slot] = last;
+  last->_slot = j->_slot;
+  _joints.pop_back();
   j->_world = nullptr;
   j->_queuedDirty = false;
 }
@@ -286,6 +298,8 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   PhysicsProxy& p = *c->_own;
   c->_proxy = &p;
   p.collider = c;
+  p.owner = &c->gameObject();
+  p.trans = &c->transform();
   p.object = std::make_unique<btCollisionObject>();
   p.object->setUserPointer(&p);
   p.object->setCollisionShape(c->_shape.get());
@@ -386,6 +400,7 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
   b._builtKinematic = b._isKinematic;
+  p.kinematic = b._isKinematic;
   p.stamp = b.transform().changeStamp();
   ++p.serial;
   p.aabbStale = false;
@@ -548,20 +563,25 @@ void PhysicsWorld::Flush() {
 // did not change costs one stamp compare. In a step, Bullet refreshes the bounds of awake bodies
 // itself, so only sleeping ones that moved are refreshed here; between steps every moved body is.
 void PhysicsWorld::SyncBodies(uint32_t layers, bool step) {
+  if (step) _writeBack.clear();
   for (PhysicsProxy* p : _bodies) {
-    if (!p->inWorld || !(p->layerBits & layers)) continue;
-    Rigidbody& b = *p->body;
+    if (!p->inWorld) {
+      if (step && p->pending) ClearPending(*p->body, *p);
+      continue;
+    }
+    if (!(p->layerBits & layers)) continue;
     auto* rb = static_cast<btRigidBody*>(p->object.get());
-    Transform& t = b.transform();
-    if (b.gameObject().layer() != p->layer) {
+    Transform& t = *p->trans;
+    if (step && p->owner->layer() != p->layer) {  // layer changes count from the next step
       RemoveProxyFromWorld(*p);
       AddProxyToWorld(*p);
     }
-    const bool move = step && (b._hasMovePosition || b._hasMoveRotation);
+    Rigidbody* asked = step && p->pending ? p->body : nullptr;  // only then is it read at all
+    const bool move = asked && (asked->_hasMovePosition || asked->_hasMoveRotation);
     if (move || t.changeStamp() != p->stamp) {
       const btTransform frame =
-          (move ? btTransform(ToBt(b.rotation()), ToBt(b.position())) : ObjectFrame(t)) * p->local;
-      if (b._isKinematic) {
+          (move ? btTransform(ToBt(asked->rotation()), ToBt(asked->position())) : ObjectFrame(t)) * p->local;
+      if (p->kinematic) {
         rb->setWorldTransform(frame);
       } else {
         rb->setCenterOfMassTransform(frame);
@@ -578,30 +598,39 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step) {
     if (p->aabbStale && !(step && rb->isActive())) _world->updateSingleAabb(rb);
     p->aabbStale = false;
     if (!step) continue;
-    if (b._isKinematic) {
-      b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
-      continue;
-    }
-    if (b._force != Vec3(0) || b._torque != Vec3(0)) {
-      rb->applyCentralForce(ToBt(b._force));
-      rb->applyTorque(ToBt(b._torque));
-      rb->activate(true);
-    }
-    if (b._impulse != Vec3(0) || b._angularImpulse != Vec3(0)) {
-      rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b._impulse) * rb->getLinearFactor());
-      rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b._angularImpulse) * rb->getAngularFactor());
-      rb->activate(true);
-    }
-    b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
+    if (!p->kinematic || move) _writeBack.push_back(p);
+    if (asked && !p->kinematic) ApplyForces(*asked, *rb);
+    if (asked && !move) ClearPending(*asked, *p);
   }
+}
+
+void PhysicsWorld::ApplyForces(Rigidbody& b, btRigidBody& rb) {
+  if (b._force != Vec3(0) || b._torque != Vec3(0)) {
+    rb.applyCentralForce(ToBt(b._force));
+    rb.applyTorque(ToBt(b._torque));
+    rb.activate(true);
+  }
+  if (b._impulse != Vec3(0) || b._angularImpulse != Vec3(0)) {
+    rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(b._impulse) * rb.getLinearFactor());
+    rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(b._angularImpulse) * rb.getAngularFactor());
+    rb.activate(true);
+  }
+}
+
+// Forces left on a kinematic body or one out of the world are dropped, as are moves it made.
+void PhysicsWorld::ClearPending(Rigidbody& b, PhysicsProxy& p) {
+  b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
+  b._hasMovePosition = b._hasMoveRotation = false;
+  p.pending = false;
 }
 
 // A static collider to its transform; false when it must be rebuilt at a new scale.
 bool PhysicsWorld::SyncStatic(PhysicsProxy& p) {
   Collider& c = *p.collider;
-  if (c.transform().changeStamp() == p.stamp) return true;
-  p.stamp = c.transform().changeStamp();
-  if (c.transform().lossyScale() != c._builtScale) return false;
+  const Transform& t = *p.trans;
+  if (t.changeStamp() == p.stamp) return true;
+  p.stamp = t.changeStamp();
+  if (t.lossyScale() != c._builtScale) return false;
   p.object->setWorldTransform(ToBtTransform(c.ShapeToWorld()));
   _world->updateSingleAabb(p.object.get());
   return true;
@@ -612,7 +641,7 @@ void PhysicsWorld::SyncColliderProxies(uint32_t layers, bool step) {
   for (PhysicsProxy* p : _colliderProxies) {
     if (!(p->layerBits & layers)) continue;
     Collider& c = *p->collider;
-    if (c.gameObject().layer() != p->layer) {
+    if (step && p->owner->layer() != p->layer) {
       RemoveProxyFromWorld(*p);
       AddProxyToWorld(*p);
     }
@@ -621,12 +650,12 @@ void PhysicsWorld::SyncColliderProxies(uint32_t layers, bool step) {
       continue;
     }
     PhysicsProxy& bp = *p->body->_proxy;
-    const uint64_t stamp = c.transform().changeStamp();
+    const uint64_t stamp = p->trans->changeStamp();
     if (stamp == p->stamp && p->bodySerial == bp.serial) continue;
     if (stamp != p->stamp) {
       // A trigger may move under its body (a fist on an animated hand under a body that follows
       // the character's root): it keeps the pose relative to the body that the transforms give.
-      const btTransform bodyFrame = ObjectFrame(p->body->transform()) * bp.local;
+      const btTransform bodyFrame = ObjectFrame(*bp.trans) * bp.local;
       p->local = bodyFrame.inverse() * ToBtTransform(c.ShapeToWorld());
       p->stamp = stamp;
     }
@@ -638,29 +667,30 @@ void PhysicsWorld::SyncColliderProxies(uint32_t layers, bool step) {
   for (Collider* c : _rescaled) PlaceCollider(c);
 }
 
+// Only the bodies the step could move: dynamic ones, and kinematic ones that were moved to a
+// target (their transforms follow it now). Parents come before children.
 void PhysicsWorld::WriteBack() {
-  for (PhysicsProxy* p : _bodies) {
+  for (PhysicsProxy* p : _writeBack) {
     Rigidbody& b = *p->body;
-    Transform& t = b.transform();
-    if (p->inWorld) {
+    Transform& t = *p->trans;
+    if (!p->kinematic) {
       auto* rb = static_cast<btRigidBody*>(p->object.get());
-      if (!b._isKinematic) {
-        // Also rewrite sleeping bodies that a parent's write-back just carried along.
-        if (rb->isActive() || t.changeStamp() != p->stamp) {
-          btTransform f = rb->getWorldTransform() * p->local.inverse();
-          t.SetPositionAndRotation(ToGlm(f.getOrigin()), ToGlm(f.getRotation()));
-          p->stamp = t.changeStamp();
-          ++p->serial;
-          p->aabbStale = true;  // the step moved it after refreshing its bounds
-        }
-      } else if (p->moved) {
-        t.SetPositionAndRotation(b.position(), b.rotation());
+      // Also rewrite sleeping bodies that a parent's write-back just carried along.
+      if (rb->isActive() || t.changeStamp() != p->stamp) {
+        btTransform f = rb->getWorldTransform() * p->local.inverse();
+        t.SetPositionAndRotation(ToGlm(f.getOrigin()), ToGlm(f.getRotation()));
         p->stamp = t.changeStamp();
+        ++p->serial;
+        p->aabbStale = true;  // the step moved it after refreshing its bounds
       }
+    } else {
+      t.SetPositionAndRotation(b.position(), b.rotation());
+      p->stamp = t.changeStamp();
     }
-    b._hasMovePosition = b._hasMoveRotation = false;
+    if (p->moved) ClearPending(b, *p);
     p->moved = false;
   }
+  _writeBack.clear();
 }
 
 void PhysicsWorld::FixedStep(float dt) {

@@ -119,6 +119,8 @@ class PhysicsWorld final : public EngineSystem {
   void SyncForQuery(uint32_t layers);
   void SyncColliderProxies(uint32_t layers, bool step);
   bool SyncStatic(PhysicsProxy& p);
+  void ApplyForces(Rigidbody& b, btRigidBody& rb);
+  void ClearPending(Rigidbody& b, PhysicsProxy& p);
   void WriteBack();
   void GatherContacts();
   void Dispatch();
@@ -139,6 +141,7 @@ class PhysicsWorld final : public EngineSystem {
   // Joints by the body they connect to (joints on a body's own object are found on the object).
   std::unordered_map<const Rigidbody*, std::vector<Joint*>> _jointsByConnected;
   std::vector<Collider*> _rescaled;  // scratch of the collider sync
+  std::vector<PhysicsProxy*> _writeBack;  // bodies the step may move, parents first
   std::vector<Ref<Collider>> _dirtyColliders;
   std::vector<Ref<Rigidbody>> _dirtyBodies;
   std::vector<Ref<Joint>> _dirtyJoints;
