@@ -380,7 +380,10 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   if (b._isKinematic) {
     rb->setMassProps(0, btVector3(0, 0, 0));
     rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-    rb->forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body left where it is falls asleep like any other, and Bullet stops refreshing
+    // it; every move wakes it (SyncBodies).
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
   } else {
     btVector3 inertia(0.1f, 0.1f, 0.1f);
     inertia *= b._mass;
@@ -585,8 +588,8 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step) {
         rb->setWorldTransform(frame);
       } else {
         rb->setCenterOfMassTransform(frame);
-        rb->activate(true);
       }
+      rb->activate(true);
       if (move) {
         p->moved = true;
       } else {
