@@ -426,7 +426,7 @@ void BenchKinematicMoves(int n, bool query) {
   };
   char label[64];
   std::snprintf(label, sizeof label, "%d walkers moved%s", n, query ? " + query" : "");
-  Interleaved(label, 15, 40, oursUpdate, bareUpdate);
+  Interleaved(label, 25, 40, oursUpdate, bareUpdate);
   if (hits < 0) std::puts("");
 }
 
@@ -473,7 +473,7 @@ void BenchSpawn(int n) {
   };
   char label[64];
   std::snprintf(label, sizeof label, "spawn + despawn among %d", n);
-  Interleaved(label, 15, 20, oursUpdate, bareUpdate);
+  Interleaved(label, 25, 20, oursUpdate, bareUpdate);
 }
 
 void BenchAll() {
@@ -494,7 +494,7 @@ int main(int argc, char** argv) {
   RegisterAllTypes();
   const bool gameOnly = argc > 1 && std::string(argv[1]) == "game";
   if (!gameOnly) BenchAll();
-  std::puts("The game's load, in alternating rounds (us per update; medians of 15 rounds):");
+  std::puts("The game's load, in alternating rounds (us per update; medians of 25 rounds):");
   for (int n : {150, 600}) {
     BenchKinematicMoves(n, false);
     BenchKinematicMoves(n, true);
