@@ -1,8 +1,11 @@
 #include "game/GameState.h"
 
 #include "game/city/CityDump.h"
+#include "game/city/Palette.h"
+#include "game/combat/FightDump.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
+#include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vigil {
@@ -10,6 +13,7 @@ namespace vigil {
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
   dump["city"] = CityDump(engine);
+  dump["fight"] = FightDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},
@@ -28,6 +32,11 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
                    {"RestartQuest", Prefs::GetInt("RestartQuest", 0)},
                    {"MusicVolume", Prefs::GetFloat("MusicVolume", 1)},
                    {"SoundVolume", Prefs::GetFloat("SoundVolume", 1)}};
+}
+
+void BeginFreshRun(uint64_t seed) {
+  Random::Seed(seed);
+  Palette::ClearRandomColorsList();
 }
 
 }  // namespace vigil

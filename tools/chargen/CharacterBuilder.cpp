@@ -126,12 +126,14 @@ void AddParts(const Look& l, const Colours& c, const std::string& bone, Json& o)
 
 void AddRagdoll(const Look& l, const std::string& root, const Bone& bone, Json& o) {
   const RagdollPiece& p = bone.piece;
-  // A bone's body and capsule stay out of the physics world until the character ragdolls (a
-  // death, or the hero hanging from the hook, switch them on): while alive, a character is met
-  // through the one capsule on its root. The joints wait for both bodies.
+  // Other people's bone bodies and capsules stay out of the physics world until death switches
+  // them on: while alive, a character is met through the one capsule on its root, and the joints
+  // wait for both bodies. The hero's bodies stay in, kinematic, as his fists hang from his
+  // forearms by joints in a punch; his capsules sit inside his main one and collide only while
+  // the ragdoll hangs from the hook (the hero controller switches them).
   Json& body = AddComponent(
       o, "Rigidbody", {{"mass", p.mass}, {"drag", 0.1}, {"angularDrag", 0.6}, {"isKinematic", true}});
-  body["enabled"] = false;
+  if (!IsHero(l)) body["enabled"] = false;
   Json& capsule = AddComponent(o, "CapsuleCollider",
                                {{"center", Arr(p.center)},
                                 {"radius", p.radius},
@@ -163,8 +165,16 @@ Json Fist(const Look& l, const std::string& root, const std::string& side) {
     AddComponent(o, "Rigidbody", {{"mass", 0.5}, {"useGravity", false}, {"isKinematic", true}});
     AddComponent(o, "FixedJoint",
                  {{"connectedBody", Ref(root + "/" + BonePath(side + "LowerArm"))}});
+  } else {
+    // Other fighters' fists carry a kinematic body of their own that follows the animated hand:
+    // without it they would ride the live capsule's body, and the fighter would hear what its
+    // own fists touch.
+    AddComponent(o, "Rigidbody", {{"mass", 0.5}, {"useGravity", false}, {"isKinematic", true}});
   }
-  AddComponent(o, "SphereCollider", {{"isTrigger", true}, {"radius", 0.1}});
+  // Sized for the fight distances (1.0 to 1.3 between fighters): a straight arm reaches only
+  // about 0.65 from the body's axis, so the volume reaches on well past the knuckles.
+  AddComponent(o, "SphereCollider",
+               {{"isTrigger", true}, {"center", Arr({0, -0.25, 0})}, {"radius", 0.5}});
   return o;
 }
 
@@ -280,6 +290,8 @@ Json BuildCharacter(const Look& l) {
                  {{"center", Arr({0, 0.9, 0})}, {"radius", 0.32}, {"height", 1.8}});
     AddComponent(root, "Animator", {{"controller", kNpcController}, {"applyRootMotion", false}});
   }
+  // Every opaque part in one or two draw calls, the bones as its palette; coarser far away.
+  AddComponent(root, "MergedRenderer", {{"lodDistances", Json::array({14, 32})}});
   for (const Bone& b : Skeleton()) {
     if (b.parent.empty()) AddChild(root, BuildBone(l, c, l.root, b, extras));
   }

@@ -21,6 +21,7 @@ class dtQueryFilter;
 namespace vigil {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 class Navigation final : public EngineSystem {
  public:
@@ -67,6 +68,10 @@ class Navigation final : public EngineSystem {
   float RemainingDistance(const NavMeshAgent* a) const;
   bool IsOnMesh(const NavMeshAgent* a);  // builds the mesh first when this scene has none yet
 
+  // ---- used by NavMeshObstacle ----
+  void AddObstacle(NavMeshObstacle* o);
+  void RemoveObstacle(NavMeshObstacle* o);
+
  private:
   void DropMesh();
   void EnsureMesh();
@@ -76,6 +81,8 @@ class Navigation final : public EngineSystem {
   void FillParams(const NavMeshAgent& a, void* params) const;
   void StartRequests();
   void UpdateHolds();
+  void SyncObstacles(float dt);
+  void UnplaceObstacle(NavMeshObstacle* o);
   void MoveTransforms(float dt);
   void DrawDebug();
 
@@ -90,6 +97,8 @@ class Navigation final : public EngineSystem {
   std::vector<uint32_t> _filterMasks;  // crowd filter slot -> area mask
   std::vector<NavMeshAgent*> _agents;  // enabled agents, on the mesh or not
   std::vector<NavMeshAgent*> _requests;  // waiting for a path request, oldest first
+  std::vector<NavMeshObstacle*> _obstacles;  // enabled obstacles, in the crowd or not
+  bool _obstaclesPlaced = false;             // some obstacle was in the crowd last frame
   int _builds = 0;
   bool _debugDraw = false;
   bool _meshLinesDirty = true;

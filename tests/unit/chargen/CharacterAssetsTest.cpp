@@ -123,7 +123,8 @@ TEST_F(CharacterAssetsTest, TemplatesHaveTheSkeletonRagdollAndHitVolumes) {
       Rigidbody* body = bone->GetComponent<Rigidbody>();
       ASSERT_NE(body, nullptr);
       EXPECT_TRUE(body->isKinematic()) << "ragdolls stay kinematic until released";
-      EXPECT_FALSE(body->enabled()) << "bone bodies stay out of the world until released";
+      EXPECT_EQ(body->enabled(), c.role == Role::Hero)
+          << "other people's bone bodies stay out of the world until released";
       ASSERT_NE(bone->GetComponent<CapsuleCollider>(), nullptr);
       EXPECT_FALSE(bone->GetComponent<CapsuleCollider>()->enabled());
       EXPECT_EQ(bone->layer(), engine.project().LayerIndex("Ragdoll"));

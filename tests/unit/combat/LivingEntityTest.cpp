@@ -200,12 +200,11 @@ TEST_F(LivingEntityTest, DeathWithoutAMoneyTemplateStillCompletes) {
 
 // ---------------------------------------------------------------- the live capsule and the ragdoll
 
-// The game's own civilian, standing on a road, with a damage controller that the hero's fists hurt.
+// The game's own civilian, standing on a road (its template's damage controller takes 25 a punch).
 std::string RealCivilian() {
   return R"({"name":"Road","layer":11,"static":true,"transform":{"position":[0,-0.5,0]},
              "components":[{"type":"BoxCollider","size":[40,1,40]}]},
-            {"name":"Walker","template":"templates/civilian_0.json","transform":{"position":[0,0,5]},
-             "components":[{"type":"DamageController","_hitTag":"PlayerHit","_hitDamage":25}]},
+            {"name":"Walker","template":"templates/civilian_0.json","transform":{"position":[0,0,5]}},
             {"name":"Fist","tag":"PlayerHit","layer":2,"transform":{"position":[0,1.2,0]},"components":[
               {"type":"Rigidbody","isKinematic":true,"useGravity":false},
               {"type":"SphereCollider","radius":0.1,"isTrigger":true}]})";
