@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Profiler.h"
 
 namespace vigil {
 namespace {
@@ -23,6 +24,8 @@ void Transform::MarkDirty() {
 
 void Transform::Refresh() const {
   if (!_dirty) return;
+  static const int refreshes = Profiler::Counter("transform refreshes");
+  Profiler::Count(refreshes);
   Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
                glm::scale(Mat4(1), _localScale);
   if (_parent) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/nav/NavBakeFile.h"
 #include "platform/nav/NavMeshAgent.h"
 
 namespace vigil {
@@ -61,8 +62,12 @@ void Navigation::Rebuild() {
   NavGeometry geo = NavMeshBuilder::Gather(Engine::Current());
   if (geo.triangleCount() == 0) return;  // a scene without walkable ground (the menu)
   const uint64_t key = geo.Hash(_settings);
+  _key = key;
   if (auto it = _cache.find(key); it != _cache.end()) {
     _baked = it->second;
+  } else if ((_baked = LoadBake(key))) {
+    ++_bakeLoads;
+    _cache[key] = _baked;
   } else {
     _baked = NavMeshBuilder::Build(geo, _settings);
     ++_builds;
@@ -100,11 +105,42 @@ void Navigation::Rebuild() {
   for (NavMeshAgent* a : _agents) Place(a, a->transform().position());
 }
 
+std::string Navigation::BakePath() const {
+  const Engine& engine = Engine::Current();
+  const std::string& scene = engine.activeSceneName();
+  if (scene.empty()) return {};
+  if (!_bakeFolder.empty()) return _bakeFolder + "/" + scene + ".navbake";
+  if (engine.assets().root().empty()) return {};
+  return engine.assets().FullPath(std::string(kBakeFolder) + "/" + scene + ".navbake");
+}
+
+std::shared_ptr<const BakedNavMesh> Navigation::LoadBake(uint64_t key) {
+  const std::string path = _readBakes ? BakePath() : std::string();
+  if (path.empty()) return nullptr;
+  NavBakeFile::Status status = NavBakeFile::Status::Missing;
+  std::string err;
+  auto baked = NavBakeFile::Read(path, key, status, err);
+  switch (status) {
+    case NavBakeFile::Status::Loaded: break;
+    case NavBakeFile::Status::Missing: break;  // a scene nobody baked: built at load as always
+    case NavBakeFile::Status::Stale:
+      Log::Info("navigation: the bake of '" + Engine::Current().activeSceneName() +
+                "' was made from other geometry or settings; building the mesh");
+      break;
+    case NavBakeFile::Status::Corrupt: Log::Error("navigation bake " + err + "; building the mesh"); break;
+  }
+  return baked;
+}
+
 void Navigation::EnsureMesh() {
   if (_state == MeshState::NotTried) Rebuild();
 }
 
 int Navigation::polyCount() const { return _baked ? _baked->polyCount : 0; }
+
+int Navigation::agentCount() const {
+  return static_cast<int>(std::count_if(_agents.begin(), _agents.end(), [](const NavMeshAgent* a) { return a->_crowdIndex >= 0; }));
+}
 
 void Navigation::SceneUnloading() {
   DropMesh();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -35,11 +36,24 @@ class Navigation final : public EngineSystem {
   // Path requests started per frame; the rest wait (pathPending) for later frames.
   void SetRequestsPerFrame(int n) { _requestsPerFrame = n < 1 ? 1 : n; }
 
-  // Rebuilds (or re-takes from the cache) the mesh from the current scene now.
+  // Rebuilds (or re-takes from the cache or the scene's bake) the mesh from the current scene now.
   void Rebuild();
   bool hasMesh() const { return _mesh != nullptr; }
-  int buildCount() const { return _builds; }  // Recast builds this run (cache hits excluded)
+  int buildCount() const { return _builds; }  // Recast builds this run (cache hits and bakes excluded)
+  int bakeLoads() const { return _bakeLoads; }  // meshes taken from a bake file this run
+
+  // Bakes: "<folder>/<scene name>.navbake", read when a scene's mesh is not in the cache and
+  // used when its key matches the scene's geometry and settings (else the mesh is built and a
+  // line logged). The folder defaults to kBakeFolder under the assets; a real path overrides.
+  static constexpr const char* kBakeFolder = "gen/nav";
+  void SetBakeFolder(std::string dir) { _bakeFolder = std::move(dir); }
+  void SetReadBakes(bool on) { _readBakes = on; }  // off: always build (the bake tool)
+  std::string BakePath() const;  // of the active scene; empty when there is none
+  // The mesh in use and the key of the geometry it was made for (null / 0 without a mesh).
+  std::shared_ptr<const BakedNavMesh> bakedMesh() const { return _baked; }
+  uint64_t meshKey() const { return _baked ? _key : 0; }
   int polyCount() const;
+  int agentCount() const;  // agents placed on the mesh now
 
   // Nearest point of the mesh to `p` within `halfExtents`, walkable for `areaMask`; false if none.
   bool SamplePosition(const Vec3& p, Vec3& onMesh, uint32_t areaMask = ~0u, Vec3 halfExtents = Vec3(1, 2, 1)) const;
@@ -70,6 +84,7 @@ class Navigation final : public EngineSystem {
  private:
   void DropMesh();
   void EnsureMesh();
+  std::shared_ptr<const BakedNavMesh> LoadBake(uint64_t key);
   bool Place(NavMeshAgent* a, const Vec3& p);
   void Unplace(NavMeshAgent* a);
   int FilterSlot(uint32_t areaMask);
@@ -91,6 +106,10 @@ class Navigation final : public EngineSystem {
   std::vector<NavMeshAgent*> _agents;  // enabled agents, on the mesh or not
   std::vector<NavMeshAgent*> _requests;  // waiting for a path request, oldest first
   int _builds = 0;
+  int _bakeLoads = 0;
+  uint64_t _key = 0;
+  std::string _bakeFolder;
+  bool _readBakes = true;
   bool _debugDraw = false;
   bool _meshLinesDirty = true;
   std::vector<DebugLine> _meshLines;

@@ -1,0 +1,182 @@
+// Start-up and headless play of the game scene, each run in a fresh process as a player's start
+// would be: the time from process start to the end of the first frame with the navigation mesh
+// ready, the longest frame after it against the median frame, and how many times faster than
+// real time 60 s of game from the start spot play headless. Runs with the build's navigation
+// bake and without it (the mesh built at load on every core). Prints medians of the runs beside
+// the goals. Never fails on a time.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameTypes.h"
+#include "platform/ads/AdsSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/nav/Navigation.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/UiSystem.h"
+
+extern char** environ;
+
+using namespace vigil;
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr double kPlaySeconds = 60;
+constexpr float kFrame = 1.f / 60.f;
+constexpr double kGoalReadySeconds = 0.5;
+constexpr double kGoalWorstRatio = 3;  // longest frame after the first against the median
+constexpr double kGoalPlaySpeed = 40;  // times real time
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct RunFigures {
+  double ready = 0;       // s from process start to the end of the first frame with the mesh
+  double worstRatio = 0;  // longest frame after the first ready one / median frame
+  double worstMs = 0, medianMs = 0;
+  double playSpeed = 0;   // game seconds per wall second over the played frames
+  int bakeLoads = 0, builds = 0;
+};
+
+// The child: the game's headless start-up (same systems as the game's own headless run),
+// then 60 s of game from the start spot. Prints one line of figures.
+int Child(int64_t startNs, bool useBake) {
+  const auto start = Clock::time_point(Clock::duration(startNs));
+  Log::SetEchoInfo(false);
+  RegisterAllTypes();
+  auto store = PrefStore::OpenInMemory();
+  Prefs::SetStore(store.get());
+  RunFigures f;
+  {
+    Engine engine(VIGIL_ASSETS_DIR);
+    engine.AddSystem<AudioSystem>(false);
+    AdsSdk::Settings ads;
+    ads.instant = true;
+    engine.AddSystem<AdsSystem>(ads);
+    engine.AddSystem<UiSystem>(engine, 1280, 720);
+    if (!useBake) Navigation::Get().SetReadBakes(false);
+    if (!engine.LoadSceneNow("game")) return 1;
+    const int frames = static_cast<int>(kPlaySeconds * 60);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    bool ready = false;
+    const auto playStart = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      const auto t0 = Clock::now();
+      engine.Frame(kFrame);
+      const auto t1 = Clock::now();
+      if (ready) {
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      } else if (Navigation* nav = engine.GetSystem<Navigation>(); nav && nav->hasMesh()) {
+        ready = true;
+        f.ready = std::chrono::duration<double>(t1 - start).count();
+        f.bakeLoads = nav->bakeLoads();
+        f.builds = nav->buildCount();
+      }
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - playStart).count();
+    f.playSpeed = kPlaySeconds / wall;
+    f.medianMs = Median(ms);
+    f.worstMs = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    f.worstRatio = f.medianMs > 0 ? f.worstMs / f.medianMs : 0;
+    if (!ready) f.ready = -1;
+  }
+  Prefs::SetStore(nullptr);
+  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d\n", f.ready, f.worstRatio, f.worstMs, f.medianMs, f.playSpeed,
+              f.bakeLoads, f.builds);
+  return 0;
+}
+
+bool RunChild(bool useBake, RunFigures& f) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  const auto now = Clock::now().time_since_epoch().count();
+  std::string startArg = std::to_string(static_cast<long long>(now));
+  std::string mode = useBake ? "--child" : "--child-no-bake";
+  char exe[] = "/proc/self/exe";
+  char* argv[] = {exe, mode.data(), startArg.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return false;
+  }
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t at = out.rfind("figures ");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
+  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d", &f.ready, &f.worstRatio, &f.worstMs,
+                     &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds) == 7;
+}
+
+const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && !std::strcmp(argv[1], "--child")) return Child(std::atoll(argv[2]), true);
+  if (argc == 3 && !std::strcmp(argv[1], "--child-no-bake")) return Child(std::atoll(argv[2]), false);
+  std::printf("game scene, headless, fresh process per run, medians of %d runs\n", kRuns);
+  std::printf("%-22s %10s %12s %10s %10s %12s %s\n", "navigation mesh", "ready s", "worst/median", "worst ms",
+              "median ms", "play speed", "mesh from");
+  RunFigures baked{};
+  for (bool useBake : {true, false}) {
+    std::vector<double> ready, ratio, worst, median, speed;
+    RunFigures last{};
+    for (int i = 0; i < kRuns; ++i) {
+      RunFigures f;
+      if (!RunChild(useBake, f) || f.ready < 0) {
+        std::printf("run %d %s did not reach a frame with the navigation mesh\n", i + 1, useBake ? "(bake)" : "(built)");
+        return 1;
+      }
+      ready.push_back(f.ready);
+      ratio.push_back(f.worstRatio);
+      worst.push_back(f.worstMs);
+      median.push_back(f.medianMs);
+      speed.push_back(f.playSpeed);
+      last = f;
+    }
+    RunFigures m{Median(ready), Median(ratio), Median(worst), Median(median), Median(speed), last.bakeLoads,
+                 last.builds};
+    std::printf("%-22s %10.3f %11.2fx %10.2f %10.3f %11.1fx %s\n", useBake ? "bake of the build" : "built at load",
+                m.ready, m.worstRatio, m.worstMs, m.medianMs, m.playSpeed,
+                last.bakeLoads > 0 ? "bake file" : (last.builds > 0 ? "Recast build" : "?"));
+    if (useBake) baked = m;
+  }
+  std::printf("goal: process start to first frame with the navigation mesh %.3f s <= %.1f s: %s\n", baked.ready,
+              kGoalReadySeconds, Verdict(baked.ready <= kGoalReadySeconds));
+  std::printf("goal: longest later frame / median %.2fx <= %.0fx: %s\n", baked.worstRatio, kGoalWorstRatio,
+              Verdict(baked.worstRatio <= kGoalWorstRatio));
+  std::printf("goal: %.0f s of headless play from the start spot at %.1fx real time >= %.0fx: %s\n", kPlaySeconds,
+              baked.playSpeed, kGoalPlaySpeed, Verdict(baked.playSpeed >= kGoalPlaySpeed));
+  if (baked.bakeLoads == 0) std::printf("note: the bake was not taken (missing or stale); see the game's log\n");
+  return 0;
+}
