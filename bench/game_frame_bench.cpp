@@ -161,7 +161,6 @@ bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
   Run(engine, kProfiledFrames);
   Profiler::SetEnabled(false);
   for (const Profiler::Entry& e : Profiler::Totals()) {
-    if (e.calls == 0) continue;
     r.sections.push_back({e.name, e.seconds * 1000.0 / kProfiledFrames,
                           static_cast<double>(e.calls) / kProfiledFrames, e.counter});
   }

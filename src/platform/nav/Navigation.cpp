@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavBakeFile.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/Camera.h"
 
 namespace vigil {
 namespace {
@@ -99,7 +100,14 @@ void Navigation::Rebuild() {
   oa.adaptiveDivs = 5;
   oa.adaptiveRings = 2;
   oa.adaptiveDepth = 1;
-  _crowd->setObstacleAvoidanceParams(0, &oa);
+  _crowd->setObstacleAvoidanceParams(kAvoidFull, &oa);
+  // Farther off, fewer samples: dodging there is seen from afar, if at all. Far away a coarse
+  // search still runs, refined once: without one (or without the refinement) two walkers
+  // meeting head-on stand forever.
+  oa.adaptiveRings = 1;
+  _crowd->setObstacleAvoidanceParams(kAvoidReduced, &oa);
+  oa.adaptiveDivs = 3;
+  _crowd->setObstacleAvoidanceParams(kAvoidCoarse, &oa);
   FilterSlot(NavArea::AllAreas);
   _state = MeshState::Built;
   for (NavMeshAgent* a : _agents) Place(a, a->transform().position());
@@ -202,7 +210,7 @@ void Navigation::FillParams(const NavMeshAgent& a, void* out) const {
   p.pathOptimizationRange = a._radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 0;
+  p.obstacleAvoidanceType = static_cast<unsigned char>(a._avoidance);
   p.separationWeight = 2;
   p.queryFilterType = static_cast<unsigned char>(const_cast<Navigation*>(this)->FilterSlot(a._areaMask));
 }
@@ -210,6 +218,7 @@ void Navigation::FillParams(const NavMeshAgent& a, void* out) const {
 bool Navigation::Place(NavMeshAgent* a, const Vec3& p) {
   Unplace(a);
   if (!_crowd) return false;
+  a->_avoidance = AvoidanceOf(*a);
   dtCrowdAgentParams params;
   FillParams(*a, &params);
   const float ext[3] = {std::max(1.f, a->_radius * 2), std::max(1.5f, a->_height), std::max(1.f, a->_radius * 2)};
@@ -397,6 +406,28 @@ void Navigation::MoveTransforms(float dt) {
   }
 }
 
+int Navigation::AvoidanceOf(const NavMeshAgent& a) const {
+  if (_avoidFull <= 0) return kAvoidFull;
+  const Camera* eye = Camera::main();
+  if (!eye) return kAvoidFull;
+  const float d = glm::distance(eye->transform().position(), a.transform().position());
+  return d < _avoidFull ? kAvoidFull : d < _avoidReduced ? kAvoidReduced : kAvoidCoarse;
+}
+
+void Navigation::UpdateAvoidance() {
+  // An eighth of the agents a frame: a walker covers about a unit in the frames between.
+  constexpr uint64_t kEvery = 8;
+  const uint64_t phase = _avoidFrame++ % kEvery;
+  for (size_t i = static_cast<size_t>(phase); i < _agents.size(); i += kEvery) {
+    NavMeshAgent* a = _agents[i];
+    if (a->_crowdIndex < 0) continue;
+    const int level = AvoidanceOf(*a);
+    if (level == a->_avoidance) continue;
+    a->_avoidance = level;
+    AgentParamsChanged(a);
+  }
+}
+
 void Navigation::AfterUpdate(float dt) {
   if (_crowd) {
     // An agent whose transform was moved by hand continues from where it was put.
@@ -408,6 +439,7 @@ void Navigation::AfterUpdate(float dt) {
     }
     StartRequests();
     if (dt > 0) {
+      UpdateAvoidance();
       UpdateHolds();
       _crowd->update(dt, nullptr);
       MoveTransforms(dt);

@@ -60,6 +60,18 @@ class Navigation final : public EngineSystem {
   // Area of the polygon nearest `p`, -1 when none within reach.
   int AreaAt(const Vec3& p) const;
 
+  // Avoidance by distance from the main camera (the player's view of the hero): agents nearer
+  // than `full` dodge each other at the crowd's full quality, those up to `reduced` with a
+  // smaller velocity search, those beyond with the coarsest one. Each agent's level is
+  // revisited every few frames. `full` <= 0 gives every agent full quality. Defaults 20 and 45
+  // world units.
+  void SetAvoidanceLod(float full, float reduced) {
+    _avoidFull = full;
+    _avoidReduced = reduced;
+  }
+  enum Avoidance { kAvoidFull = 0, kAvoidReduced = 1, kAvoidCoarse = 2 };  // crowd avoidance slots
+  int AvoidanceOf(const NavMeshAgent& a) const;
+
   // Debug drawing of the mesh (by area) and agent paths into DebugLines ("navigation").
   void SetDebugDraw(bool on) { _debugDraw = on; }
 
@@ -92,11 +104,14 @@ class Navigation final : public EngineSystem {
   void StartRequests();
   void UpdateHolds();
   void MoveTransforms(float dt);
+  void UpdateAvoidance();
   void DrawDebug();
 
   NavBuildSettings _settings;
   int _maxAgents = 512;
   int _requestsPerFrame = 16;
+  float _avoidFull = 20, _avoidReduced = 45;
+  uint64_t _avoidFrame = 0;
   std::map<uint64_t, std::shared_ptr<const BakedNavMesh>> _cache;
   std::shared_ptr<const BakedNavMesh> _baked;
   dtNavMesh* _mesh = nullptr;
