@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Profiler.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -10,6 +11,12 @@
 
 namespace vigil {
 namespace {
+
+// Queries come from gameplay; the profiler counts them (and the sync before them) as physics.
+int QuerySection() {
+  static const int section = Profiler::Section("physics queries");
+  return section;
+}
 
 // Far enough for any query in a city; Bullet's rays lose precision with huge end points.
 constexpr float kMaxQueryDistance = 1e5f;
@@ -128,6 +135,7 @@ Transform* RaycastHit::transform() const { return collider ? &collider->transfor
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   hit = RaycastHit{};
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return false;
@@ -146,6 +154,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return out;
@@ -165,6 +174,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   SyncForQuery();
   btSphereShape sphere(std::max(radius, 1e-3f));
   btCollisionObject probe;
@@ -180,6 +190,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                     float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   Vec3 dir = len > 1e-12f ? direction / len : Vec3(0);
