@@ -256,11 +256,15 @@ void Engine::Frame(float realDelta) {
   static const int gameLogic = Profiler::Section("game logic");
   static const int destroying = Profiler::Section("destroying");
   const bool profiling = Profiler::enabled();
-  if (profiling && _systemSections.size() != _systems.size()) NameSystemSections();
-  // Each system's part of the frame, timed as its own section when the profiler is on.
+  // Each system's part of the frame, timed as its own section when the profiler is on. A
+  // system may be added by a component or another system during the frame (the first agent
+  // brings the navigation), so the list is walked by index and its sections named as it grows.
   auto forSystems = [&](auto&& call) {
     for (size_t i = 0; i < _systems.size(); ++i) {
-      if (profiling) Profiler::Begin(_systemSections[i]);
+      if (profiling) {
+        if (_systemSections.size() != _systems.size()) NameSystemSections();
+        Profiler::Begin(_systemSections[i]);
+      }
       call(*_systems[i]);
       if (profiling) Profiler::End();
     }
