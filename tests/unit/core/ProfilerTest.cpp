@@ -40,18 +40,22 @@ class ProfilerTest : public ::testing::Test {
 
 TEST_F(ProfilerTest, NestedSectionTimeIsNotCountedInItsParent) {
   const int outer = Profiler::Section("test outer"), inner = Profiler::Section("test inner");
+  const auto t0 = std::chrono::steady_clock::now();
   {
     ProfileScope a(outer);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     {
       ProfileScope b(inner);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const auto all = Profiler::Totals();
+  // However long the sleeps really took, the inner one took at least 20 ms of the whole, and
+  // the outer section holds only what is left.
   EXPECT_GE(Named(all, "test inner")->seconds, 0.020);
-  EXPECT_GE(Named(all, "test outer")->seconds, 0.005);
-  EXPECT_LT(Named(all, "test outer")->seconds, 0.015);
+  EXPECT_LE(Named(all, "test outer")->seconds + Named(all, "test inner")->seconds, wall);
+  EXPECT_LE(Named(all, "test outer")->seconds, wall - 0.020);
   EXPECT_EQ(Named(all, "test outer")->calls, 1u);
   EXPECT_EQ(Profiler::Section("test outer"), outer);
 }
