@@ -25,61 +25,61 @@ class PlayerStats {
   static constexpr int TotalHidObjCount = 20;  // hidden objects in the game
 
   static int Money();
-  static void SetMoney(int value);
+  static bool SetMoney(int value);
 
   // Experience inside the current level. Setting a value >= ExpToNextLevel() gains one level
   // (never more per write): the surplus stays as Exp, ExpToNextLevel grows by 1.7 times, Level
   // rises by 1, and the hero (health refill and effect) and the HUD (level text and sound) are
   // told when they exist. The stored values change even when neither exists.
   static float Exp();
-  static void SetExp(float value);
+  static bool SetExp(float value);
 
   static int Level();
-  static void SetLevel(int value);
+  static bool SetLevel(int value);
 
   // Maximum and running health; maximum and running armor.
   static int Health();
-  static void SetHealth(int value);
+  static bool SetHealth(int value);
   static int CurrentHealth();
-  static void SetCurrentHealth(int value);
+  static bool SetCurrentHealth(int value);
   static int Armor();
-  static void SetArmor(int value);
+  static bool SetArmor(int value);
   static int CurrentArmor();
-  static void SetCurrentArmor(int value);
+  static bool SetCurrentArmor(int value);
 
   // Experience needed to leave the current level.
   static float ExpToNextLevel();
-  static void SetExpToNextLevel(float value);
+  static bool SetExpToNextLevel(float value);
 
   // Lifetime counters.
   static int EnemiesKilled();
-  static void SetEnemiesKilled(int value);
+  static bool SetEnemiesKilled(int value);
   static int CivilianKilled();
-  static void SetCivilianKilled(int value);
+  static bool SetCivilianKilled(int value);
   static int HiddenObjectsCollected();
-  static void SetHiddenObjectsCollected(int value);
+  static bool SetHiddenObjectsCollected(int value);
 
   // Good/evil scale, 0 (evil) .. 100 (good); 50 and above counts as good. The setter clamps.
   static int Status();
-  static void SetStatus(int value);
+  static bool SetStatus(int value);
 
   // Set when a rewarded video granted armor; the next game scene start shows the notice once and
   // clears it. Stored as 1/0; any stored value but 1 reads false.
   static bool ShowArmorBonus();
-  static void SetShowArmorBonus(bool value);
+  static bool SetShowArmorBonus(bool value);
 
   // Hidden object `index` (the object's scene index) was collected: "HiddenObject<index>" holds 1.
   static bool IsHidObjCollected(int index);
   // Marks it collected. HiddenObjectsCollected is the caller's to raise.
-  static void OnHidObjCollected(int index);
+  static bool OnHidObjCollected(int index);
 
  private:
   static constexpr int HealthBase = 100;
   static constexpr float NextLvlMultuplier = 1.7f;
 
   static std::string HidObjKey(int index);
-  static void StoreInt(const char* key, int value);
-  static void StoreFloat(const char* key, float value);
+  static bool StoreInt(const char* key, int value);
+  static bool StoreFloat(const char* key, float value);
 };
 
 }  // namespace vigil

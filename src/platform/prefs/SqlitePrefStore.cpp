@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -49,6 +53,8 @@ struct OpenAttempt {
   sqlite3* db = nullptr;
   OpenStatus status = OpenStatus::Unusable;
   std::string reason;
+  bool readOnly = false;     // opened, but the file or its folder cannot be written
+  bool salvageable = false;  // one of our stores, damaged: rows may still be read
 };
 
 bool IsDamage(int rc) {
@@ -83,12 +89,21 @@ OpenStatus Fail(int rc, sqlite3* db, std::string& reason) {
 }
 
 // Checks that `db` is either an empty database (fresh = true) or one of our stores. Reads
-// only: a foreign file must not be touched before it is moved aside.
-OpenStatus Validate(sqlite3* db, bool& fresh, std::string& reason) {
+// only: a foreign file must not be touched before it is moved aside. The identity is checked
+// before the content, so damage is only called salvageable in a file that says it is ours.
+OpenStatus Validate(sqlite3* db, bool& fresh, bool& salvageable, std::string& reason) {
   std::string text;
-  int rc = QueryText(db, "PRAGMA quick_check", text);
+  int rc = QueryText(db, "PRAGMA application_id", text);
   if (rc != SQLITE_OK) return Fail(rc, db, reason);
+  const std::string idText = text;
+  const bool ours = idText == std::to_string(kApplicationId);
+  if ((rc = QueryText(db, "PRAGMA quick_check", text)) != SQLITE_OK) {
+    salvageable = ours && IsDamage(rc);
+    return Fail(rc, db, reason);
+  }
   if (text != "ok") {
+    salvageable = ours;
+    std::replace(text.begin(), text.end(), '\n', ' ');
     reason = "damaged: " + text;
     return OpenStatus::NotAStore;
   }
@@ -96,13 +111,12 @@ OpenStatus Validate(sqlite3* db, bool& fresh, std::string& reason) {
     return Fail(rc, db, reason);
   }
   fresh = text == "0";
-  if ((rc = QueryText(db, "PRAGMA application_id", text)) != SQLITE_OK) return Fail(rc, db, reason);
   if (fresh) {
-    if (text == "0") return OpenStatus::Ok;
+    if (idText == "0") return OpenStatus::Ok;
     reason = "empty database of another application";
     return OpenStatus::NotAStore;
   }
-  if (text != std::to_string(kApplicationId)) {
+  if (!ours) {
     reason = "foreign schema";
     return OpenStatus::NotAStore;
   }
@@ -139,25 +153,131 @@ OpenStatus Configure(sqlite3* db, bool fresh, std::string& reason) {
   return OpenStatus::Ok;
 }
 
+// "file:" URI for `path` with the characters that URIs reserve escaped.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
+sqlite3* OpenConnection(const std::string& name, int flags, std::string& reason) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
+
+// Opens an existing file for reading only: first as a plain read-only connection (which reads
+// the log too when its index can be shared), then as an immutable file, which needs no index
+// file at all (a folder where not even that can be made) but cannot see an uncheckpointed log.
+sqlite3* OpenForReading(const std::string& path, std::string& reason) {
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    sqlite3* db = OpenConnection(FileUri(path, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason);
+    if (!db) continue;
+    std::string text;
+    int rc = QueryText(db, "SELECT count(*) FROM sqlite_schema", text);
+    if (rc == SQLITE_OK || IsDamage(rc)) return db;
+    reason = sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  return nullptr;
+}
+
 OpenAttempt TryOpen(const std::string& path) {
   OpenAttempt a;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), &a.db, flags, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_extended_result_codes(a.db, 1);
-    sqlite3_busy_timeout(a.db, kBusyTimeoutMs);
+  a.db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, a.reason);
+  if (a.db) {
     bool fresh = false;
-    a.status = Validate(a.db, fresh, a.reason);
-    if (a.status == OpenStatus::Ok) a.status = Configure(a.db, fresh, a.reason);
-  } else {
-    a.status = OpenStatus::Unusable;
-    a.reason = a.db ? sqlite3_errmsg(a.db) : "out of memory";
+    a.status = Validate(a.db, fresh, a.salvageable, a.reason);
+    a.readOnly = sqlite3_db_readonly(a.db, "main") == 1;
+    if (a.status == OpenStatus::Ok && a.readOnly && fresh) {
+      a.status = OpenStatus::Unusable;
+      a.reason = "the file is read-only";
+    } else if (a.status == OpenStatus::Ok && !a.readOnly) {
+      a.status = Configure(a.db, fresh, a.reason);
+    }
+  }
+  std::error_code ec;
+  if (a.status == OpenStatus::Unusable && fs::exists(path, ec) && fs::file_size(path, ec) > 0) {
+    // The file is there but cannot be opened for writing (a read-only or full folder): read it.
+    if (a.db) sqlite3_close(a.db);
+    std::string why;
+    a.db = OpenForReading(path, why);
+    if (a.db) {
+      bool fresh = false;
+      std::string vreason;
+      a.status = Validate(a.db, fresh, a.salvageable, vreason);
+      if (a.status == OpenStatus::Ok && fresh) a.status = OpenStatus::Unusable;
+      if (a.status == OpenStatus::NotAStore) a.reason = vreason;
+      a.readOnly = true;
+    }
   }
   if (a.status != OpenStatus::Ok) {
     sqlite3_close(a.db);
     a.db = nullptr;
   }
   return a;
+}
+
+// Reads every row of a damaged store that can still be read: forwards in key order until the
+// first unreadable page, then backwards from the end down to it.
+std::map<std::string, SqlitePrefStore::Value, std::less<>> Salvage(const std::string& path) {
+  std::map<std::string, SqlitePrefStore::Value, std::less<>> rows;
+  std::string reason;
+  sqlite3* db = OpenForReading(path, reason);
+  if (!db) return rows;
+  auto collect = [&](const char* sql, const std::string* after) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return false;
+    if (after) sqlite3_bind_text(s, 1, after->data(), static_cast<int>(after->size()), SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (!k) continue;
+      SqlitePrefStore::Value v;
+      switch (sqlite3_column_type(s, 1)) {
+        case SQLITE_INTEGER:
+          v.kind = SqlitePrefStore::Value::Kind::Int;
+          v.i = sqlite3_column_int64(s, 1);
+          break;
+        case SQLITE_FLOAT:
+          v.kind = SqlitePrefStore::Value::Kind::Float;
+          v.f = sqlite3_column_double(s, 1);
+          break;
+        case SQLITE_TEXT: {
+          v.kind = SqlitePrefStore::Value::Kind::Text;
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+          if (t) v.s.assign(t, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+          break;
+        }
+        default:
+          continue;  // we never store NULL or blobs
+      }
+      rows[std::string(k, static_cast<size_t>(sqlite3_column_bytes(s, 0)))] = std::move(v);
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+  };
+  if (!collect("SELECT key, value FROM prefs ORDER BY key", nullptr)) {
+    std::string last = rows.empty() ? std::string() : rows.rbegin()->first;
+    collect("SELECT key, value FROM prefs WHERE key > ?1 ORDER BY key DESC", &last);
+  }
+  sqlite3_close(db);
+  return rows;
 }
 
 // Renames `path` to the first free PATH.corrupt-N, taking its journal files along (a stale
@@ -186,10 +306,16 @@ std::string MoveAside(const std::string& path, std::string& err) {
 
 }  // namespace
 
-SqlitePrefStore::SqlitePrefStore(sqlite3* db, std::string path) : _db(db), _path(std::move(path)) {}
+SqlitePrefStore::SqlitePrefStore(sqlite3* db, std::string path, bool writable)
+    : _db(db), _path(std::move(path)), _writable(writable) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
-  for (sqlite3_stmt* s : {_get, _upsert, _delete, _deleteAll, _keys}) sqlite3_finalize(s);
+  _batchDepth = 0;
+  if (HasPending() && !Flush()) {
+    Log::Error("progress lost: " + std::to_string(_pending.size()) +
+               " preference changes of this run could not be saved to " + _path);
+  }
+  FinalizeStatements();
   // Closing the last connection checkpoints the log into the file and removes it.
   sqlite3_close(_db);
 }
@@ -199,7 +325,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenMemory() {
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Log::Error(std::string("memory preference store: ") + sqlite3_errstr(rc));
-  std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(rc == SQLITE_OK ? db : nullptr, {}));
+  std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(rc == SQLITE_OK ? db : nullptr, {}, true));
   if (rc != SQLITE_OK) sqlite3_close(db);
   store->PrepareStatements();
   return store;
@@ -212,30 +338,55 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenFile(const std::string& pa
   if (!parent.empty()) fs::create_directories(parent, ec);
 
   OpenAttempt a = TryOpen(path);
+  std::map<std::string, Value, std::less<>> salvaged;
   if (a.status == OpenStatus::NotAStore) {
+    if (a.salvageable) salvaged = Salvage(path);
     std::string err;
     std::string aside = MoveAside(path, err);
+    std::string kept = salvaged.empty() ? std::string("starting from defaults")
+                                        : std::to_string(salvaged.size()) + " values salvaged";
     if (aside.empty()) {
       Log::Error(path + " is not a valid preference store (" + a.reason +
-                 "); it could not be moved aside (" + err + "); keeping preferences in memory");
-      return OpenMemory();
+                 "); it could not be moved aside (" + err + "); " + kept +
+                 ", kept in memory for this run");
+      std::unique_ptr<SqlitePrefStore> store = OpenMemory();
+      for (auto& [key, value] : salvaged) store->Write(key, value);
+      return store;
     }
     Log::Error(path + " is not a valid preference store (" + a.reason + "); moved to " + aside +
-               "; starting from defaults");
+               "; " + kept);
     a = TryOpen(path);
   }
-  if (a.status != OpenStatus::Ok) {
-    Log::Error("cannot open the preference store " + path + " (" + a.reason +
-               "); keeping preferences in memory for this run");
-    return OpenMemory();
+  std::unique_ptr<SqlitePrefStore> store;
+  if (a.status == OpenStatus::Ok) {
+    store.reset(new SqlitePrefStore(a.db, path, !a.readOnly));
+    if (!store->PrepareStatements()) {
+      a.reason = sqlite3_errmsg(a.db);
+      store.reset();
+      a.status = OpenStatus::Unusable;
+    }
   }
-  std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(a.db, path));
-  if (!store->PrepareStatements()) {
-    Log::Error("cannot use the preference store " + path + " (" + sqlite3_errmsg(a.db) +
-               "); keeping preferences in memory for this run");
-    return OpenMemory();
+  if (!store) {
+    // Nothing readable: start empty and keep trying the file at checkpoints.
+    store.reset(new SqlitePrefStore(nullptr, path, false));
+    store->_pending = std::move(salvaged);
+    store->NoteRefusal("cannot open the preference store: " + a.reason);
+    return store;
+  }
+  store->_pending = std::move(salvaged);
+  if (!store->_writable) {
+    store->NoteRefusal("the file can be read but not written");
+  } else if (store->HasPending()) {
+    store->Flush();
   }
   return store;
+}
+
+void SqlitePrefStore::FinalizeStatements() {
+  for (sqlite3_stmt** s : {&_get, &_upsert, &_delete, &_deleteAll, &_keys}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
 }
 
 bool SqlitePrefStore::PrepareStatements() {
@@ -261,8 +412,14 @@ bool SqlitePrefStore::PrepareStatements() {
   return true;
 }
 
+const SqlitePrefStore::Value* SqlitePrefStore::Pending(std::string_view key) const {
+  if (_pending.empty()) return nullptr;
+  auto it = _pending.find(key);
+  return it == _pending.end() ? nullptr : &it->second;
+}
+
 int SqlitePrefStore::FindValue(std::string_view key) const {
-  if (!_get) return 0;
+  if (!_get || _pendingClearAll) return 0;
   sqlite3_bind_text(_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(_get);
   if (rc == SQLITE_ROW) return sqlite3_column_type(_get, 0);
@@ -272,21 +429,29 @@ int SqlitePrefStore::FindValue(std::string_view key) const {
   return 0;
 }
 
-int SqlitePrefStore::GetInt(std::string_view key, int def) const {
-  StatementReset reset(_get);
-  if (FindValue(key) != SQLITE_INTEGER) return def;
-  sqlite3_int64 v = sqlite3_column_int64(_get, 0);
+namespace {
+int FitInt(int64_t v, int def) {
   bool fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
   return fits ? static_cast<int>(v) : def;
 }
+}  // namespace
+
+int SqlitePrefStore::GetInt(std::string_view key, int def) const {
+  if (const Value* p = Pending(key)) return p->kind == Value::Kind::Int ? FitInt(p->i, def) : def;
+  StatementReset reset(_get);
+  if (FindValue(key) != SQLITE_INTEGER) return def;
+  return FitInt(sqlite3_column_int64(_get, 0), def);
+}
 
 float SqlitePrefStore::GetFloat(std::string_view key, float def) const {
+  if (const Value* p = Pending(key)) return p->kind == Value::Kind::Float ? static_cast<float>(p->f) : def;
   StatementReset reset(_get);
   if (FindValue(key) != SQLITE_FLOAT) return def;
   return static_cast<float>(sqlite3_column_double(_get, 0));
 }
 
 std::string SqlitePrefStore::GetString(std::string_view key, const std::string& def) const {
+  if (const Value* p = Pending(key)) return p->kind == Value::Kind::Text ? p->s : def;
   StatementReset reset(_get);
   if (FindValue(key) != SQLITE_TEXT) return def;
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_get, 0));
@@ -295,62 +460,162 @@ std::string SqlitePrefStore::GetString(std::string_view key, const std::string& 
 }
 
 bool SqlitePrefStore::HasKey(std::string_view key) const {
+  if (const Value* p = Pending(key)) return p->kind != Value::Kind::Deleted;
   StatementReset reset(_get);
   return FindValue(key) != 0;
 }
 
-void SqlitePrefStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, const char* what) {
-  // Autocommit: the statement is its own transaction, committed to the log before it returns.
-  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(stmt) != SQLITE_DONE) {
-    Log::Error(std::string("preference ") + what + " of '" + std::string(key) +
-               "' failed: " + sqlite3_errmsg(_db));
-  }
-}
-
-void SqlitePrefStore::SetInt(std::string_view key, int v) {
-  if (!_upsert) return;
+bool SqlitePrefStore::RunUpsert(std::string_view key, const Value& v) {
+  // Autocommit outside a transaction: the statement is its own transaction, committed to the
+  // log before it returns.
   StatementReset reset(_upsert);
-  sqlite3_bind_int64(_upsert, 2, v);
-  RunWrite(_upsert, key, "write");
+  sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  switch (v.kind) {
+    case Value::Kind::Int: sqlite3_bind_int64(_upsert, 2, v.i); break;
+    case Value::Kind::Float: sqlite3_bind_double(_upsert, 2, v.f); break;
+    case Value::Kind::Text:
+      // A non-null pointer even for "", so the value is an empty TEXT and not NULL.
+      sqlite3_bind_text(_upsert, 2, v.s.empty() ? "" : v.s.data(), static_cast<int>(v.s.size()),
+                        SQLITE_STATIC);
+      break;
+    case Value::Kind::Deleted: return false;
+  }
+  return sqlite3_step(_upsert) == SQLITE_DONE;
 }
 
-void SqlitePrefStore::SetFloat(std::string_view key, float v) {
-  if (!_upsert) return;
+bool SqlitePrefStore::RunDelete(std::string_view key) {
+  StatementReset reset(_delete);
+  sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  return sqlite3_step(_delete) == SQLITE_DONE;
+}
+
+bool SqlitePrefStore::Write(std::string_view key, Value v) {
+  if (_batchDepth == 0 && !HasPending() && _db && _writable) {
+    bool deleting = v.kind == Value::Kind::Deleted;
+    if (deleting ? RunDelete(key) : RunUpsert(key, v)) return true;
+    std::string reason = sqlite3_errmsg(_db);
+    _pending.insert_or_assign(std::string(key), std::move(v));
+    NoteRefusal(reason);
+    return false;
+  }
+  _pending.insert_or_assign(std::string(key), std::move(v));
+  return _batchDepth > 0 || Flush();
+}
+
+bool SqlitePrefStore::SetInt(std::string_view key, int v) {
+  Value value;
+  value.kind = Value::Kind::Int;
+  value.i = v;
+  return Write(key, std::move(value));
+}
+
+bool SqlitePrefStore::SetFloat(std::string_view key, float v) {
   if (std::isnan(v)) {
     // SQLite would store NaN as NULL, which reads back as absent; refuse it visibly instead.
     Log::Error("preference '" + std::string(key) + "': NaN is not a storable float; ignored");
-    return;
+    return false;
   }
-  StatementReset reset(_upsert);
-  sqlite3_bind_double(_upsert, 2, static_cast<double>(v));
-  RunWrite(_upsert, key, "write");
+  Value value;
+  value.kind = Value::Kind::Float;
+  value.f = static_cast<double>(v);
+  return Write(key, std::move(value));
 }
 
-void SqlitePrefStore::SetString(std::string_view key, std::string_view v) {
-  if (!_upsert) return;
-  StatementReset reset(_upsert);
-  // A non-null pointer even for "", so the value is an empty TEXT and not NULL.
-  sqlite3_bind_text(_upsert, 2, v.empty() ? "" : v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-  RunWrite(_upsert, key, "write");
+bool SqlitePrefStore::SetString(std::string_view key, std::string_view v) {
+  Value value;
+  value.kind = Value::Kind::Text;
+  value.s.assign(v.data(), v.size());
+  return Write(key, std::move(value));
 }
 
-void SqlitePrefStore::DeleteKey(std::string_view key) {
-  if (!_delete) return;
-  StatementReset reset(_delete);
-  RunWrite(_delete, key, "delete");
+bool SqlitePrefStore::DeleteKey(std::string_view key) { return Write(key, Value{}); }
+
+bool SqlitePrefStore::DeleteAll() {
+  _pending.clear();
+  _pendingClearAll = true;
+  if (_batchDepth > 0) return true;
+  return Flush();
 }
 
-void SqlitePrefStore::DeleteAll() {
-  if (!_deleteAll) return;
-  StatementReset reset(_deleteAll);
-  if (sqlite3_step(_deleteAll) != SQLITE_DONE) {
-    Log::Error(std::string("deleting all preferences failed: ") + sqlite3_errmsg(_db));
+bool SqlitePrefStore::Save() { return _batchDepth > 0 || !HasPending() || Flush(); }
+
+bool SqlitePrefStore::CommitBatch() {
+  assert(_batchDepth > 0 && "CommitBatch without BeginBatch");
+  if (_batchDepth == 0) return false;
+  if (--_batchDepth > 0) return true;
+  return !HasPending() || Flush();
+}
+
+bool SqlitePrefStore::Reconnect(std::string& reason) {
+  if (_path.empty()) {
+    reason = "no store";
+    return false;
   }
+  std::error_code ec;
+  fs::path parent = fs::path(_path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  OpenAttempt a = TryOpen(_path);
+  if (a.status != OpenStatus::Ok || a.readOnly) {
+    reason = a.status == OpenStatus::Ok ? "the file can be read but not written" : a.reason;
+    sqlite3_close(a.db);
+    return false;
+  }
+  FinalizeStatements();
+  sqlite3_close(_db);
+  _db = a.db;
+  _writable = true;
+  if (!PrepareStatements()) {
+    reason = sqlite3_errmsg(_db);
+    _writable = false;
+    return false;
+  }
+  return true;
+}
+
+bool SqlitePrefStore::Flush() {
+  std::string reason;
+  if ((!_db || !_writable) && !Reconnect(reason)) {
+    NoteRefusal(reason);
+    return false;
+  }
+  bool ok = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && _pendingClearAll) {
+    StatementReset reset(_deleteAll);
+    ok = sqlite3_step(_deleteAll) == SQLITE_DONE;
+  }
+  for (auto it = _pending.begin(); ok && it != _pending.end(); ++it) {
+    ok = it->second.kind == Value::Kind::Deleted ? RunDelete(it->first) : RunUpsert(it->first, it->second);
+  }
+  if (ok) ok = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    reason = sqlite3_errmsg(_db);
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    NoteRefusal(reason);
+    return false;
+  }
+  size_t saved = _pending.size();
+  _pending.clear();
+  _pendingClearAll = false;
+  if (_cannotSave) {
+    _cannotSave = false;
+    Log::Info("preference store " + _path + " takes writes again; " + std::to_string(saved) +
+              " unsaved changes of this run are saved");
+  }
+  return true;
+}
+
+void SqlitePrefStore::NoteRefusal(const std::string& reason) {
+  if (_cannotSave) return;
+  _cannotSave = true;
+  Log::Error("progress cannot be saved to " + (_path.empty() ? std::string("memory") : _path) + " (" +
+             reason + "); every value stays readable in this run, and saving is retried at the " +
+             "next checkpoint and with every later change");
 }
 
 void SqlitePrefStore::Checkpoint() {
-  if (!_db || _path.empty()) return;
+  if (_batchDepth == 0 && (HasPending() || !_writable)) Flush();
+  // While the disk refuses, the checkpoint would fail the same way: the refusal is logged once.
+  if (!_db || !_writable || _cannotSave || _path.empty()) return;
   // TRUNCATE waits for readers, copies every frame, fsyncs the file and empties the log.
   int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
@@ -359,16 +624,24 @@ void SqlitePrefStore::Checkpoint() {
 }
 
 std::vector<std::string> SqlitePrefStore::Keys() const {
-  std::vector<std::string> out;
-  if (!_keys) return out;
-  StatementReset reset(_keys);
-  int rc;
-  while ((rc = sqlite3_step(_keys)) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_keys, 0));
-    out.emplace_back(text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(_keys, 0))) : "");
+  std::set<std::string, std::less<>> keys;
+  if (_keys && !_pendingClearAll) {
+    StatementReset reset(_keys);
+    int rc;
+    while ((rc = sqlite3_step(_keys)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_keys, 0));
+      keys.emplace(text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(_keys, 0))) : "");
+    }
+    if (rc != SQLITE_DONE) Log::Error(std::string("listing preferences failed: ") + sqlite3_errmsg(_db));
   }
-  if (rc != SQLITE_DONE) Log::Error(std::string("listing preferences failed: ") + sqlite3_errmsg(_db));
-  return out;
+  for (const auto& [key, value] : _pending) {
+    if (value.kind == Value::Kind::Deleted) {
+      keys.erase(key);
+    } else {
+      keys.insert(key);
+    }
+  }
+  return {keys.begin(), keys.end()};
 }
 
 }  // namespace vigil

@@ -4,6 +4,11 @@
 // stored value keeps the type it was written with (INTEGER, REAL or TEXT) and a read of another
 // type gives the default. The file carries application_id 'VGIL' and user_version 1; anything
 // else is not a store of ours. Main thread only (the connection is opened without a mutex).
+//
+// Changes that are not committed yet (a batch in progress, or writes the disk refused) wait in
+// `_pending`, which every read consults first; Flush() writes all of them in one transaction.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,27 +32,55 @@ class SqlitePrefStore final : public PrefStore {
   float GetFloat(std::string_view key, float def = 0) const override;
   std::string GetString(std::string_view key, const std::string& def = {}) const override;
   bool HasKey(std::string_view key) const override;
-  void SetInt(std::string_view key, int v) override;
-  void SetFloat(std::string_view key, float v) override;
-  void SetString(std::string_view key, std::string_view v) override;
-  void DeleteKey(std::string_view key) override;
-  void DeleteAll() override;
-  void Save() override {}
+  bool SetInt(std::string_view key, int v) override;
+  bool SetFloat(std::string_view key, float v) override;
+  bool SetString(std::string_view key, std::string_view v) override;
+  bool DeleteKey(std::string_view key) override;
+  bool DeleteAll() override;
+  bool Save() override;
   void Checkpoint() override;
   std::vector<std::string> Keys() const override;
   const std::string& path() const override { return _path; }
-  bool isPersistent() const override { return !_path.empty(); }
+  bool isPersistent() const override { return !_path.empty() && _db && _writable && !_cannotSave; }
+  bool cannotSave() const override { return _cannotSave; }
+  void BeginBatch() override { ++_batchDepth; }
+  bool CommitBatch() override;
+
+  // A value as SQLite holds it; Deleted marks a pending removal.
+  struct Value {
+    enum class Kind { Int, Float, Text, Deleted } kind = Kind::Deleted;
+    int64_t i = 0;
+    double f = 0;
+    std::string s;
+  };
 
  private:
-  SqlitePrefStore(sqlite3* db, std::string path);
+  SqlitePrefStore(sqlite3* db, std::string path, bool writable);
   bool PrepareStatements();
+  void FinalizeStatements();
+  // The pending change for `key`, or null when the stored value (if any) holds.
+  const Value* Pending(std::string_view key) const;
   // Steps the cached read for `key`; returns the value's SQLite type (0: absent or failed) and
   // leaves the row on `_get` until the caller's StatementReset runs.
   int FindValue(std::string_view key) const;
-  void RunWrite(sqlite3_stmt* stmt, std::string_view key, const char* what);
+  // Writes `v` (Deleted: removes `key`): at once when nothing waits, else through Flush.
+  bool Write(std::string_view key, Value v);
+  bool RunUpsert(std::string_view key, const Value& v);
+  bool RunDelete(std::string_view key);
+  // Commits every pending change in one transaction (reopening the file for writing first when
+  // it was opened read-only or not at all); on failure keeps them and notes the refusal.
+  bool Flush();
+  bool Reconnect(std::string& reason);
+  void NoteRefusal(const std::string& reason);
+  bool HasPending() const { return _pendingClearAll || !_pending.empty(); }
 
   sqlite3* _db = nullptr;
   std::string _path;
+  bool _writable = true;
+  bool _cannotSave = false;
+  int _batchDepth = 0;
+  std::map<std::string, Value, std::less<>> _pending;
+  bool _pendingClearAll = false;  // a DeleteAll waits: stored values no longer count
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _upsert = nullptr;
   sqlite3_stmt* _delete = nullptr;

@@ -11,6 +11,8 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "unit/prefs/FaultVfs.h"
+#include "unit/prefs/TempDir.h"
 #include "game/interface/UIManager.h"
 
 namespace vigil {
@@ -143,6 +145,41 @@ TEST_F(PlayerStatsTest, HiddenObjectsAreFlaggedOneByOne) {
   EXPECT_EQ(PlayerStats::HiddenObjectsCollected(), 0) << "the counter is the caller's";
   Prefs::SetInt("HiddenObject3", 2);
   EXPECT_FALSE(PlayerStats::IsHidObjCollected(3));
+}
+
+// A full disk costs nothing inside the session: every stat reads what was set, a level-up stays
+// whole, and the values reach the file once the disk takes writes again.
+TEST(PlayerStatsOnAFullDisk, ValuesSetWhileTheDiskRefusesReadBackAndAreSavedLater) {
+  test::fault_vfs::Install();
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = PrefStore::Open(path);
+  Prefs::SetStore(store.get());
+  PlayerStats::SetExp(240);
+  {
+    test::FaultScope full(test::Fault::DiskFull);
+    EXPECT_FALSE(PlayerStats::SetMoney(55));
+    EXPECT_FALSE(PlayerStats::SetExp(PlayerStats::Exp() + 30));
+    EXPECT_FALSE(PlayerStats::SetStatus(120));
+    EXPECT_TRUE(Prefs::CannotSave());
+    EXPECT_EQ(PlayerStats::Money(), 55);
+    EXPECT_EQ(PlayerStats::Level(), 2);
+    EXPECT_FLOAT_EQ(PlayerStats::Exp(), 20);
+    EXPECT_FLOAT_EQ(PlayerStats::ExpToNextLevel(), 425);
+    EXPECT_EQ(PlayerStats::Status(), 100);
+    store->Checkpoint();
+  }
+  store->Checkpoint();
+  EXPECT_FALSE(Prefs::CannotSave());
+  Prefs::SetStore(nullptr);
+  store = PrefStore::Open(path);
+  Prefs::SetStore(store.get());
+  EXPECT_EQ(PlayerStats::Money(), 55);
+  EXPECT_EQ(PlayerStats::Level(), 2);
+  EXPECT_FLOAT_EQ(PlayerStats::Exp(), 20);
+  EXPECT_FLOAT_EQ(PlayerStats::ExpToNextLevel(), 425);
+  EXPECT_EQ(PlayerStats::Status(), 100);
+  Prefs::SetStore(nullptr);
 }
 
 // ---- the level-up reaches the hero and the HUD when they exist ----

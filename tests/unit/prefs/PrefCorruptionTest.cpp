@@ -133,5 +133,54 @@ TEST(PrefStoreCorruptionLeftovers, EmptyFilesAndEmptyDatabasesAreAdopted) {
   }
 }
 
+
+// One damaged page costs only the rows on it: everything still readable moves to the new store.
+TEST(PrefStoreSalvage, OneGarbagePageLosesOnlyItsRows) {
+  test::TempDir dir;
+  std::string path = dir.File("prefs.db");
+  constexpr int kKeys = 300;
+  auto key = [](int i) { return "key" + std::to_string(1000 + i); };
+  {
+    auto store = PrefStore::Open(path);
+    for (int i = 0; i < kKeys; ++i) {
+      switch (i % 3) {
+        case 0: store->SetInt(key(i), i); break;
+        case 1: store->SetFloat(key(i), static_cast<float>(i) + 0.25f); break;
+        default: store->SetString(key(i), std::string(400, static_cast<char>('a' + i % 26))); break;
+      }
+    }
+  }  // closing checkpoints every row into the file
+  const size_t kPage = 4096;
+  ASSERT_GT(fs::file_size(path), 8 * kPage) << "the fixture must span many pages";
+  std::string bytes = ReadAll(path);
+  for (size_t i = 0; i < kPage; ++i) bytes[5 * kPage + i] = static_cast<char>((i * 7919 + 13) & 0xff);
+  WriteAll(path, bytes);
+
+  Log::ClearRing();
+  auto store = PrefStore::Open(path);
+  EXPECT_EQ(ReadAll(path + ".corrupt-1"), bytes) << "the damaged file is set aside untouched";
+  EXPECT_TRUE(store->isPersistent());
+  auto check = [&](const PrefStore& s) {
+    int kept = 0;
+    for (int i = 0; i < kKeys; ++i) {
+      if (!s.HasKey(key(i))) continue;
+      ++kept;
+      switch (i % 3) {
+        case 0: EXPECT_EQ(s.GetInt(key(i), -1), i) << key(i); break;
+        case 1: EXPECT_EQ(s.GetFloat(key(i), -1), static_cast<float>(i) + 0.25f) << key(i); break;
+        default: EXPECT_EQ(s.GetString(key(i)), std::string(400, static_cast<char>('a' + i % 26))) << key(i); break;
+      }
+    }
+    return kept;
+  };
+  int kept = check(*store);
+  EXPECT_LT(kept, kKeys) << "the fixture must hit a page of rows";
+  EXPECT_GE(kept, kKeys - 40) << "more than one page of rows was lost";
+  EXPECT_TRUE(Log::Contains("moved to " + path + ".corrupt-1; " + std::to_string(kept) + " values salvaged"))
+      << testing::PrintToString(Log::Recent(3));
+  store.reset();
+  EXPECT_EQ(check(*PrefStore::Open(path)), kept) << "the salvaged rows are saved in the new file";
+}
+
 }  // namespace
 }  // namespace vigil

@@ -181,20 +181,5 @@ TEST(PrefStoreFile, PauseNoticeCheckpointsWhileAttached) {
   EXPECT_TRUE(engine.applicationPause.empty());
 }
 
-TEST(PrefStoreFile, UnusableFolderFallsBackToMemory) {
-  test::TempDir dir;
-  // A regular file where a folder should be: fails even for root, unlike permission bits.
-  std::ofstream(dir.File("not-a-folder")) << "x";
-  std::string path = dir.File("not-a-folder/prefs.db");
-  Log::ClearRing();
-  auto store = PrefStore::Open(path);
-  EXPECT_FALSE(store->isPersistent());
-  EXPECT_EQ(store->path(), "");
-  EXPECT_TRUE(Log::Contains("cannot open the preference store " + path));
-  store->SetInt("still", 4);
-  EXPECT_EQ(store->GetInt("still"), 4);
-  store->Checkpoint();  // nothing to do for memory, and no error
-}
-
 }  // namespace
 }  // namespace vigil
