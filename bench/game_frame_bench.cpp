@@ -19,11 +19,13 @@
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
+#include "platform/anim/AnimatorSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/Random.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/prefs/Prefs.h"
 
@@ -120,6 +122,9 @@ struct Section {
 
 struct Result {
   int districts = 0, walkers = 0, cars = 0, agents = 0;
+  int avoidance[3] = {0, 0, 0};  // agents by avoidance level: full, reduced, coarse
+  int animators = 0;
+  double posed = 0;  // animators whose bones were posed, per frame
   double median = 0, p99 = 0, worst = 0;
   std::vector<Section> sections;
 };
@@ -158,8 +163,19 @@ bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
   // The breakdown comes from frames of their own: the timing hooks cost a little.
   Profiler::Reset();
   Profiler::SetEnabled(true);
-  Run(engine, kProfiledFrames);
+  int posed = 0;
+  for (int i = 0; i < kProfiledFrames; ++i) {
+    engine.Frame(kFrame);
+    if (auto* anim = engine.GetSystem<AnimatorSystem>()) posed += anim->posesWritten();
+  }
   Profiler::SetEnabled(false);
+  r.posed = static_cast<double>(posed) / kProfiledFrames;
+  if (auto* anim = engine.GetSystem<AnimatorSystem>()) r.animators = anim->liveCount();
+  if (auto* nav = engine.GetSystem<Navigation>()) {
+    for (NavMeshAgent* a : engine.FindObjectsOfType<NavMeshAgent>()) {
+      if (a->isOnNavMesh()) ++r.avoidance[nav->AvoidanceOf(*a)];
+    }
+  }
   for (const Profiler::Entry& e : Profiler::Totals()) {
     r.sections.push_back({e.name, e.seconds * 1000.0 / kProfiledFrames,
                           static_cast<double>(e.calls) / kProfiledFrames, e.counter});
@@ -176,6 +192,9 @@ const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
 
 void PrintBreakdown(const char* label, const Result& r) {
   std::printf("  breakdown at %s (ms per frame, exclusive; profiled frames):\n", label);
+  std::printf("    agents by avoidance    %d full, %d reduced, %d coarse\n", r.avoidance[0], r.avoidance[1],
+              r.avoidance[2]);
+  std::printf("    animators posed        %.0f of %d per frame\n", r.posed, r.animators);
   double total = 0;
   for (const Section& s : r.sections) {
     if (!s.counter) total += s.msPerFrame;

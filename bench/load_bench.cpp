@@ -3,7 +3,7 @@
 // ready, the longest frame after it against the median frame, and how many times faster than
 // real time 60 s of game from the start spot play headless. Runs with the build's navigation
 // bake and without it (the mesh built at load on every core). Prints medians of the runs beside
-// the goals. Never fails on a time.
+// the goals, then the played frames by section from one more run. Never fails on a time.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Profiler.h"
 #include "platform/nav/Navigation.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/UiSystem.h"
@@ -58,7 +59,7 @@ struct RunFigures {
 
 // The child: the game's headless start-up (same systems as the game's own headless run),
 // then 60 s of game from the start spot. Prints one line of figures.
-int Child(int64_t startNs, bool useBake) {
+int Child(int64_t startNs, bool useBake, bool profile) {
   const auto start = Clock::time_point(Clock::duration(startNs));
   Log::SetEchoInfo(false);
   RegisterAllTypes();
@@ -87,12 +88,22 @@ int Child(int64_t startNs, bool useBake) {
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       } else if (Navigation* nav = engine.GetSystem<Navigation>(); nav && nav->hasMesh()) {
         ready = true;
+        if (profile) {
+          Profiler::Reset();
+          Profiler::SetEnabled(true);
+        }
         f.ready = std::chrono::duration<double>(t1 - start).count();
         f.bakeLoads = nav->bakeLoads();
         f.builds = nav->buildCount();
       }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - playStart).count();
+    Profiler::SetEnabled(false);
+    if (profile) {
+      for (const Profiler::Entry& e : Profiler::Totals()) {
+        if (!e.counter) std::printf("section %.4f %s\n", e.seconds * 1000 / static_cast<double>(ms.size()), e.name.c_str());
+      }
+    }
     f.playSpeed = kPlaySeconds / wall;
     f.medianMs = Median(ms);
     f.worstMs = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
@@ -105,7 +116,7 @@ int Child(int64_t startNs, bool useBake) {
   return 0;
 }
 
-bool RunChild(bool useBake, RunFigures& f) {
+bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -114,7 +125,7 @@ bool RunChild(bool useBake, RunFigures& f) {
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   const auto now = Clock::now().time_since_epoch().count();
   std::string startArg = std::to_string(static_cast<long long>(now));
-  std::string mode = useBake ? "--child" : "--child-no-bake";
+  std::string mode = profile ? "--child-profile" : useBake ? "--child" : "--child-no-bake";
   char exe[] = "/proc/self/exe";
   char* argv[] = {exe, mode.data(), startArg.data(), nullptr};
   pid_t pid = 0;
@@ -131,6 +142,16 @@ bool RunChild(bool useBake, RunFigures& f) {
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (profile) {
+    std::printf("  breakdown of the played frames (ms per frame, exclusive; a profiled run of its own):\n");
+    for (size_t line = out.find("section "); line != std::string::npos; line = out.find("section ", line + 1)) {
+      double msPerFrame = 0;
+      char name[128] = {};
+      if (std::sscanf(out.c_str() + line, "section %lf %127[^\n]", &msPerFrame, name) == 2) {
+        std::printf("    %-22s %8.3f ms\n", name, msPerFrame);
+      }
+    }
+  }
   const size_t at = out.rfind("figures ");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
   return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d", &f.ready, &f.worstRatio, &f.worstMs,
@@ -142,8 +163,9 @@ const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && !std::strcmp(argv[1], "--child")) return Child(std::atoll(argv[2]), true);
-  if (argc == 3 && !std::strcmp(argv[1], "--child-no-bake")) return Child(std::atoll(argv[2]), false);
+  if (argc == 3 && !std::strcmp(argv[1], "--child")) return Child(std::atoll(argv[2]), true, false);
+  if (argc == 3 && !std::strcmp(argv[1], "--child-no-bake")) return Child(std::atoll(argv[2]), false, false);
+  if (argc == 3 && !std::strcmp(argv[1], "--child-profile")) return Child(std::atoll(argv[2]), true, true);
   std::printf("game scene, headless, fresh process per run, medians of %d runs\n", kRuns);
   std::printf("%-22s %10s %12s %10s %10s %12s %s\n", "navigation mesh", "ready s", "worst/median", "worst ms",
               "median ms", "play speed", "mesh from");
@@ -178,5 +200,7 @@ int main(int argc, char** argv) {
   std::printf("goal: %.0f s of headless play from the start spot at %.1fx real time >= %.0fx: %s\n", kPlaySeconds,
               baked.playSpeed, kGoalPlaySpeed, Verdict(baked.playSpeed >= kGoalPlaySpeed));
   if (baked.bakeLoads == 0) std::printf("note: the bake was not taken (missing or stale); see the game's log\n");
+  RunFigures profiled;
+  RunChild(true, profiled, true);
   return 0;
 }

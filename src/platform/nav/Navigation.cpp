@@ -206,10 +206,13 @@ void Navigation::FillParams(const NavMeshAgent& a, void* out) const {
   p.height = a._height;
   p.maxAcceleration = a._acceleration;
   p.maxSpeed = a._holding ? 0 : a._speed;
-  p.collisionQueryRange = a._radius * 12;
+  const bool far = a._avoidance == kAvoidCoarse;
+  // Far off, the neighbours and walls within half the range are enough for a coarse dodge,
+  // and the corridor is not shortened by sight every frame (its own corners still turn it).
+  p.collisionQueryRange = a._radius * (far ? 6 : 12);
   p.pathOptimizationRange = a._radius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  if (!far) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   p.obstacleAvoidanceType = static_cast<unsigned char>(a._avoidance);
   p.separationWeight = 2;
   p.queryFilterType = static_cast<unsigned char>(const_cast<Navigation*>(this)->FilterSlot(a._areaMask));
