@@ -31,6 +31,7 @@ namespace vigil {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr int kAsleepWaitMs = 250;  // longest wait for an event while asleep (quit still works)
 
 std::string FindAssets(const LaunchOptions& o, const std::string& programPath) {
   if (!o.assets.empty()) return o.assets;
@@ -131,6 +132,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     engine.AddSystem<AudioSystem>(!o.headless);
     AdsSdk::Settings ads;
     ads.instant = o.headless;
+    ads.lockstep = o.headless;
     engine.AddSystem<AdsSystem>(ads);
     if (o.debugDraw) {
       DebugLines::Get().SetEnabled(true);
@@ -168,6 +170,13 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     while (true) {
       Input::BeginFrame();
       if (window && !window->PumpEvents()) break;
+      if (window && window->asleep()) {
+        // Minimised or hidden: no frames, so no simulation, drawing or busy core, until an
+        // event wakes the window. The clock restarts on waking: the gap is not a frame.
+        window->WaitForEvents(kAsleepWaitMs);
+        last = std::chrono::steady_clock::now();
+        continue;
+      }
       if (!o.script.empty() && !script.Step(realTime)) {
         std::fprintf(stderr, "vigil: script failed: %s\n", script.failure().c_str());
         status = 1;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace vigil {
 
@@ -34,13 +36,27 @@ bool ParseU64(const std::string& s, uint64_t& out) {
   auto [p, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && p == end;
 }
+// The file itself may be new, but its folder must be there: a typo in the folder would
+// otherwise scatter stores and pictures into fresh directories nobody looks in.
+bool ParentFolderExists(const std::string& flag, const std::string& path, std::string& err) {
+  namespace fs = std::filesystem;
+  const fs::path parent = fs::path(path).parent_path();
+  if (parent.empty()) return true;
+  std::error_code ec;
+  if (fs::is_directory(parent, ec)) return true;
+  const bool exists = fs::exists(parent, ec);
+  err = flag + " " + path + ": the folder '" + parent.string() + "' " +
+        (exists ? "is not a folder" : "does not exist");
+  return false;
+}
 }  // namespace
 
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, std::string& err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // A flag's value never starts with "--": `--prefs --headless` lacks the path.
     auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         err = a + " needs a value";
         return false;
       }
@@ -89,9 +105,9 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       }
       o.seed = s;
     } else if (a == "--prefs") {
-      if (!value(o.prefsPath)) return false;
+      if (!value(o.prefsPath) || !ParentFolderExists(a, o.prefsPath, err)) return false;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return false;
+      if (!value(o.screenshot) || !ParentFolderExists(a, o.screenshot, err)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--assets") {

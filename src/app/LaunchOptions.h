@@ -24,7 +24,9 @@ struct LaunchOptions {
   bool help = false;
 };
 
-// False + err for an unknown flag or a bad value.
+// False + err for an unknown flag or a bad value. A value starting with "--" counts as
+// missing. --prefs and --screenshot name files whose folder must already exist (the folder is
+// never made for them).
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& err);
 std::string LaunchUsage();
 

@@ -77,12 +77,7 @@ void ThirdPersonOrbitCamera::LateUpdate() {
   const bool aiming = t && t->IsAiming();
   const bool sprinting = t && t->IsSprinting();
 
-  const Vec2 look = Input::LookDelta();
-  _angleH += look.x * horizontalAimingSpeed / ReferenceLookSpeed;
-  _angleV += look.y * verticalAimingSpeed / ReferenceLookSpeed;
-  _angleH = std::fmod(_angleH, 360.f);
-  const float maxV = flying ? flyMaxVerticalAngle : maxVerticalAngle;
-  _angleV = std::clamp(_angleV, std::min(minVerticalAngle, maxV), maxV);
+  Turn(Input::LookDelta(), flying);
 
   const float k = math::Clamp01(smooth * dt);
   _smoothPivot = math::Lerp(_smoothPivot, aiming ? aimPivotOffset : pivotOffset, k);
@@ -91,6 +86,25 @@ void ThirdPersonOrbitCamera::LateUpdate() {
     cam->fieldOfView = math::Lerp(cam->fieldOfView, sprinting ? sprintFOV : _defaultFov, k);
   }
   Place(target->position());
+}
+
+namespace {
+// A turn of at most one revolution each way; whatever the speeds in the scene data, a non-finite
+// product is no turn at all.
+float TurnBy(float look, float speed) {
+  const float d = look * speed / ThirdPersonOrbitCamera::ReferenceLookSpeed;
+  return std::isfinite(d) ? std::clamp(d, -360.f, 360.f) : 0.f;
+}
+}  // namespace
+
+void ThirdPersonOrbitCamera::Turn(const Vec2& look, bool flying) {
+  _angleH = std::fmod(_angleH + TurnBy(look.x, horizontalAimingSpeed), 360.f);
+  if (_angleH < 0) _angleH += 360;
+  if (!(_angleH < 360)) _angleH = 0;  // -tiny + 360 rounds up to 360
+  const float maxV = flying ? flyMaxVerticalAngle : maxVerticalAngle;
+  const float v = _angleV + TurnBy(look.y, verticalAimingSpeed);
+  _angleV = std::clamp(v, std::min(minVerticalAngle, maxV), maxV);
+  if (!std::isfinite(_angleV)) _angleV = 0;  // limits from the scene data may be NaN
 }
 
 void ThirdPersonOrbitCamera::Place(const Vec3& targetPos) {
@@ -111,7 +125,10 @@ Vec3 ThirdPersonOrbitCamera::KeepOutOfWalls(const Vec3& pivot, const Vec3& wante
   float reach = dist;
   for (const RaycastHit& hit : Physics::SphereCastAll(pivot, collisionRadius, dir, dist,
                                                       collisionMask, QueryTriggers::Ignore)) {
-    // The target's own body and ragdoll never block the view of it.
+    // Only the static world pushes the lens in. Anything with a body (people walking past
+    // behind the hero, cars, ragdolls, the target itself) would snap the view into the back of
+    // his head for as long as it stays there.
+    if (hit.rigidbody) continue;
     if (target && hit.collider && hit.collider->transform().IsChildOf(*target)) continue;
     reach = std::min(reach, hit.distance);
   }

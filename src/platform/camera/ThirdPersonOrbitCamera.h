@@ -3,7 +3,8 @@
 // Camera whose field of view it drives) and, every late step, orbits its target by the frame's
 // look input (Input::LookDelta: mouse, finger drag on free screen, gamepad right stick, input
 // scripts), places itself at the target's pivot plus its offsets, and pulls in along a sphere
-// cast so that no wall stands between the pivot and the lens.
+// cast so that no wall stands between the pivot and the lens. Only static colliders (no body)
+// on collisionMask block it: characters, cars and the target never do.
 //
 // It reads the target through IOrbitTarget (on any component of the target's object): flying
 // swaps the pitch limit, aiming moves to the aiming offsets, sprinting widens the view.
@@ -53,14 +54,16 @@ class ThirdPersonOrbitCamera final : public Component {
   // settled (used on Start and after a teleport).
   void ResetView();
 
-  float angleH() const { return _angleH; }  // yaw, degrees
-  float angleV() const { return _angleV; }  // pitch, degrees, positive up
+  float angleH() const { return _angleH; }  // yaw, degrees in [0, 360)
+  float angleV() const { return _angleV; }  // pitch, degrees, positive up, within the limits
 
   void Start() override;
   void LateUpdate() override;
 
  private:
   const IOrbitTarget* FindTarget() const;
+  // Applies one frame's look (degrees at the reference speed): yaw wrapped, pitch limited.
+  void Turn(const Vec2& look, bool flying);
   // The lens position from `pivot` towards `wanted`, pulled in before anything that blocks it.
   Vec3 KeepOutOfWalls(const Vec3& pivot, const Vec3& wanted) const;
   void Place(const Vec3& targetPos);

@@ -112,7 +112,11 @@ void Input::SetAxes(AxisSource src, float horizontal, float vertical) {
 }
 
 void Input::AddLook(const Vec2& degrees) {
-  g_state.look += Vec2(Finite(degrees.x, "look"), Finite(degrees.y, "look"));
+  // More than a full turn in one frame means nothing to a camera, and a device or script that
+  // sends 1e38 would otherwise overflow everything that scales the look.
+  const Vec2 add(Finite(degrees.x, "look"), Finite(degrees.y, "look"));
+  const Vec2 bound(MaxLookPerFrame);
+  g_state.look = glm::clamp(glm::clamp(add, -bound, bound) + g_state.look, -bound, bound);
 }
 
 void Input::Reset() { g_state = State{}; }

@@ -20,8 +20,10 @@ class Input {
   // "Horizontal" / "Vertical": the sum of keyboard, gamepad stick and joystick sources,
   // clamped to -1..1. Unknown names read 0.
   static float GetAxis(std::string_view name);
-  // Camera look accumulated this frame, in degrees (x: yaw, y: pitch).
+  // Camera look accumulated this frame, in degrees (x: yaw, y: pitch), each axis within
+  // +-MaxLookPerFrame however much was fed.
   static Vec2 LookDelta();
+  static constexpr float MaxLookPerFrame = 360;
 
   // --- feeding (platform, UI joystick, scripts) ---
   static void BeginFrame();  // clears this-frame states

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/nav/NavMeshModifier.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/Navigation.h"
 
 namespace vigil {
@@ -91,6 +92,7 @@ int NavMeshAgent::currentArea() const {
 void RegisterNavTypes() {
   TypeRegistry::Register<NavMeshAgent>("NavMeshAgent");
   TypeRegistry::Register<NavMeshModifier>("NavMeshModifier");
+  TypeRegistry::Register<NavMeshObstacle>("NavMeshObstacle");
 }
 
 }  // namespace vigil

@@ -82,6 +82,7 @@ class NavMeshAgent final : public Component {
   int _crowdIndex = -1;         // -1: off the mesh
   bool _requestQueued = false;  // waiting for this frame's path request budget
   bool _holding = false;        // halted by isStopped or the stopping distance
+  bool _nearObstacle = false;   // within reach of a NavMeshObstacle: no separation
   uint64_t _stamp = 0;          // transform stamp after the agent last moved it
   int _avoidance = 0;           // avoidance level by distance from the camera (Navigation)
   mutable uint64_t _remainingFrame = ~0ull;

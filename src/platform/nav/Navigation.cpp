@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavBakeFile.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/render/Camera.h"
 
 namespace vigil {
@@ -36,6 +37,10 @@ Navigation::~Navigation() {
     a->_nav = nullptr;
     a->_crowdIndex = -1;
   }
+  for (NavMeshObstacle* o : _obstacles) {
+    o->_nav = nullptr;
+    o->_crowdIndex = -1;
+  }
   DropMesh();
 }
 
@@ -45,6 +50,7 @@ Navigation& Navigation::Get() { return Engine::Current().GetOrAddSystem<Navigati
 
 void Navigation::DropMesh() {
   for (NavMeshAgent* a : _agents) Unplace(a);
+  for (NavMeshObstacle* o : _obstacles) UnplaceObstacle(o);
   dtFreeCrowd(_crowd);
   dtFreeNavMeshQuery(_query);
   dtFreeNavMesh(_mesh);
@@ -215,6 +221,7 @@ void Navigation::FillParams(const NavMeshAgent& a, void* out) const {
   if (!far) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   p.obstacleAvoidanceType = static_cast<unsigned char>(a._avoidance);
   p.separationWeight = 2;
+  if (a._nearObstacle) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_SEPARATION);
   p.queryFilterType = static_cast<unsigned char>(const_cast<Navigation*>(this)->FilterSlot(a._areaMask));
 }
 
@@ -248,6 +255,7 @@ void Navigation::Unplace(NavMeshAgent* a) {
   if (a->_crowdIndex >= 0 && _crowd) _crowd->removeAgent(a->_crowdIndex);
   a->_crowdIndex = -1;
   a->_holding = false;
+  a->_nearObstacle = false;
   if (a->_requestQueued) {
     std::erase(_requests, a);
     a->_requestQueued = false;
@@ -327,6 +335,91 @@ float Navigation::RemainingDistance(const NavMeshAgent* a) const {
   a->_remainingFrame = frame;
   a->_remaining = d;
   return d;
+}
+
+// ---------------------------------------------------------------- obstacles
+
+void Navigation::AddObstacle(NavMeshObstacle* o) {
+  o->_nav = this;
+  o->_crowdIndex = -1;
+  o->_lastPos = o->transform().position();
+  _obstacles.push_back(o);
+}
+
+void Navigation::RemoveObstacle(NavMeshObstacle* o) {
+  UnplaceObstacle(o);
+  std::erase(_obstacles, o);
+  o->_nav = nullptr;
+}
+
+void Navigation::UnplaceObstacle(NavMeshObstacle* o) {
+  if (o->_crowdIndex >= 0 && _crowd) _crowd->removeAgent(o->_crowdIndex);
+  o->_crowdIndex = -1;
+}
+
+// An obstacle is a crowd agent without a target that the crowd cannot steer (no avoidance of
+// its own, no speed). Its position and velocity are written here every frame; whatever the
+// crowd's collision pass does to it in between is overwritten at the next frame.
+void Navigation::SyncObstacles(float dt) {
+  for (NavMeshObstacle* o : _obstacles) {
+    const Vec3 p = o->transform().position();
+    Vec3 vel = dt > 0 ? (p - o->_lastPos) / dt : Vec3(0);
+    o->_lastPos = p;
+    vel.y = 0;
+    // A teleport is not a velocity walkers should dodge.
+    if (glm::dot(vel, vel) > 30.f * 30.f) vel = Vec3(0);
+    const float reach = std::max(1.f, o->_radius * 2);
+    const float ext[3] = {reach, std::max(1.f, o->_height), reach};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    _query->findNearestPoly(&p.x, ext, _crowd->getFilter(0), &ref, nearest);
+    if (!ref) {
+      UnplaceObstacle(o);
+      continue;
+    }
+    if (o->_crowdIndex < 0) {
+      dtCrowdAgentParams params;
+      std::memset(&params, 0, sizeof params);
+      params.radius = std::max(0.05f, o->_radius);
+      params.height = o->_height;
+      params.maxAcceleration = 1e6f;  // its velocity is whatever it moved at
+      params.collisionQueryRange = params.radius * 4;
+      params.pathOptimizationRange = 0;
+      params.queryFilterType = 0;  // all areas
+      o->_crowdIndex = _crowd->addAgent(nearest, &params);
+      if (o->_crowdIndex < 0) {
+        Log::Error("navigation: the crowd is full; obstacle '" + o->gameObject().Path() + "' is not avoided");
+        continue;
+      }
+    }
+    dtCrowdAgent* ag = _crowd->getEditableAgent(o->_crowdIndex);
+    ag->corridor.reset(ref, nearest);
+    dtVcopy(ag->npos, nearest);
+    dtVcopy(ag->vel, &vel.x);
+    dtVcopy(ag->dvel, &vel.x);
+    dtVcopy(ag->nvel, &vel.x);
+  }
+  bool anyPlaced = false;
+  for (const NavMeshObstacle* o : _obstacles) anyPlaced = anyPlaced || o->_crowdIndex >= 0;
+  if (!anyPlaced && !_obstaclesPlaced) return;  // the usual case away from the hero: no walk
+  _obstaclesPlaced = anyPlaced;
+  // Separation pushes an agent straight away from its neighbours; head-on towards an obstacle
+  // that never gives way, it cancels the agent's whole speed and the agent stands in front of
+  // it for good. Near an obstacle the agent relies on avoidance alone, which steps aside.
+  for (NavMeshAgent* a : _agents) {
+    if (a->_crowdIndex < 0) continue;
+    dtCrowdAgent* ag = _crowd->getEditableAgent(a->_crowdIndex);
+    bool near = false;
+    for (const NavMeshObstacle* o : _obstacles) {
+      if (o->_crowdIndex < 0) continue;
+      const float* op = _crowd->getAgent(o->_crowdIndex)->npos;
+      const float reach = ag->params.collisionQueryRange + o->_radius;
+      near = near || dtVdist2DSqr(ag->npos, op) < reach * reach;
+    }
+    if (near == a->_nearObstacle) continue;
+    a->_nearObstacle = near;
+    AgentParamsChanged(a);
+  }
 }
 
 // ---------------------------------------------------------------- the frame
@@ -444,6 +537,7 @@ void Navigation::AfterUpdate(float dt) {
     if (dt > 0) {
       UpdateAvoidance();
       UpdateHolds();
+      SyncObstacles(dt);
       _crowd->update(dt, nullptr);
       MoveTransforms(dt);
     }

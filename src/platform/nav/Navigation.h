@@ -22,6 +22,7 @@ class dtQueryFilter;
 namespace vigil {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 class Navigation final : public EngineSystem {
  public:
@@ -93,6 +94,10 @@ class Navigation final : public EngineSystem {
   float RemainingDistance(const NavMeshAgent* a) const;
   bool IsOnMesh(const NavMeshAgent* a);  // builds the mesh first when this scene has none yet
 
+  // ---- used by NavMeshObstacle ----
+  void AddObstacle(NavMeshObstacle* o);
+  void RemoveObstacle(NavMeshObstacle* o);
+
  private:
   void DropMesh();
   void EnsureMesh();
@@ -103,6 +108,8 @@ class Navigation final : public EngineSystem {
   void FillParams(const NavMeshAgent& a, void* params) const;
   void StartRequests();
   void UpdateHolds();
+  void SyncObstacles(float dt);
+  void UnplaceObstacle(NavMeshObstacle* o);
   void MoveTransforms(float dt);
   void UpdateAvoidance();
   void DrawDebug();
@@ -120,6 +127,8 @@ class Navigation final : public EngineSystem {
   std::vector<uint32_t> _filterMasks;  // crowd filter slot -> area mask
   std::vector<NavMeshAgent*> _agents;  // enabled agents, on the mesh or not
   std::vector<NavMeshAgent*> _requests;  // waiting for a path request, oldest first
+  std::vector<NavMeshObstacle*> _obstacles;  // enabled obstacles, in the crowd or not
+  bool _obstaclesPlaced = false;             // some obstacle was in the crowd last frame
   int _builds = 0;
   int _bakeLoads = 0;
   uint64_t _key = 0;

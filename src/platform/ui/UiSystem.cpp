@@ -212,7 +212,7 @@ void UiSystem::PointerMove(int id, const Vec2& pos) {
   PointerEventData e = EventFor(*p, pos);
   p->last = pos;
   if (p->look) {
-    Input::AddLook(e.delta * (lookDegreesPerPixel * 1080.f / static_cast<float>(_height)));
+    Input::AddLook(e.delta * (dragLookDegrees / static_cast<float>(_width)));
     return;
   }
   if (GameObject* w = p->widget.get()) {

@@ -9,8 +9,9 @@
 // object or above) is pressed, and every live component of the widget's object hears
 // OnPointerDown; a graphic that is not interactable (a Selectable with interactable off, or a
 // CanvasGroup with interactable off above it) swallows the pointer. No graphic: the pointer is
-// a look drag, moving the camera by lookDegreesPerPixel per reference pixel (1080 tall) through
-// Input::AddLook (x: right drag = positive yaw, y: up drag = positive pitch).
+// a look drag through Input::AddLook (x: right drag = positive yaw, y: up drag = positive
+// pitch), scaled to the screen so that a drag across its whole width is dragLookDegrees on
+// every screen size (the same pixels-per-degree on both axes).
 //
 // Panels (dump "ui.active"): names of active objects carrying a Canvas or a Panel, in scene
 // order. Texts (dump "ui.texts"): label object name -> text of every active label (the first
@@ -59,7 +60,7 @@ class UiSystem : public EngineSystem {
   Json DumpActivePanels() const;
   Json DumpTexts() const;
 
-  float lookDegreesPerPixel = 0.2f;
+  float dragLookDegrees = 180;  // look for a drag across the screen's width, degrees
 
   // ---- drawing ----
   void Draw(RenderSystem& rs, Camera* camera, const Mat4& viewProj);

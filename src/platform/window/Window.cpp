@@ -13,12 +13,17 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/SystemWindowSize.h"
 
 namespace vigil {
 
 namespace {
 
-enum PauseReason { kMinimised = 1, kFocus = 2, kBackground = 4 };
+enum PauseReason { kMinimised = 1, kFocus = 2, kBackground = 4, kHidden = 8 };
+
+// Frames after a fullscreen toggle during which the window system is asked for the real size
+// each frame: a window manager carries the request out a little later, and SDL may not tell.
+constexpr int kSizeWatchFrames = 60;
 
 constexpr float kStickDeadZone = 0.2f;
 constexpr float kStickLookSpeed = 180;  // degrees per second at full right-stick deflection
@@ -183,14 +188,46 @@ Window::~Window() {
 }
 
 void Window::UpdateDrawableSize() {
-  SDL_GetWindowSize(_window, &_winW, &_winH);
-  SDL_GL_GetDrawableSize(_window, &_drawW, &_drawH);
-  _winW = std::max(_winW, 1);
-  _winH = std::max(_winH, 1);
-  _drawW = std::max(_drawW, 1);
-  _drawH = std::max(_drawH, 1);
+  int winW = 1, winH = 1, drawW = 1, drawH = 1;
+  SDL_GetWindowSize(_window, &winW, &winH);
+  SDL_GL_GetDrawableSize(_window, &drawW, &drawH);
+  WindowSizes s = ResolveWindowSizes(winW, winH, drawW, drawH, 0, 0);
+  int sysW = 0, sysH = 0;
+  if (SystemWindowSize(_window, sysW, sysH)) s = ResolveWindowSizes(winW, winH, drawW, drawH, sysW, sysH);
+  if (s.overruled != _sizeOverruled) {
+    _sizeOverruled = s.overruled;
+    if (s.overruled) {
+      Log::Info("window: the window system kept the window at " + std::to_string(sysW) + "x" +
+                std::to_string(sysH) + " (SDL reports " + std::to_string(winW) + "x" +
+                std::to_string(winH) + "); drawing at the real size");
+    }
+  }
+  _winW = s.winW;
+  _winH = s.winH;
+  if (s.drawW == _drawW && s.drawH == _drawH) return;
+  _drawW = s.drawW;
+  _drawH = s.drawH;
   if (_render) _render->SetScreenSize(_drawW, _drawH);
   if (_ui) _ui->SetScreenSize(_drawW, _drawH);
+}
+
+WindowSizes ResolveWindowSizes(int sdlWinW, int sdlWinH, int sdlDrawW, int sdlDrawH, int systemW,
+                               int systemH) {
+  WindowSizes s;
+  s.winW = std::max(sdlWinW, 1);
+  s.winH = std::max(sdlWinH, 1);
+  s.drawW = std::max(sdlDrawW, 1);
+  s.drawH = std::max(sdlDrawH, 1);
+  if (systemW <= 0 || systemH <= 0 || (systemW == s.winW && systemH == s.winH)) return s;
+  // The window system's size wins; the drawable keeps SDL's ratio of pixels to points.
+  const double sx = static_cast<double>(s.drawW) / s.winW;
+  const double sy = static_cast<double>(s.drawH) / s.winH;
+  s.winW = systemW;
+  s.winH = systemH;
+  s.drawW = std::max(1, static_cast<int>(std::lround(systemW * sx)));
+  s.drawH = std::max(1, static_cast<int>(std::lround(systemH * sy)));
+  s.overruled = true;
+  return s;
 }
 
 Vec2 Window::ToPixels(float x, float y) const {
@@ -200,13 +237,29 @@ Vec2 Window::ToPixels(float x, float y) const {
 }
 
 void Window::SetFullscreen(bool on) {
+  if (on == _fullscreen) return;
+  if (on) {
+    _windowedW = _winW;
+    _windowedH = _winH;
+  }
   if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Error(std::string("fullscreen: ") + SDL_GetError());
     return;
   }
   _fullscreen = on;
+  // Where the window manager ignored the request, SDL still believes the window has the
+  // desktop's size after coming back; giving it the windowed size again puts it right.
+  if (!on && _windowedW > 0) SDL_SetWindowSize(_window, _windowedW, _windowedH);
+  _sizeWatch = kSizeWatchFrames;
   UpdateDrawableSize();
 }
+
+bool Window::asleep() const {
+  if (_pauseReasons & kBackground) return true;  // no surface to draw on (Android)
+  return (_pauseReasons & (kMinimised | kHidden)) != 0 && !Device::RunInBackground();
+}
+
+void Window::WaitForEvents(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
 
 void Window::SetPauseReason(int reason, bool on) {
   bool was = _pauseReasons != 0;
@@ -286,6 +339,12 @@ bool Window::PumpEvents() {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
             SetPauseReason(kMinimised, false);
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            SetPauseReason(kHidden, true);
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+            SetPauseReason(kHidden, false);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (!Device::RunInBackground()) SetPauseReason(kFocus, true);
@@ -369,7 +428,12 @@ bool Window::PumpEvents() {
         break;
     }
   }
-  UpdateGamepad(dt);
+  if (_sizeWatch > 0) {
+    --_sizeWatch;
+    UpdateDrawableSize();
+  }
+  // After a long wait (asleep, a stall) the stick must not turn the view by the whole gap.
+  UpdateGamepad(std::min(dt, 0.1f));
   return open;
 }
 

@@ -8,6 +8,7 @@
 //   while (!engine.quitRequested()) {
 //     Input::BeginFrame();
 //     if (!window->PumpEvents()) break;     // the user closed the window
+//     if (window->asleep()) { window->WaitForEvents(250); continue; }  // minimised: no frames
 //     engine.Frame(dt);                      // RenderSystem::Render draws inside
 //     window->Present();                     // swap, then wait out the frame cap
 //   }
@@ -17,10 +18,16 @@
 // drawable. PumpEvents feeds Input (keys; WASD/arrows and the gamepad's left stick as the
 // Keyboard/Gamepad axes; the right stick as look; Escape and the gamepad's back button as
 // Key::Escape), gives fingers and the left mouse button to the UiSystem as pointers, toggles
-// fullscreen on F11 and Alt+Enter, follows resizes and high-DPI drawable sizes, and turns
-// minimising, focus loss (unless Device::RunInBackground) and the app entering the background
-// into Engine::NotifyApplicationPause(true) (false on return; one notice per change). A lost
-// GL context (Android) is made again and the renderer rebuilds its GPU objects.
+// fullscreen on F11 and Alt+Enter (desktop fullscreen), follows resizes and high-DPI drawable
+// sizes, and turns minimising, hiding, focus loss (unless Device::RunInBackground) and the app
+// entering the background into Engine::NotifyApplicationPause(true) (false on return; one
+// notice per change). A lost GL context (Android) is made again and the renderer rebuilds its
+// GPU objects.
+//
+// Sizes: the renderer and the UI get the drawable size of the window as the window system
+// really holds it (ResolveWindowSizes), read on every size event and for a second after a
+// fullscreen toggle, so a fullscreen request that no window manager carried out leaves the
+// picture at the window's real size instead of the desktop's.
 #include <memory>
 #include <string>
 
@@ -35,6 +42,15 @@ namespace vigil {
 class Engine;
 class RenderSystem;
 class UiSystem;
+
+// Window points and drawable pixels from SDL's report and, when it could be asked (> 0), the
+// window system's own size in points, which wins where the two differ (`overruled`).
+struct WindowSizes {
+  int winW = 1, winH = 1, drawW = 1, drawH = 1;
+  bool overruled = false;
+};
+WindowSizes ResolveWindowSizes(int sdlWinW, int sdlWinH, int sdlDrawW, int sdlDrawH, int systemW,
+                               int systemH);
 
 struct WindowOptions {
   int width = 1280, height = 720;  // window size in screen points
@@ -66,6 +82,11 @@ class Window {
   int drawableHeight() const { return _drawH; }
   RenderSystem& renderer() { return *_render; }
   bool paused() const { return _pauseReasons != 0; }
+  // Minimised or hidden (and Device::RunInBackground off), or the app in the background: the
+  // loop runs no frames and waits for events instead (WaitForEvents).
+  bool asleep() const;
+  // Blocks until an event arrives or `timeoutMs` passes; the next PumpEvents handles it.
+  void WaitForEvents(int timeoutMs);
 
   // Whether a window can be shown: on Linux a display (DISPLAY or WAYLAND_DISPLAY) or the
   // offscreen driver asked for with SDL_VIDEODRIVER=offscreen; always true on Android.
@@ -95,6 +116,9 @@ class Window {
   bool _fullscreen = false;
   int _drawW = 1, _drawH = 1, _winW = 1, _winH = 1;
   int _pauseReasons = 0;
+  int _windowedW = 0, _windowedH = 0;  // window size before going fullscreen
+  int _sizeWatch = 0;                  // frames left to re-read the real size after a toggle
+  bool _sizeOverruled = false;
   uint64_t _lastPresent = 0;
   uint64_t _lastPump = 0;
   bool _mouseDown = false;

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/LaunchOptions.h"
 #include "app/Script.h"
@@ -30,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
                       BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
                       BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"},
-                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name \"Pl\\qay\""}));
+                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name \"Pl\\qay\""},
+                      // Numbers past a double, or past the float they end up in.
+                      BadLine{"wait 1e999", "s.txt:1:6: number out of range '1e999'"},
+                      BadLine{"teleport 0 -1e300 0", "s.txt:1:12: number out of range '-1e300'"},
+                      BadLine{"look 4e38 0", "s.txt:1:6: number out of range '4e38'"},
+                      BadLine{"expect time < 1e999", "s.txt:1:15: number out of range '1e999'"}));
 
 TEST(Script, ParsesCommandsCommentsAndValues) {
   std::vector<ScriptCommand> cmds;
@@ -85,11 +94,41 @@ TEST(LaunchFlags, ParseAndRefuse) {
   };
   for (const Case& c : {Case{{"--fly"}, "unknown option '--fly'"}, Case{{"--scene", "moon"}, "--scene must be menu or game"},
                         Case{{"--seconds"}, "--seconds needs a value"}, Case{{"--seconds", "x"}, "--seconds needs a number"},
-                        Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"}}) {
+                        Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"},
+                        Case{{"--prefs", "--headless"}, "--prefs needs a value"},
+                        Case{{"--screenshot", "--fps"}, "--screenshot needs a value"}}) {
     LaunchOptions bad;
     EXPECT_FALSE(ParseLaunchOptions(c.args, bad, err));
     EXPECT_NE(err.find(c.err), std::string::npos) << err;
   }
+}
+
+TEST(LaunchFlags, FilesMustGoIntoFoldersThatExist) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vigil_flags_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  { std::ofstream(dir / "plain") << "x"; }
+  const std::string d = dir.string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;  // nullptr: accepted
+  };
+  for (const Case& c : {Case{{"--prefs", d + "/p.sqlite", "--screenshot", d + "/shot.png"}, nullptr},
+                        Case{{"--prefs", "p.sqlite", "--screenshot", "shot.png"}, nullptr},
+                        Case{{"--prefs", d + "/missing/p.sqlite"}, "the folder '"},
+                        Case{{"--screenshot", d + "/missing/deeper/shot.png"}, "/missing/deeper' does not exist"},
+                        Case{{"--prefs", d + "/plain/p.sqlite"}, "/plain' is not a folder"}}) {
+    SCOPED_TRACE(c.args[1]);
+    LaunchOptions o;
+    std::string err;
+    EXPECT_EQ(ParseLaunchOptions(c.args, o, err), c.err == nullptr) << err;
+    if (c.err) {
+      EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing")) << "a refused path must not leave folders behind";
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/camera/IOrbitTarget.h"
@@ -33,10 +35,13 @@ std::string Scene(const std::string& wall = "") {
 }
 
 // A 10 x 10 slab across the view, 2 units behind the target (its near face at z = -1.75).
-std::string Wall(int layer = 0, bool trigger = false) {
+// `body` adds a Rigidbody with those fields: the slab is then something that moves (a walker
+// passing behind the hero, a car), not the city.
+std::string Wall(int layer = 0, bool trigger = false, const std::string& body = "") {
   return R"(,{"name":"Wall","layer":)" + std::to_string(layer) +
          R"(,"transform":{"position":[0,2,-2]},"components":[{"type":"BoxCollider","size":[10,10,0.5],"isTrigger":)" +
-         (trigger ? "true" : "false") + "}]}";
+         (trigger ? "true" : "false") + "}" +
+         (body.empty() ? "" : R"(,{"type":"Rigidbody","useGravity":false,)" + body + "}") + "]}";
 }
 
 class OrbitCameraTest : public ::testing::Test {
@@ -82,6 +87,8 @@ TEST_F(OrbitCameraTest, KeepsOutOfWallsThatBlockTheView) {
       {"a wall between target and lens", Wall(), true},
       {"a trigger volume", Wall(0, true), false},
       {"a wall on Ignore Raycast", Wall(2), false},
+      {"a kinematic body (a walker behind the hero)", Wall(0, false, R"("isKinematic":true)"), false},
+      {"a dynamic body", Wall(0, false, R"("isKinematic":false)"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,6 +129,54 @@ TEST_F(OrbitCameraTest, LookInputTurnsByTheAimingSpeeds) {
   EXPECT_NEAR(cam().angleV(), 3, 1e-3f);
   // Looking up raises the view: the lens drops behind and below the pivot.
   EXPECT_GT(engine.Find("Cam")->transform().forward().y, 0);
+}
+
+TEST_F(OrbitCameraTest, HugeLookKeepsTheAnglesFiniteAndWrapped) {
+  struct Case {
+    const char* what;
+    Vec2 look;
+    float speed;
+  };
+  const float big = std::numeric_limits<float>::max();
+  const Case cases[] = {
+      {"look 1e38 0 from a script", {1e38f, 0}, 100},
+      {"the largest float on both axes", {big, -big}, 100},
+      {"several huge looks in one frame", {-1e38f, 1e38f}, 100},
+      {"a huge speed from the scene data", {10, 10}, 1e38f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(Scene());
+    Frames(1);
+    cam().horizontalAimingSpeed = cam().verticalAimingSpeed = c.speed;
+    for (int i = 0; i < 3; ++i) {
+      Input::BeginFrame();
+      Input::AddLook(c.look);
+      Input::AddLook(c.look);
+      engine.Frame(0.02f);
+      ASSERT_TRUE(std::isfinite(cam().angleH()) && std::isfinite(cam().angleV()));
+      EXPECT_GE(cam().angleH(), 0);
+      EXPECT_LT(cam().angleH(), 360);
+      EXPECT_GE(cam().angleV(), -60);
+      EXPECT_LE(cam().angleV(), 30);
+      const Vec3 p = camPos();
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    // Ordinary look still turns the view afterwards.
+    cam().horizontalAimingSpeed = cam().verticalAimingSpeed = 100;
+    const float before = cam().angleH();
+    Look({10, 0});
+    EXPECT_NEAR(std::fmod(cam().angleH() - before + 360.f, 360.f), 10, 1e-2f);
+  }
+}
+
+TEST_F(OrbitCameraTest, TurningLeftWrapsTheYawIntoOneRevolution) {
+  Load(Scene());
+  Frames(1);
+  Look({-90, 0});
+  EXPECT_NEAR(cam().angleH(), 270, 1e-3f);
+  Look({100, 0});
+  EXPECT_NEAR(cam().angleH(), 10, 1e-3f);
 }
 
 TEST_F(OrbitCameraTest, FlyingUsesItsOwnPitchLimit) {

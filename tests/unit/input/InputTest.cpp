@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/input/Input.h"
 
@@ -81,6 +82,18 @@ TEST_F(InputTest, LookAccumulatesWithinAFrame) {
   EXPECT_EQ(Input::LookDelta(), Vec2(5, -0.5f));
   Input::BeginFrame();
   EXPECT_EQ(Input::LookDelta(), Vec2(0, 0));
+}
+
+TEST_F(InputTest, LookIsBoundedPerFrame) {
+  const float m = Input::MaxLookPerFrame;
+  Input::AddLook({1e38f, -std::numeric_limits<float>::max()});
+  EXPECT_EQ(Input::LookDelta(), Vec2(m, -m));
+  Input::AddLook({1e38f, 0});  // piling more on stays at the bound
+  Input::AddLook({-10, 10});   // and turning back counts from it
+  EXPECT_EQ(Input::LookDelta(), Vec2(m - 10, 10 - m));
+  Input::BeginFrame();
+  Input::AddLook({INFINITY, 5});
+  EXPECT_EQ(Input::LookDelta(), Vec2(0, 5));
 }
 
 TEST_F(InputTest, ResetReleasesEverything) {

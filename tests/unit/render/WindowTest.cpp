@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "unit/render/RenderFixture.h"
 
@@ -38,6 +39,112 @@ TEST_F(WindowTest, MinimisingFocusAndBackgroundBecomeOnePauseNoticeEach) {
   EXPECT_EQ(l.notices, (std::vector<bool>{true, false}));
   Push(SDL_QUIT);
   EXPECT_FALSE(window->PumpEvents()) << "closing the window ends the loop";
+}
+
+TEST_F(WindowTest, MinimisedHiddenOrInTheBackgroundTheLoopSleeps) {
+  Open();
+  struct Case {
+    const char* what;
+    Uint32 type;
+    Uint8 away, back;  // window events, for SDL_WINDOWEVENT
+    bool runInBackground;
+    bool asleep;
+  };
+  const Case cases[] = {
+      {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, false, true},
+      {"hidden", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, false, true},
+      {"focus lost: a notice, frames go on", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST,
+       SDL_WINDOWEVENT_FOCUS_GAINED, false, false},
+      {"minimised, run in background", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED,
+       SDL_WINDOWEVENT_RESTORED, true, false},
+      {"app in the background", SDL_APP_WILLENTERBACKGROUND, 0, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device::SetRunInBackground(c.runInBackground);
+    Push(c.type, c.away);
+    window->PumpEvents();
+    EXPECT_EQ(window->asleep(), c.asleep);
+    EXPECT_EQ(window->paused(), c.type != SDL_WINDOWEVENT || c.away != SDL_WINDOWEVENT_FOCUS_LOST ||
+                                    !c.runInBackground);
+    Push(c.type == SDL_WINDOWEVENT ? c.type : Uint32(SDL_APP_DIDENTERFOREGROUND), c.back);
+    window->PumpEvents();
+    EXPECT_FALSE(window->asleep());
+    EXPECT_FALSE(window->paused());
+  }
+  Device::SetRunInBackground(false);
+}
+
+TEST(WindowSizes, TheWindowSystemsSizeWinsOverSdls) {
+  struct Case {
+    const char* what;
+    int sdl[4];     // SDL's window points and drawable pixels
+    int system[2];  // the window system's window size; 0: could not ask
+    WindowSizes want;
+  };
+  const Case cases[] = {
+      {"nobody to ask", {2400, 1080, 2400, 1080}, {0, 0}, {2400, 1080, 2400, 1080, false}},
+      {"both agree", {1280, 720, 1280, 720}, {1280, 720}, {1280, 720, 1280, 720, false}},
+      {"fullscreen that no window manager carried out", {2400, 1080, 2400, 1080}, {1280, 720},
+       {1280, 720, 1280, 720, true}},
+      {"high-DPI keeps its pixels per point", {2400, 1080, 4800, 2160}, {1280, 720},
+       {1280, 720, 2560, 1440, true}},
+      {"SDL reports nothing sensible", {0, 0, 0, 0}, {0, 0}, {1, 1, 1, 1, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowSizes s = ResolveWindowSizes(c.sdl[0], c.sdl[1], c.sdl[2], c.sdl[3], c.system[0], c.system[1]);
+    EXPECT_EQ(s.winW, c.want.winW);
+    EXPECT_EQ(s.winH, c.want.winH);
+    EXPECT_EQ(s.drawW, c.want.drawW);
+    EXPECT_EQ(s.drawH, c.want.drawH);
+    EXPECT_EQ(s.overruled, c.want.overruled);
+  }
+}
+
+// A real X11 window on a 2400x1080 virtual screen with no window manager, where a fullscreen
+// request resizes nothing. Run by the window_fullscreen_xvfb test (under xvfb-run), skipped
+// elsewhere so that it never throws a developer's desktop into fullscreen.
+TEST(WindowOnX11, FullscreenThatIsNotHonouredKeepsTheRealSize) {
+  if (!std::getenv("VIGIL_XVFB")) GTEST_SKIP() << "runs under xvfb-run (window_fullscreen_xvfb)";
+  Input::Reset();
+  Engine engine;
+  WindowOptions o;
+  o.vsync = false;
+  o.fpsCap = 0;
+  std::string err;
+  auto window = Window::Create(engine, o, err);
+  ASSERT_TRUE(window) << err;
+  auto& ui = *engine.GetSystem<UiSystem>();
+  auto settle = [&] {
+    for (int i = 0; i < 30; ++i) {
+      Input::BeginFrame();
+      window->PumpEvents();
+      engine.Frame(1.f / 60);
+      window->Present();
+      SDL_Delay(5);
+    }
+  };
+  settle();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    window->SetFullscreen(true);
+    settle();
+    EXPECT_TRUE(window->fullscreen());
+    EXPECT_EQ(window->drawableWidth(), 1280);
+    EXPECT_EQ(window->drawableHeight(), 720);
+    EXPECT_EQ(ui.screenWidth(), 1280);
+    EXPECT_EQ(ui.screenHeight(), 720);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->renderer().ReadPixels(px, w, h));
+    EXPECT_EQ(w, 1280) << "the frame is drawn at the window's real size";
+    EXPECT_EQ(h, 720);
+    window->SetFullscreen(false);
+    settle();
+    EXPECT_EQ(window->drawableWidth(), 1280);
+    EXPECT_EQ(ui.screenHeight(), 720);
+  }
 }
 
 TEST_F(WindowTest, KeysFeedInputAndTheKeyboardAxes) {

@@ -143,7 +143,9 @@ TEST_F(PointerTest, ABoundCallToAnUnknownOperationIsALoadError) {
         Case{"\"component\": \"Recorder\", \"call\": \"SetFly\"",
              "\"component\": \"Nope\", \"call\": \"SetFly\"", "unknown component type 'Nope'"},
         Case{"{\"ref\": \"Hero\"}", "{\"ref\": \"Nobody\"}", "Nobody"},
-        Case{", \"arg\": true", "", "needs an 'arg'"}}) {
+        Case{", \"arg\": true", "", "needs an 'arg'"},
+        Case{"\"arg\": true", "\"arg\": -1e300", "number out of range for a float"},
+        Case{"\"arg\": true", "\"arg\": 3000000000", "number out of range -2147483648..2147483647"}}) {
     SCOPED_TRACE(c.message);
     std::string scene = kBound;
     scene.replace(scene.find(c.from), std::string(c.from).size(), c.to);
@@ -234,7 +236,7 @@ TEST_F(PointerTest, SeveralFingersAtOnceDriveStickLookAndButtons) {
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 1, 1e-3);
   EXPECT_TRUE(fire->isPressed());
   Vec2 look = Input::LookDelta();
-  float perPixel = ui->lookDegreesPerPixel * 1080.f / 180.f;
+  const float perPixel = 180.f / 320.f;  // the whole 320-pixel width is half a turn
   EXPECT_NEAR(look.x, 10 * perPixel, 1e-3);
   EXPECT_NEAR(look.y, 5 * perPixel, 1e-3);
   ui->PointerUp(2, Vec2(280, 40));
@@ -242,6 +244,32 @@ TEST_F(PointerTest, SeveralFingersAtOnceDriveStickLookAndButtons) {
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 1, 1e-3) << "the stick is still held";
   ui->CancelAllPointers();
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+}
+
+TEST_F(PointerTest, DragLookScalesToTheScreenWidth) {
+  ASSERT_TRUE(Load(CanvasScene("")));
+  struct Case {
+    int w, h;
+  };
+  for (const Case& c : {Case{1280, 720}, Case{2400, 1080}, Case{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    ui->SetScreenSize(c.w, c.h);
+    const float fw = static_cast<float>(c.w), fh = static_cast<float>(c.h);
+    // Left to right across the whole width, in finger-sized steps: half a turn.
+    Input::BeginFrame();
+    ui->PointerDown(0, Vec2(0, fh / 2));
+    for (int i = 1; i <= 20; ++i) ui->PointerMove(0, Vec2(fw * static_cast<float>(i) / 20, fh / 2));
+    ui->PointerUp(0, Vec2(fw, fh / 2));
+    EXPECT_NEAR(Input::LookDelta().x, 180, 1e-2f);
+    EXPECT_NEAR(Input::LookDelta().y, 0, 1e-4f);
+    // A 120-pixel drag upwards tilts by the same measure (17 degrees at 1280 wide), not from
+    // behind the hero to overhead.
+    Input::BeginFrame();
+    ui->PointerDown(0, Vec2(fw / 2, fh / 2));
+    ui->PointerMove(0, Vec2(fw / 2, fh / 2 + 120));
+    ui->PointerUp(0, Vec2(fw / 2, fh / 2 + 120));
+    EXPECT_NEAR(Input::LookDelta().y, 120 * 180 / fw, 1e-3f);
+  }
 }
 
 TEST(RichText, TagsColourTheirCharacters) {
