@@ -477,10 +477,12 @@ void Animator::WritePose(float dt) {
     va = glm::mix(va, vb, t);
     ya = ya + (yb - ya) * t;
   }
+  // A bone the pose leaves where it was is not touched: it, its children and their bodies then
+  // need no refresh.
   for (size_t i = 0; i < _bones.size(); ++i) {
     if (Transform* bone = _bones[i].get()) {
-      bone->SetLocalPosition(a.pos[i]);
-      bone->SetLocalRotation(a.rot[i]);
+      if (bone->localPosition() != a.pos[i]) bone->SetLocalPosition(a.pos[i]);
+      if (bone->localRotation() != a.rot[i]) bone->SetLocalRotation(a.rot[i]);
     }
   }
   const float s = std::max(0.f, speed);
