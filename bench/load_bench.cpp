@@ -79,13 +79,22 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     bool ready = false;
+    // The profiled run also keeps the sections of its longest frame, to say what it was.
+    std::vector<Profiler::Entry> before, worst;
+    int worstFrame = -1;
     const auto playStart = Clock::now();
     for (int i = 0; i < frames; ++i) {
+      if (profile && ready) before = Profiler::Totals();
       const auto t0 = Clock::now();
       engine.Frame(kFrame);
       const auto t1 = Clock::now();
       if (ready) {
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (profile && (worstFrame < 0 || ms.back() > ms[static_cast<size_t>(worstFrame)])) {
+          worstFrame = static_cast<int>(ms.size() - 1);
+          worst = Profiler::Totals();
+          for (size_t k = 0; k < worst.size() && k < before.size(); ++k) worst[k].seconds -= before[k].seconds;
+        }
       } else if (Navigation* nav = engine.GetSystem<Navigation>(); nav && nav->hasMesh()) {
         ready = true;
         if (profile) {
@@ -102,6 +111,13 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     if (profile) {
       for (const Profiler::Entry& e : Profiler::Totals()) {
         if (!e.counter) std::printf("section %.4f %s\n", e.seconds * 1000 / static_cast<double>(ms.size()), e.name.c_str());
+      }
+      if (worstFrame >= 0) {
+        std::printf("worst %d %.3f", worstFrame + 1, ms[static_cast<size_t>(worstFrame)]);
+        for (const Profiler::Entry& e : worst) {
+          if (!e.counter && e.seconds * 1000 >= 0.05) std::printf(", %s %.2f", e.name.c_str(), e.seconds * 1000);
+        }
+        std::printf("\n");
       }
     }
     f.playSpeed = kPlaySeconds / wall;
@@ -150,6 +166,15 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
       if (std::sscanf(out.c_str() + line, "section %lf %127[^\n]", &msPerFrame, name) == 2) {
         std::printf("    %-22s %8.3f ms\n", name, msPerFrame);
       }
+    }
+    const size_t w = out.find("worst ");
+    int frame = 0;
+    double wms = 0;
+    int used = 0;
+    if (w != std::string::npos && std::sscanf(out.c_str() + w, "worst %d %lf%n", &frame, &wms, &used) == 2) {
+      const size_t end = out.find('\n', w);
+      std::printf("  its longest frame: %d after the first ready one, %.2f ms (ms by section%s)\n", frame, wms,
+                  out.substr(w + static_cast<size_t>(used), end - w - static_cast<size_t>(used)).c_str());
     }
   }
   const size_t at = out.rfind("figures ");
