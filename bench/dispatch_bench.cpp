@@ -54,11 +54,16 @@ void PlainLoop(benchmark::State& state) {
 class Collect : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // Single runs arrive as iterations; repetitions reported as aggregates only arrive as
+    // mean/median/stddev rows, of which the median is the one to take.
     for (auto& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       const double ns = r.GetAdjustedRealTime();
-      if (r.benchmark_name().find("EngineDispatch") != std::string::npos) g_engineNs.push_back(ns);
-      if (r.benchmark_name().find("PlainLoop") != std::string::npos) g_plainNs.push_back(ns);
+      const bool engine = r.run_name.function_name.find("EngineDispatch") != std::string::npos;
+      const bool plain = r.run_name.function_name.find("PlainLoop") != std::string::npos;
+      if (engine) g_engineNs.push_back(ns);
+      if (plain) g_plainNs.push_back(ns);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -66,8 +71,9 @@ class Collect : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(EngineDispatch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+// Repeated, so one disturbed run on a busy machine does not make the ratio.
+BENCHMARK(EngineDispatch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -75,9 +81,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double engineNs = Median(g_engineNs), plainNs = Median(g_plainNs);
   if (plainNs > 0) {
-    std::printf("update dispatch over %d components (medians of %zu runs): engine frame / plain virtual loop = "
-                "%.2fx (goal <= 1.5x)\n",
-                kCount, g_engineNs.size(), engineNs / plainNs);
+    std::printf("update dispatch over %d components (medians of the repetitions): engine frame / plain virtual "
+                "loop = %.2fx (goal <= 1.5x)\n",
+                kCount, engineNs / plainNs);
   }
   benchmark::Shutdown();
 }
