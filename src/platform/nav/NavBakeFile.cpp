@@ -9,9 +9,20 @@
 namespace vigil {
 namespace {
 
-constexpr char kMagic[8] = {'V', 'G', 'N', 'A', 'V', 'B', 'K', '1'};
+constexpr char kMagic[8] = {'V', 'G', 'N', 'A', 'V', 'B', 'K', '2'};
 // Tiles of the game's city are tens of kilobytes; anything near this is a damaged size field.
 constexpr uint32_t kMaxTileBytes = 64u << 20;
+
+// Detour trusts tile data past its header, so every byte after the checksum is covered by it:
+// a bake damaged on disk is refused before Detour ever sees it.
+uint64_t Checksum(const unsigned char* p, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
 
 template <class T>
 void Put(std::vector<unsigned char>& out, const T& v) {
@@ -49,6 +60,8 @@ bool NavBakeFile::Write(const std::string& path, uint64_t key, const BakedNavMes
   std::vector<unsigned char> out;
   out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
   Put(out, key);
+  const size_t sumAt = out.size();
+  Put(out, uint64_t{0});
   Put(out, mesh.params);
   Put(out, static_cast<int32_t>(mesh.polyCount));
   Put(out, static_cast<uint32_t>(mesh.tiles.size()));
@@ -56,6 +69,9 @@ bool NavBakeFile::Write(const std::string& path, uint64_t key, const BakedNavMes
     Put(out, static_cast<uint32_t>(tile.size()));
     out.insert(out.end(), tile.begin(), tile.end());
   }
+  const size_t body = sumAt + sizeof(uint64_t);
+  const uint64_t sum = Checksum(out.data() + body, out.size() - body);
+  std::memcpy(out.data() + sumAt, &sum, sizeof sum);
   std::error_code ec;
   const std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
@@ -98,6 +114,9 @@ std::shared_ptr<const BakedNavMesh> NavBakeFile::Read(const std::string& path, u
     status = Status::Stale;
     return nullptr;
   }
+  uint64_t sum = 0;
+  if (!r.Get(sum)) return corrupt("cut short");
+  if (Checksum(data.data() + r.at(), data.size() - r.at()) != sum) return corrupt("damaged (checksum)");
   auto mesh = std::make_shared<BakedNavMesh>();
   int32_t polys = 0;
   uint32_t count = 0;

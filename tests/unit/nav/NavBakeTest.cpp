@@ -84,9 +84,17 @@ TEST(NavBake, ABakeThatNoLongerFitsIsPassedOverAndTheMeshBuilt) {
   const Case cases[] = {
       {"geometry changed", Scene(kiosk), [](const std::string&) {}, "was made from other geometry or settings"},
       {"cut short", Scene(),
-       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }, "cut short"},
+       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); },
+       "damaged (checksum)"},
       {"not a bake", Scene(), [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "{\"json\": true}"; },
        "not a navigation bake"},
+      {"a byte flipped in a tile", Scene(),
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(p) - 100));
+         f.put('\x5a');
+       },
+       "damaged (checksum)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
