@@ -503,21 +503,25 @@ void Navigation::MoveTransforms(float dt) {
 }
 
 int Navigation::AvoidanceOf(const NavMeshAgent& a) const {
+  const Camera* eye = _avoidFull > 0 ? Camera::main() : nullptr;
+  return eye ? AvoidanceAt(glm::distance(eye->transform().position(), a.transform().position())) : kAvoidFull;
+}
+
+int Navigation::AvoidanceAt(float distance) const {
   if (_avoidFull <= 0) return kAvoidFull;
-  const Camera* eye = Camera::main();
-  if (!eye) return kAvoidFull;
-  const float d = glm::distance(eye->transform().position(), a.transform().position());
-  return d < _avoidFull ? kAvoidFull : d < _avoidReduced ? kAvoidReduced : kAvoidCoarse;
+  return distance < _avoidFull ? kAvoidFull : distance < _avoidReduced ? kAvoidReduced : kAvoidCoarse;
 }
 
 void Navigation::UpdateAvoidance() {
   // An eighth of the agents a frame: a walker covers about a unit in the frames between.
   constexpr uint64_t kEvery = 8;
   const uint64_t phase = _avoidFrame++ % kEvery;
+  const Camera* camera = _avoidFull > 0 ? Camera::main() : nullptr;
+  const Vec3 eye = camera ? camera->transform().position() : Vec3(0);
   for (size_t i = static_cast<size_t>(phase); i < _agents.size(); i += kEvery) {
     NavMeshAgent* a = _agents[i];
     if (a->_crowdIndex < 0) continue;
-    const int level = AvoidanceOf(*a);
+    const int level = camera ? AvoidanceAt(glm::distance(eye, a->transform().position())) : kAvoidFull;
     if (level == a->_avoidance) continue;
     a->_avoidance = level;
     AgentParamsChanged(a);

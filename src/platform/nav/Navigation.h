@@ -71,7 +71,8 @@ class Navigation final : public EngineSystem {
     _avoidReduced = reduced;
   }
   enum Avoidance { kAvoidFull = 0, kAvoidReduced = 1, kAvoidCoarse = 2 };  // crowd avoidance slots
-  int AvoidanceOf(const NavMeshAgent& a) const;
+  int AvoidanceOf(const NavMeshAgent& a) const;  // by the main camera now
+  int AvoidanceAt(float distance) const;
 
   // Debug drawing of the mesh (by area) and agent paths into DebugLines ("navigation").
   void SetDebugDraw(bool on) { _debugDraw = on; }
