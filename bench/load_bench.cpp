@@ -53,7 +53,7 @@ struct RunFigures {
   double ready = 0;       // s from process start to the end of the first frame with the mesh
   double worstRatio = 0;  // longest frame after the first ready one / median frame
   double worstMs = 0, medianMs = 0;
-  double playSpeed = 0;   // game seconds per wall second over the played frames
+  double playSpeed = 0;  // game seconds per wall second over the played frames
   int bakeLoads = 0, builds = 0;
 };
 
@@ -93,7 +93,8 @@ int Child(int64_t startNs, bool useBake, bool profile) {
         if (profile && (worstFrame < 0 || ms.back() > ms[static_cast<size_t>(worstFrame)])) {
           worstFrame = static_cast<int>(ms.size() - 1);
           worst = Profiler::Totals();
-          for (size_t k = 0; k < worst.size() && k < before.size(); ++k) worst[k].seconds -= before[k].seconds;
+          for (size_t k = 0; k < worst.size() && k < before.size(); ++k)
+            worst[k].seconds -= before[k].seconds;
         }
       } else if (Navigation* nav = engine.GetSystem<Navigation>(); nav && nav->hasMesh()) {
         ready = true;
@@ -110,12 +111,15 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     Profiler::SetEnabled(false);
     if (profile) {
       for (const Profiler::Entry& e : Profiler::Totals()) {
-        if (!e.counter) std::printf("section %.4f %s\n", e.seconds * 1000 / static_cast<double>(ms.size()), e.name.c_str());
+        if (!e.counter)
+          std::printf("section %.4f %s\n", e.seconds * 1000 / static_cast<double>(ms.size()),
+                      e.name.c_str());
       }
       if (worstFrame >= 0) {
         std::printf("worst %d %.3f", worstFrame + 1, ms[static_cast<size_t>(worstFrame)]);
         for (const Profiler::Entry& e : worst) {
-          if (!e.counter && e.seconds * 1000 >= 0.05) std::printf(", %s %.2f", e.name.c_str(), e.seconds * 1000);
+          if (!e.counter && e.seconds * 1000 >= 0.05)
+            std::printf(", %s %.2f", e.name.c_str(), e.seconds * 1000);
         }
         std::printf("\n");
       }
@@ -127,8 +131,8 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     if (!ready) f.ready = -1;
   }
   Prefs::SetStore(nullptr);
-  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d\n", f.ready, f.worstRatio, f.worstMs, f.medianMs, f.playSpeed,
-              f.bakeLoads, f.builds);
+  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d\n", f.ready, f.worstRatio, f.worstMs,
+              f.medianMs, f.playSpeed, f.bakeLoads, f.builds);
   return 0;
 }
 
@@ -159,8 +163,10 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (profile) {
-    std::printf("  breakdown of the played frames (ms per frame, exclusive; a profiled run of its own):\n");
-    for (size_t line = out.find("section "); line != std::string::npos; line = out.find("section ", line + 1)) {
+    std::printf(
+        "  breakdown of the played frames (ms per frame, exclusive; a profiled run of its own):\n");
+    for (size_t line = out.find("section "); line != std::string::npos;
+         line = out.find("section ", line + 1)) {
       double msPerFrame = 0;
       char name[128] = {};
       if (std::sscanf(out.c_str() + line, "section %lf %127[^\n]", &msPerFrame, name) == 2) {
@@ -171,16 +177,19 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
     int frame = 0;
     double wms = 0;
     int used = 0;
-    if (w != std::string::npos && std::sscanf(out.c_str() + w, "worst %d %lf%n", &frame, &wms, &used) == 2) {
+    if (w != std::string::npos &&
+        std::sscanf(out.c_str() + w, "worst %d %lf%n", &frame, &wms, &used) == 2) {
       const size_t end = out.find('\n', w);
-      std::printf("  its longest frame: %d after the first ready one, %.2f ms (ms by section%s)\n", frame, wms,
-                  out.substr(w + static_cast<size_t>(used), end - w - static_cast<size_t>(used)).c_str());
+      std::printf(
+          "  its longest frame: %d after the first ready one, %.2f ms (ms by section%s)\n", frame,
+          wms,
+          out.substr(w + static_cast<size_t>(used), end - w - static_cast<size_t>(used)).c_str());
     }
   }
   const size_t at = out.rfind("figures ");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
-  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d", &f.ready, &f.worstRatio, &f.worstMs,
-                     &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds) == 7;
+  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d", &f.ready, &f.worstRatio,
+                     &f.worstMs, &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds) == 7;
 }
 
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
@@ -189,11 +198,13 @@ const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
 
 int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--child")) return Child(std::atoll(argv[2]), true, false);
-  if (argc == 3 && !std::strcmp(argv[1], "--child-no-bake")) return Child(std::atoll(argv[2]), false, false);
-  if (argc == 3 && !std::strcmp(argv[1], "--child-profile")) return Child(std::atoll(argv[2]), true, true);
+  if (argc == 3 && !std::strcmp(argv[1], "--child-no-bake"))
+    return Child(std::atoll(argv[2]), false, false);
+  if (argc == 3 && !std::strcmp(argv[1], "--child-profile"))
+    return Child(std::atoll(argv[2]), true, true);
   std::printf("game scene, headless, fresh process per run, medians of %d runs\n", kRuns);
-  std::printf("%-22s %10s %12s %10s %10s %12s %s\n", "navigation mesh", "ready s", "worst/median", "worst ms",
-              "median ms", "play speed", "mesh from");
+  std::printf("%-22s %10s %12s %10s %10s %12s %s\n", "navigation mesh", "ready s", "worst/median",
+              "worst ms", "median ms", "play speed", "mesh from");
   RunFigures baked{};
   for (bool useBake : {true, false}) {
     std::vector<double> ready, ratio, worst, median, speed;
@@ -201,7 +212,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRuns; ++i) {
       RunFigures f;
       if (!RunChild(useBake, f) || f.ready < 0) {
-        std::printf("run %d %s did not reach a frame with the navigation mesh\n", i + 1, useBake ? "(bake)" : "(built)");
+        std::printf("run %d %s did not reach a frame with the navigation mesh\n", i + 1,
+                    useBake ? "(bake)" : "(built)");
         return 1;
       }
       ready.push_back(f.ready);
@@ -211,20 +223,23 @@ int main(int argc, char** argv) {
       speed.push_back(f.playSpeed);
       last = f;
     }
-    RunFigures m{Median(ready), Median(ratio), Median(worst), Median(median), Median(speed), last.bakeLoads,
-                 last.builds};
-    std::printf("%-22s %10.3f %11.2fx %10.2f %10.3f %11.1fx %s\n", useBake ? "bake of the build" : "built at load",
-                m.ready, m.worstRatio, m.worstMs, m.medianMs, m.playSpeed,
+    RunFigures m{Median(ready), Median(ratio),  Median(worst), Median(median),
+                 Median(speed), last.bakeLoads, last.builds};
+    std::printf("%-22s %10.3f %11.2fx %10.2f %10.3f %11.1fx %s\n",
+                useBake ? "bake of the build" : "built at load", m.ready, m.worstRatio, m.worstMs,
+                m.medianMs, m.playSpeed,
                 last.bakeLoads > 0 ? "bake file" : (last.builds > 0 ? "Recast build" : "?"));
     if (useBake) baked = m;
   }
-  std::printf("goal: process start to first frame with the navigation mesh %.3f s <= %.1f s: %s\n", baked.ready,
-              kGoalReadySeconds, Verdict(baked.ready <= kGoalReadySeconds));
-  std::printf("goal: longest later frame / median %.2fx <= %.0fx: %s\n", baked.worstRatio, kGoalWorstRatio,
-              Verdict(baked.worstRatio <= kGoalWorstRatio));
-  std::printf("goal: %.0f s of headless play from the start spot at %.1fx real time >= %.0fx: %s\n", kPlaySeconds,
-              baked.playSpeed, kGoalPlaySpeed, Verdict(baked.playSpeed >= kGoalPlaySpeed));
-  if (baked.bakeLoads == 0) std::printf("note: the bake was not taken (missing or stale); see the game's log\n");
+  std::printf("goal: process start to first frame with the navigation mesh %.3f s <= %.1f s: %s\n",
+              baked.ready, kGoalReadySeconds, Verdict(baked.ready <= kGoalReadySeconds));
+  std::printf("goal: longest later frame / median %.2fx <= %.0fx: %s\n", baked.worstRatio,
+              kGoalWorstRatio, Verdict(baked.worstRatio <= kGoalWorstRatio));
+  std::printf("goal: %.0f s of headless play from the start spot at %.1fx real time >= %.0fx: %s\n",
+              kPlaySeconds, baked.playSpeed, kGoalPlaySpeed,
+              Verdict(baked.playSpeed >= kGoalPlaySpeed));
+  if (baked.bakeLoads == 0)
+    std::printf("note: the bake was not taken (missing or stale); see the game's log\n");
   RunFigures profiled;
   RunChild(true, profiled, true);
   return 0;

@@ -44,12 +44,14 @@ int Profiler::Section(const std::string& name) { return Register(name, false); }
 int Profiler::Counter(const std::string& name) { return Register(name, true); }
 
 void Profiler::Begin(int section) {
-  assert(section >= 0 && section < static_cast<int>(Entries().size()) && "Profiler::Begin: unknown section id");
+  assert(section >= 0 && section < static_cast<int>(Entries().size()) &&
+         "Profiler::Begin: unknown section id");
   const auto now = Clock::now();
   auto& stack = Stack();
   if (!stack.empty()) {
     Open& top = stack.back();
-    Entries()[static_cast<size_t>(top.section)].seconds += std::chrono::duration<double>(now - top.since).count();
+    Entries()[static_cast<size_t>(top.section)].seconds +=
+        std::chrono::duration<double>(now - top.since).count();
   }
   stack.push_back({section, now});
   ++Entries()[static_cast<size_t>(section)].calls;
@@ -66,7 +68,8 @@ void Profiler::End() {
 }
 
 void Profiler::AddCount(int counter, uint64_t n) {
-  assert(counter >= 0 && counter < static_cast<int>(Entries().size()) && "Profiler::Count: unknown counter id");
+  assert(counter >= 0 && counter < static_cast<int>(Entries().size()) &&
+         "Profiler::Count: unknown counter id");
   Entries()[static_cast<size_t>(counter)].calls += n;
 }
 

@@ -42,7 +42,8 @@ class Reader {
   }
   bool Bytes(std::vector<unsigned char>& out, size_t n) {
     if (_data.size() - _at < n) return false;
-    out.assign(_data.begin() + static_cast<std::ptrdiff_t>(_at), _data.begin() + static_cast<std::ptrdiff_t>(_at + n));
+    out.assign(_data.begin() + static_cast<std::ptrdiff_t>(_at),
+               _data.begin() + static_cast<std::ptrdiff_t>(_at + n));
     _at += n;
     return true;
   }
@@ -56,7 +57,8 @@ class Reader {
 
 }  // namespace
 
-bool NavBakeFile::Write(const std::string& path, uint64_t key, const BakedNavMesh& mesh, std::string& err) {
+bool NavBakeFile::Write(const std::string& path, uint64_t key, const BakedNavMesh& mesh,
+                        std::string& err) {
   std::vector<unsigned char> out;
   out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
   Put(out, key);
@@ -79,7 +81,8 @@ bool NavBakeFile::Write(const std::string& path, uint64_t key, const BakedNavMes
   const std::string tmp = path + ".part";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
+    if (!f.write(reinterpret_cast<const char*>(out.data()),
+                 static_cast<std::streamsize>(out.size()))) {
       err = "cannot write '" + tmp + "'";
       return false;
     }
@@ -92,14 +95,15 @@ bool NavBakeFile::Write(const std::string& path, uint64_t key, const BakedNavMes
   return true;
 }
 
-std::shared_ptr<const BakedNavMesh> NavBakeFile::Read(const std::string& path, uint64_t key, Status& status,
-                                                      std::string& err) {
+std::shared_ptr<const BakedNavMesh> NavBakeFile::Read(const std::string& path, uint64_t key,
+                                                      Status& status, std::string& err) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     status = Status::Missing;
     return nullptr;
   }
-  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(f)),
+                                        std::istreambuf_iterator<char>());
   Reader r(data);
   auto corrupt = [&](const std::string& what) -> std::shared_ptr<const BakedNavMesh> {
     status = Status::Corrupt;
@@ -107,7 +111,8 @@ std::shared_ptr<const BakedNavMesh> NavBakeFile::Read(const std::string& path, u
     return nullptr;
   };
   char magic[sizeof kMagic];
-  if (!r.Get(magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return corrupt("not a navigation bake");
+  if (!r.Get(magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+    return corrupt("not a navigation bake");
   uint64_t fileKey = 0;
   if (!r.Get(fileKey)) return corrupt("cut short");
   if (fileKey != key) {
@@ -116,12 +121,14 @@ std::shared_ptr<const BakedNavMesh> NavBakeFile::Read(const std::string& path, u
   }
   uint64_t sum = 0;
   if (!r.Get(sum)) return corrupt("cut short");
-  if (Checksum(data.data() + r.at(), data.size() - r.at()) != sum) return corrupt("damaged (checksum)");
+  if (Checksum(data.data() + r.at(), data.size() - r.at()) != sum)
+    return corrupt("damaged (checksum)");
   auto mesh = std::make_shared<BakedNavMesh>();
   int32_t polys = 0;
   uint32_t count = 0;
   if (!r.Get(mesh->params) || !r.Get(polys) || !r.Get(count)) return corrupt("cut short");
-  if (count == 0 || count > static_cast<uint32_t>(mesh->params.maxTiles)) return corrupt("bad tile count");
+  if (count == 0 || count > static_cast<uint32_t>(mesh->params.maxTiles))
+    return corrupt("bad tile count");
   mesh->polyCount = polys;
   mesh->tiles.resize(count);
   for (auto& tile : mesh->tiles) {

@@ -17,12 +17,13 @@ class NavBakeFile {
   enum class Status { Loaded, Missing, Stale, Corrupt };
 
   // Writes `mesh` with `key` to `path` (folders made as needed); false + err when it cannot.
-  static bool Write(const std::string& path, uint64_t key, const BakedNavMesh& mesh, std::string& err);
+  static bool Write(const std::string& path, uint64_t key, const BakedNavMesh& mesh,
+                    std::string& err);
   // The bake at `path` when it was made for `key` (Loaded); otherwise null and why: no file,
   // another key (the geometry or the settings changed since), or a damaged file (`err` says
   // where it went wrong).
-  static std::shared_ptr<const BakedNavMesh> Read(const std::string& path, uint64_t key, Status& status,
-                                                  std::string& err);
+  static std::shared_ptr<const BakedNavMesh> Read(const std::string& path, uint64_t key,
+                                                  Status& status, std::string& err);
 };
 
 }  // namespace vigil

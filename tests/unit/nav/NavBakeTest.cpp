@@ -23,15 +23,17 @@ namespace {
 const Vec3 kStart{7.5f, 0.15f, -7.5f}, kGoal{-7.5f, 0.15f, 7.5f};
 
 std::string Folder() {
-  auto dir = std::filesystem::path(::testing::TempDir()) /
-             ("navbake_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  auto dir =
+      std::filesystem::path(::testing::TempDir()) /
+      ("navbake_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
 }
 
 std::string Scene(const std::string& extra = "") {
-  return R"({"objects":[)" + StreetBlock() + extra + "," + Agent("Walker", kStart, R"(,"areaMask":24)") + "]}";
+  return R"({"objects":[)" + StreetBlock() + extra + "," +
+         Agent("Walker", kStart, R"(,"areaMask":24)") + "]}";
 }
 
 struct Walk {
@@ -41,7 +43,8 @@ struct Walk {
 
 // Loads `scene` as "block" reading bakes from `folder`, and walks the walker across the block.
 // With `writeTo`, the mesh it used is written there as the scene's bake.
-Walk LoadAndWalk(const std::string& scene, const std::string& folder, const std::string& writeTo = "") {
+Walk LoadAndWalk(const std::string& scene, const std::string& folder,
+                 const std::string& writeTo = "") {
   Engine engine;
   Navigation& nav = engine.AddSystem<Navigation>();
   nav.SetBakeFolder(folder);
@@ -51,7 +54,9 @@ Walk LoadAndWalk(const std::string& scene, const std::string& folder, const std:
   w.bakeLoads = nav.bakeLoads();
   if (!writeTo.empty()) {
     std::string err;
-    EXPECT_TRUE(NavBakeFile::Write(writeTo + "/block.navbake", nav.meshKey(), *nav.bakedMesh(), err)) << err;
+    EXPECT_TRUE(
+        NavBakeFile::Write(writeTo + "/block.navbake", nav.meshKey(), *nav.bakedMesh(), err))
+        << err;
   }
   auto* agent = engine.Find("Walker")->GetComponent<NavMeshAgent>();
   EXPECT_TRUE(agent->SetDestination(kGoal));
@@ -74,7 +79,8 @@ TEST(NavBake, ABakeWalksAgentsExactlyAsAFreshBuild) {
 }
 
 TEST(NavBake, ABakeThatNoLongerFitsIsPassedOverAndTheMeshBuilt) {
-  const std::string kiosk = "," + StaticBox("Kiosk", {-7.5f, 1, 0}, {1, 2, 1}, NavArea::NotWalkable);
+  const std::string kiosk =
+      "," + StaticBox("Kiosk", {-7.5f, 1, 0}, {1, 2, 1}, NavArea::NotWalkable);
   struct Case {
     const char* what;
     std::string scene;                        // loaded over a bake of the plain block
@@ -82,11 +88,15 @@ TEST(NavBake, ABakeThatNoLongerFitsIsPassedOverAndTheMeshBuilt) {
     const char* logged;
   };
   const Case cases[] = {
-      {"geometry changed", Scene(kiosk), [](const std::string&) {}, "was made from other geometry or settings"},
+      {"geometry changed", Scene(kiosk), [](const std::string&) {},
+       "was made from other geometry or settings"},
       {"cut short", Scene(),
-       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); },
+       [](const std::string& p) {
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
+       },
        "damaged (checksum)"},
-      {"not a bake", Scene(), [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "{\"json\": true}"; },
+      {"not a bake", Scene(),
+       [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "{\"json\": true}"; },
        "not a navigation bake"},
       {"a byte flipped in a tile", Scene(),
        [](const std::string& p) {
@@ -106,7 +116,8 @@ TEST(NavBake, ABakeThatNoLongerFitsIsPassedOverAndTheMeshBuilt) {
     const Walk w = LoadAndWalk(c.scene, bakes);
     EXPECT_EQ(w.builds, 1);
     EXPECT_EQ(w.bakeLoads, 0);
-    EXPECT_TRUE(Log::Contains(c.logged)) << "log: " << (Log::Recent().empty() ? "" : Log::Recent().back());
+    EXPECT_TRUE(Log::Contains(c.logged))
+        << "log: " << (Log::Recent().empty() ? "" : Log::Recent().back());
     EXPECT_EQ(w.path, expected.path);
   }
 }
@@ -125,13 +136,15 @@ TEST(NavBake, TilesBuiltOnManyThreadsMakeTheSameMeshAsOnOne) {
 }
 
 // Far from the camera agents get the coarsest velocity search; two walkers meeting head-on on
-// the sidewalk must still pass each other and arrive (with no search, or no refinement of it, they stand forever).
+// the sidewalk must still pass each other and arrive (with no search, or no refinement of it, they
+// stand forever).
 TEST(NavAvoidance, FarAgentsWithCoarseAvoidanceStillPassHeadOn) {
   Engine engine;
-  const std::string scene = R"({"objects":[)" + StreetBlock() + "," +
-                            Agent("A", {7.5f, 0.15f, -7.5f}, R"(,"areaMask":24)") + "," +
-                            Agent("B", {-7.5f, 0.15f, -7.5f}, R"(,"areaMask":24)") +
-                            R"(,{"name":"Eye","tag":"MainCamera","transform":{"position":[0,30,-200]},"components":[{"type":"Camera"}]}]})";
+  const std::string scene =
+      R"({"objects":[)" + StreetBlock() + "," +
+      Agent("A", {7.5f, 0.15f, -7.5f}, R"(,"areaMask":24)") + "," +
+      Agent("B", {-7.5f, 0.15f, -7.5f}, R"(,"areaMask":24)") +
+      R"(,{"name":"Eye","tag":"MainCamera","transform":{"position":[0,30,-200]},"components":[{"type":"Camera"}]}]})";
   ASSERT_TRUE(engine.LoadSceneFromJson(scene, "block"));
   auto* a = engine.Find("A")->GetComponent<NavMeshAgent>();
   auto* b = engine.Find("B")->GetComponent<NavMeshAgent>();
