@@ -19,8 +19,8 @@
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
+#include "platform/Systems.h"
 #include "platform/anim/AnimatorSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
@@ -138,10 +138,10 @@ double Percentile(std::vector<double> v, double q) {
 
 bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
   Random::Seed(7);
-  Engine engine(VIGIL_ASSETS_DIR);
-  engine.AddSystem<AudioSystem>(false);
+  Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  AddSystems(engine);
   // Room for every agent of the larger population: walkers and cars, with a margin.
-  Navigation::Get().SetMaxAgents(4096);
+  engine.System<Navigation>().SetMaxAgents(4096);
   if (!engine.LoadSceneNow("game")) return false;
   for (auto* d : engine.FindObjectsOfType<DistrictController>(true)) d->SetRelativeSize(d->relativeSize() * factor);
   Mover mover{engine};

@@ -18,14 +18,12 @@
 #include <vector>
 
 #include "game/GameTypes.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/nav/Navigation.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/UiSystem.h"
 
 extern char** environ;
 
@@ -67,13 +65,13 @@ int Child(int64_t startNs, bool useBake, bool profile) {
   Prefs::SetStore(store.get());
   RunFigures f;
   {
-    Engine engine(VIGIL_ASSETS_DIR);
-    engine.AddSystem<AudioSystem>(false);
+    Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
     AdsSdk::Settings ads;
     ads.instant = true;
-    engine.AddSystem<AdsSystem>(ads);
-    engine.AddSystem<UiSystem>(engine, 1280, 720);
-    if (!useBake) Navigation::Get().SetReadBakes(false);
+    SystemSettings systems;
+    systems.ads = ads;
+    AddSystems(engine, systems);
+    if (!useBake) engine.System<Navigation>().SetReadBakes(false);
     if (!engine.LoadSceneNow("game")) return 1;
     const int frames = static_cast<int>(kPlaySeconds * 60);
     std::vector<double> ms;

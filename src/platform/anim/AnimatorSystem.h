@@ -7,7 +7,7 @@
 // frame, beyond twice that every 4th, beyond four times every 8th (each on frames of its own,
 // so the work spreads). The pose written is the one of that moment, so a far character is
 // never behind, only coarser in time; a near one is exactly as at full rate.
-// Added on first use by an Animator (Engine::GetOrAddSystem); main thread only.
+// One of the engine's fixed set (platform/Systems.h); main thread only.
 #include <memory>
 #include <string>
 #include <unordered_map>

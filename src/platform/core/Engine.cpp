@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -43,7 +45,8 @@ std::string EngineSystem::profileName() const {
   return name;
 }
 
-Engine::Engine(std::string assetsDir) : _assets(std::move(assetsDir)) {
+Engine::Engine(std::string assetsDir, std::string generatedDir)
+    : _assets(std::move(assetsDir), std::move(generatedDir)) {
   assert(!g_current && "only one Engine may exist at a time");
   g_current = this;
   if (!_assets.root().empty()) {
@@ -74,6 +77,17 @@ Engine& Engine::Current() {
   return *g_current;
 }
 Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::MissingSystem(const char* type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type, nullptr, nullptr, &status);
+  const std::string name = status == 0 && readable ? readable : type;
+  std::free(readable);
+  Log::Error("engine: no " + name +
+             " system; systems are added at start-up (AddSystems), never on first use");
+  assert(false && "a system was looked up that was never added");
+  std::abort();
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -257,8 +271,8 @@ void Engine::Frame(float realDelta) {
   static const int destroying = Profiler::Section("destroying");
   const bool profiling = Profiler::enabled();
   // Each system's part of the frame, timed as its own section when the profiler is on. A
-  // system may be added by a component or another system during the frame (the first agent
-  // brings the navigation), so the list is walked by index and its sections named as it grows.
+  // system added while the frame runs extends the list, so it is walked by index and its
+  // sections are named as it grows.
   auto forSystems = [&](auto&& call) {
     for (size_t i = 0; i < _systems.size(); ++i) {
       if (profiling) {

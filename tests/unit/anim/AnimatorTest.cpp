@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -101,7 +102,7 @@ class AnimatorTest : public ::testing::Test {
   }
   std::string State() const { return anim->GetCurrentStateInfo().name; }
 
-  Engine engine;
+  TestEngine engine;
   GameObject* hero = nullptr;
   GameObject* arm = nullptr;
   Animator* anim = nullptr;
@@ -369,7 +370,7 @@ TEST(AnimationClipSampling, KeysInterpolateAndClipsBuiltInCodePlay) {
   clip.SetLoop(true);
   EXPECT_FLOAT_EQ(clip.LocalTime(1.25f), 0.5f);
 
-  Engine engine;
+  TestEngine engine;
   GameObject* go = engine.CreateObject("Rig");
   GameObject* armObj = engine.CreateObject("Arm", &go->transform());
   auto* a = go->AddComponent<Animator>();
@@ -404,7 +405,7 @@ struct Track {
 
 // Frames of a near (5 units from the camera) and a far (200 units) walker.
 Track Record(float lodDistance) {
-  Engine engine;
+  TestEngine engine;
   GameObject* eye = engine.CreateObject("Eye");
   eye->SetTag("MainCamera");
   eye->AddComponent<Camera>();
@@ -418,7 +419,7 @@ Track Record(float lodDistance) {
     engine.CreateObject("Arm", &walkers[i]->transform());
     walkers[i]->AddComponent<Animator>()->SetController(controller);
   }
-  engine.GetOrAddSystem<AnimatorSystem>().SetLodDistance(lodDistance);
+  engine.System<AnimatorSystem>().SetLodDistance(lodDistance);
   Track t;
   for (int f = 0; f < 48; ++f) {
     engine.Frame(1.f / 60);

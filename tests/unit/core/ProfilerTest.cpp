@@ -24,9 +24,13 @@ struct LateSystem : EngineSystem {
   std::string profileName() const override { return "late system"; }
 };
 
-// Brings a system in from Update, as the first navigation agent does.
+// Brings a system in from Update: the fixed set is added at start-up, but nothing stops a
+// system being added while a frame runs, and the profiler must not trip over it.
 struct AddsASystem : Component {
-  void Update() override { Engine::Current().GetOrAddSystem<LateSystem>(); }
+  void Update() override {
+    Engine& e = Engine::Current();
+    if (!e.GetSystem<LateSystem>()) e.AddSystem<LateSystem>();
+  }
 };
 
 class ProfilerTest : public ::testing::Test {

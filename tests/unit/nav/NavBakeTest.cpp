@@ -15,6 +15,7 @@
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/Navigation.h"
 #include "platform/render/Camera.h"
+#include "support/TestEngine.h"
 #include "unit/nav/StreetBlock.h"
 
 namespace vigil::test {
@@ -45,8 +46,8 @@ struct Walk {
 // With `writeTo`, the mesh it used is written there as the scene's bake.
 Walk LoadAndWalk(const std::string& scene, const std::string& folder,
                  const std::string& writeTo = "") {
-  Engine engine;
-  Navigation& nav = engine.AddSystem<Navigation>();
+  TestEngine engine;
+  Navigation& nav = engine.System<Navigation>();
   nav.SetBakeFolder(folder);
   EXPECT_TRUE(engine.LoadSceneFromJson(scene, "block"));
   Walk w;
@@ -123,7 +124,7 @@ TEST(NavBake, ABakeThatNoLongerFitsIsPassedOverAndTheMeshBuilt) {
 }
 
 TEST(NavBake, TilesBuiltOnManyThreadsMakeTheSameMeshAsOnOne) {
-  Engine engine;
+  TestEngine engine;
   ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[)" + StreetBlock() + "]}", "block"));
   const NavGeometry geo = NavMeshBuilder::Gather(engine);
   const NavBuildSettings s;
@@ -139,7 +140,7 @@ TEST(NavBake, TilesBuiltOnManyThreadsMakeTheSameMeshAsOnOne) {
 // the sidewalk must still pass each other and arrive (with no search, or no refinement of it, they
 // stand forever).
 TEST(NavAvoidance, FarAgentsWithCoarseAvoidanceStillPassHeadOn) {
-  Engine engine;
+  TestEngine engine;
   const std::string scene =
       R"({"objects":[)" + StreetBlock() + "," +
       Agent("A", {7.5f, 0.15f, -7.5f}, R"(,"areaMask":24)") + "," +
