@@ -18,6 +18,7 @@ std::string LaunchUsage() {
          "  --editor             run as inside the editor\n"
          "  --prefs PATH         the preference store file\n"
          "  --screenshot FILE    write the last frame as a PNG\n"
+         "  --size WxH           window size (default 1280x720)\n"
          "  --script FILE        play an input script\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
@@ -108,6 +109,17 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.prefsPath) || !ParentFolderExists(a, o.prefsPath, err)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || !ParentFolderExists(a, o.screenshot, err)) return false;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      const size_t x = v.find('x');
+      uint64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) || w < 160 ||
+          h < 120 || w > 7680 || h > 4320) {
+        err = "--size needs WIDTHxHEIGHT from 160x120 to 7680x4320, got '" + v + "'";
+        return false;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--assets") {

@@ -11,6 +11,7 @@ namespace vigil {
 
 class ClassBuilder;
 class CustomSlider;
+class GameObject;
 class Text;
 
 class UIManager : public Component {
@@ -18,6 +19,8 @@ class UIManager : public Component {
   static UIManager* Instance;
 
   void Awake() override;
+  // Shows the stored level, health and money as the scene starts.
+  void Start() override;
   void OnDestroy() override;
 
   // Level text := PlayerStats::Level() in decimal.
@@ -28,11 +31,23 @@ class UIManager : public Component {
   // hub's Play event when a hub exists and something listens.
   void LevelUp();
 
+  // Pickups: money text := PlayerStats::Money() in decimal.
+  void SetMoney();
+  // Hidden-objects counter := "<collected>/20"; shows its holder and hides it again 3 s of game
+  // time later ("HideHidObjText"; a second notice adds a second delayed call).
+  void ShowHiddenObjectsText();
+  void HideHidObjText();
+  static constexpr float HidObjTextTime = 3.0f;  // seconds
+
   static void Reflect(ClassBuilder& b);
 
  private:
   Ref<Text> _levelTextField;        // scene data: the level number
   Ref<CustomSlider> _healthSlider;  // scene data: the hero's health bar, fill 0..1
+  // Pickups' side of the HUD (scene data).
+  Ref<Text> _moneyTextField;                   // the money amount
+  Ref<GameObject> _hiddenObjectsTextContainer;  // holder of the hidden-objects counter notice
+  Ref<Text> _hidObjText;                       // the counter: found/20
 };
 
 }  // namespace vigil
