@@ -19,7 +19,7 @@ class UIManager : public Component {
   static UIManager* Instance;
 
   void Awake() override;
-  // Shows the stored level, health and money as the scene starts.
+  // Shows the stored level, bars and money as the scene starts.
   void Start() override;
   void OnDestroy() override;
 
@@ -30,6 +30,20 @@ class UIManager : public Component {
   // A level was gained (PlayerStats): SetLevel(), then the LevelUp sound through the sound
   // hub's Play event when a hub exists and something listens.
   void LevelUp();
+
+  // Minimal fight and combat refreshes; each acts on its scene element when the HUD has it.
+  // Fight mode on (true) or off: the fight controls show exactly during a fight; `enemyIndex`
+  // picks the opponent's portrait.
+  void OnFight(bool fight, int enemyIndex);
+  // The opponent's health bar := `fraction` (0 empty .. 1 full).
+  void SetEnemyHealth(float fraction);
+  // The aim image shows while aiming.
+  void ShowAimImage(bool aim);
+  // Armor bar := CurrentArmor / Armor; experience bar := Exp / ExpToNextLevel; status bar :=
+  // Status / 100.
+  void SetArmor();
+  void SetExp();
+  void UpdateStatus();
 
   // Pickups: money text := PlayerStats::Money() in decimal.
   void SetMoney();
@@ -44,6 +58,12 @@ class UIManager : public Component {
  private:
   Ref<Text> _levelTextField;        // scene data: the level number
   Ref<CustomSlider> _healthSlider;  // scene data: the hero's health bar, fill 0..1
+  Ref<GameObject> _fightControls;        // scene data, optional: shown only in fights
+  Ref<CustomSlider> _enemyHealthSlider;  // scene data, optional: the opponent's health
+  Ref<GameObject> _aimImage;             // scene data, optional
+  Ref<CustomSlider> _armorSlider;        // scene data, optional
+  Ref<CustomSlider> _expSlider;          // scene data, optional
+  Ref<CustomSlider> _statusSlider;       // scene data, optional
   // Pickups' side of the HUD (scene data).
   Ref<Text> _moneyTextField;                   // the money amount
   Ref<GameObject> _hiddenObjectsTextContainer;  // holder of the hidden-objects counter notice
