@@ -33,7 +33,7 @@ class CollectableObject : public Component {
   // The pickup's effect on the hero; the base does nothing.
   virtual void WhatToDo() {}
 
-  Transform* Trns = nullptr;  // own transform, cached in Awake
+  Transform* Trns = nullptr;  // own transform, cached in Awake; lives exactly as long as this
 
  private:
   bool _taken = false;
