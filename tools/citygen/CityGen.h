@@ -16,7 +16,7 @@ struct CityStats {
   size_t triangles = 0;
 };
 
-// Files by path relative to the output folder (assets/gen/city): "city.json", "meshes/...",
+// Files by path relative to the output folder (<build>/assets/gen/city): "city.json", "meshes/...",
 // "pickups.json" (the hidden objects and aid kits, a template of its own).
 using Files = std::map<std::string, std::string>;
 

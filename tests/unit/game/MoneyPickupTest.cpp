@@ -9,6 +9,7 @@
 #include "game/missions/Money.h"
 #include "game/missions/PickupsDump.h"
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -28,7 +29,7 @@ TEST(GameScene, KilledCiviliansMoneyIsWalkedOverAndTheHudMoneyRises) {
   Random::Seed(5);
   PlayerStats::SetMoney(120);
   {
-    Engine engine(VIGIL_ASSETS_DIR);
+    test::TestEngine engine(VIGIL_ASSETS_DIR);
     ASSERT_TRUE(engine.LoadSceneNow("game"));
     auto frames = [&](float seconds) {
       for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/ImageFile.h"
@@ -19,9 +20,9 @@ TEST(MinimapPicture, SpansTheMeasuredWorldWithTheOriginAtTheIconsAnchor) {
   int w = 0, h = 0;
   std::vector<uint8_t> px;
   std::string err;
-  ASSERT_TRUE(ImageFile::Read(std::string(VIGIL_ASSETS_DIR) + "/gen/minimap/minimap.png", w, h, px, err)) << err;
+  ASSERT_TRUE(ImageFile::Read(std::string(VIGIL_GENERATED_ASSETS_DIR) + "/gen/minimap/minimap.png", w, h, px, err)) << err;
 
-  Engine engine(VIGIL_ASSETS_DIR);
+  test::TestEngine engine(VIGIL_ASSETS_DIR);
   ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"template":"gen/city/city.json"}]})", "city"))
       << ::testing::PrintToString(Log::Recent(3));
   const Bounds world = engine.Find("City/Streets")->GetComponent<MeshRenderer>()->bounds();

@@ -12,6 +12,7 @@
 #include "game/interface/MinimapDump.h"
 #include "game/interface/MinimapScript.h"
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/PointerEventData.h"
@@ -50,7 +51,7 @@ class MinimapTest : public ::testing::Test {
   RectTransform* Icon(const std::string& name) { return Obj(name).GetComponent<MapItem>()->UiTrns(); }
   size_t IconsOnMap() { return Obj("HUD/Map").transform().children().size(); }
 
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 float Turn(float degrees) { return std::fmod(std::fmod(degrees, 360.f) + 360.f, 360.f); }

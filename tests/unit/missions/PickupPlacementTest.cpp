@@ -9,6 +9,7 @@
 #include "game/missions/Aid.h"
 #include "game/missions/HiddenObject.h"
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
@@ -21,7 +22,7 @@ TEST(PickupPlacement, HiddenObjectsAndAidKitsLieOnOpenSurfacesWithTheirOwnIndice
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   {
-    Engine engine(VIGIL_ASSETS_DIR);
+    test::TestEngine engine(VIGIL_ASSETS_DIR);
     Log::ClearRing();
     ASSERT_TRUE(engine.LoadSceneFromJson(
         R"({"objects":[{"template":"gen/city/city.json"},{"template":"gen/city/pickups.json"}]})", "city"))
