@@ -1,6 +1,7 @@
 // Contact notices of PhysicsWorld: which collider pairs touch after a step, what changed since
 // the step before, and telling the components.
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -207,6 +208,71 @@ void PhysicsWorld::Dispatch() {
       }
     }
   }
+}
+
+namespace {
+
+// What overlaps one trigger now, by the pair filter the step uses and the same test as its
+// contact list (a real overlap), in registration order.
+struct TriggerOverlapCollector final : btCollisionWorld::ContactResultCallback {
+  btCollisionObject* self = nullptr;
+  const btOverlapFilterCallback* pairFilter = nullptr;
+  std::vector<Collider*> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return pairFilter->needBroadphaseCollision(self->getBroadphaseHandle(), proxy);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (pt.getDistance() > 0) return 0;
+    const bool selfIs0 = w0->getCollisionObject() == self;
+    PhysicsProxy* p = PhysicsProxy::Of(selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject());
+    if (!p) return 0;
+    const bool single = p->kind != PhysicsProxy::Kind::Body || p->solids.size() == 1;
+    Collider* c = p->ColliderAt(single ? 0 : (selfIs0 ? index1 : index0));
+    if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::ReportTriggerEntries(Collider& trigger) {
+  assert(trigger.isTrigger() && "ReportTriggerEntries wants a trigger collider");
+  Flush();
+  PhysicsProxy* self = trigger._proxy;
+  if (trigger._world != this || !self || !self->isTrigger() || !self->inWorld || !trigger.isActiveAndEnabled()) return;
+  // Bring up to date the trigger and every layer it can meet, as a query would.
+  SyncForQuery((1u << self->layer) | _project->CollisionMask(self->layer));
+  TriggerOverlapCollector cb;
+  cb.self = self->object.get();
+  cb.pairFilter = &_impl->filter;
+  _world->contactTest(self->object.get(), cb);
+  std::sort(cb.found.begin(), cb.found.end(), [](Collider* x, Collider* y) { return x->_seq < y->_seq; });
+
+  auto& known = _impl->known;
+  auto& notices = _impl->notices;
+  for (Collider* other : cb.found) {
+    if (other == &trigger || !other->isActiveAndEnabled()) continue;
+    Collider* a = &trigger;
+    Collider* b = other;
+    if (a->_seq > b->_seq) std::swap(a, b);
+    KnownPair k{a->_seq, b->_seq, Ref<Collider>(a), Ref<Collider>(b), true};
+    auto at = std::lower_bound(known.begin(), known.end(), k, [](const KnownPair& x, const KnownPair& y) {
+      return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+    });
+    if (at != known.end() && at->lo == k.lo && at->hi == k.hi) continue;  // touching already
+    ContactNotice e;
+    e.kind = ContactNotice::Kind::TriggerEnter;
+    e.a = k.a;
+    e.b = k.b;
+    e.seqA = k.lo;
+    e.seqB = k.hi;
+    known.insert(at, std::move(k));
+    notices.push_back(std::move(e));
+  }
+  Dispatch();
 }
 
 }  // namespace vigil

@@ -68,6 +68,12 @@ class PhysicsWorld final : public EngineSystem {
   // where they are now. It is also the one call that re-reads colliders on objects marked static.
   void SyncTransforms();
 
+  // Tells now the trigger entries between the trigger collider `trigger` and what overlaps it,
+  // which the next step would otherwise tell, so that their effect need not wait for the first
+  // step of a scene. The pairs count as touching from here on: the step tells no second entry,
+  // and an exit if a pair has parted meanwhile. Pairs already touching are left alone.
+  void ReportTriggerEntries(Collider& trigger);
+
   Vec3 gravity() const { return _gravity; }
   void SetGravity(const Vec3& g);
 

@@ -76,6 +76,30 @@ TEST_F(DetectorTest, DistrictsStartOffAndFollowTheVolumeInAndOut) {
   EXPECT_EQ(Entities(da), entities);  // the same population, not a second start
 }
 
+// Where the scene starts with the volume inside detectors, their districts are on and populated
+// by the end of the first frame, though it is shorter than a physics step; the steps after carry
+// on from that entry and the volume leaving still switches them off.
+TEST_F(DetectorTest, VolumeInsideAtLoadSwitchesOnInTheFirstFrame) {
+  struct Case {
+    float x;
+    bool a, b;
+  };
+  for (const Case& c : {Case{-5, true, false}, Case{7, true, true}, Case{100, false, false}}) {
+    SCOPED_TRACE(c.x);
+    Load(MayorObject() + "," + TwoDetectors() + "," + HeroAndVolume({c.x, 0, 0}));
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(On("A/DA"), c.a);
+    EXPECT_EQ(On("B/DB"), c.b);
+    EXPECT_EQ(DistrictObj("A/DA").GetComponent<DistrictController>()->EntityList.size(), c.a ? 2u : 0u);
+    Run(0.1f);
+    EXPECT_EQ(On("A/DA"), c.a);
+    EXPECT_EQ(On("B/DB"), c.b);
+    HeroTo(-50);
+    EXPECT_FALSE(On("A/DA"));
+    EXPECT_FALSE(On("B/DB"));
+  }
+}
+
 TEST_F(DetectorTest, OverlappingDetectorsSwitchIndependently) {
   LoadCity({7, 0, 0});
   EXPECT_TRUE(On("A/DA"));

@@ -105,6 +105,31 @@ TEST_F(ContactNoticeTest, NoticesOfOneStepFollowRegistrationOrder) {
   }
 }
 
+// Entries told ahead of the step are the step's own: told once, only for real overlaps, and the
+// pair is followed from there (an exit at the step when it parted meanwhile).
+TEST_F(ContactNoticeTest, TriggerEntriesToldBeforeTheFirstStepAreNotToldAgain) {
+  for (bool partBeforeTheStep : {false, true}) {
+    SCOPED_TRACE(partBeforeTheStep ? "parted before the step" : "still inside at the step");
+    LoadZoneAndMover(R"(},{"name":"Far","transform":{"position":[0,0,1.6]},"components":[{"type":"Rigidbody","isKinematic":true},
+              {"type":"SphereCollider","radius":0.5},{"type":"NoticeRecorder"}])");
+    NoticeLog().clear();
+    Obj("Mover").transform().SetPosition({0.5f, 0, 0});
+    Collider& zone = *Obj("Zone").GetComponent<Collider>();
+    const uint64_t steps = PhysicsWorld::Get().stepCount();
+    PhysicsWorld::Get().ReportTriggerEntries(zone);
+    PhysicsWorld::Get().ReportTriggerEntries(zone);  // already touching: nothing new
+    EXPECT_EQ(PhysicsWorld::Get().stepCount(), steps);
+    EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone"));  // Far is 0.1 off
+    if (partBeforeTheStep) Obj("Mover").transform().SetPosition({5, 0, 0});
+    Run(0.1f);
+    if (partBeforeTheStep) {
+      EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone", "Zone:exit:Mover", "Mover:exit:Zone"));
+    } else {
+      EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone"));
+    }
+  }
+}
+
 // What a pair reports when one side leaves the world: nothing. Coming back while still
 // overlapping is a fresh entry.
 TEST_F(ContactNoticeTest, VanishedPairIsForgottenSilentlyAndReentersFresh) {
