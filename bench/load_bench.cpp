@@ -110,8 +110,9 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     if (profile) {
       for (const Profiler::Entry& e : Profiler::Totals()) {
         if (!e.counter)
-          std::printf("section %.4f %s\n", e.seconds * 1000 / static_cast<double>(ms.size()),
-                      e.name.c_str());
+          std::printf("section %.4f %.4f %llu %s\n", e.seconds * 1000 / static_cast<double>(ms.size()),
+                      e.calls ? e.seconds * 1000 / static_cast<double>(e.calls) : 0.0,
+                      static_cast<unsigned long long>(e.calls), e.name.c_str());
       }
       if (worstFrame >= 0) {
         std::printf("worst %d %.3f", worstFrame + 1, ms[static_cast<size_t>(worstFrame)]);
@@ -162,13 +163,15 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
   waitpid(pid, &status, 0);
   if (profile) {
     std::printf(
-        "  breakdown of the played frames (ms per frame, exclusive; a profiled run of its own):\n");
+        "  breakdown of the played frames (ms per frame, exclusive; a profiled run of its own;\n"
+        "  then how often the section ran and its ms each time):\n");
     for (size_t line = out.find("section "); line != std::string::npos;
          line = out.find("section ", line + 1)) {
-      double msPerFrame = 0;
+      double msPerFrame = 0, msPerCall = 0;
+      unsigned long long calls = 0;
       char name[128] = {};
-      if (std::sscanf(out.c_str() + line, "section %lf %127[^\n]", &msPerFrame, name) == 2) {
-        std::printf("    %-22s %8.3f ms\n", name, msPerFrame);
+      if (std::sscanf(out.c_str() + line, "section %lf %lf %llu %127[^\n]", &msPerFrame, &msPerCall, &calls, name) == 4) {
+        std::printf("    %-22s %8.3f ms %8llu x %7.3f ms\n", name, msPerFrame, calls, msPerCall);
       }
     }
     const size_t w = out.find("worst ");

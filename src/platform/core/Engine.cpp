@@ -213,18 +213,22 @@ void Engine::SyncActive(GameObject* root) {
 
 // ---------------------------------------------------------------- the frame
 
+// Components that wake during a start pass (copies a Start instantiates, objects it switches on)
+// start in the same pass, so they are ready by the Update that follows like the rest.
 void Engine::RunPendingStarts() {
-  if (_startQueue.empty()) return;
   std::vector<Ref<Component>> queue;
-  queue.swap(_startQueue);
-  for (auto& r : queue) {
-    Component* c = r.get();
-    if (!c) continue;
-    c->_startQueued = false;
-    if (c->_started || !c->_live) continue;  // re-queued when it next becomes live
-    c->_started = true;
-    c->_runnable = true;
-    c->Start();
+  while (!_startQueue.empty()) {
+    queue.clear();
+    queue.swap(_startQueue);
+    for (auto& r : queue) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->_startQueued = false;
+      if (c->_started || !c->_live) continue;  // re-queued when it next becomes live
+      c->_started = true;
+      c->_runnable = true;
+      c->Start();
+    }
   }
 }
 
@@ -480,8 +484,20 @@ GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
 }
 
 GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out) {
+  // Sized up front: a character is some forty objects and a hundred components, and growing the
+  // map and lists as the copy goes was a good part of a spawn.
+  size_t objects = 0, components = 0;
+  auto count = [&](auto& self, const GameObject& g) -> void {
+    ++objects;
+    components += g._components.size();
+    for (Transform* ch : g.transform().children()) self(self, ch->gameObject());
+  };
+  count(count, original);
   CopyContext ctx;
+  ctx.map.reserve(2 * objects + components);
   std::vector<std::pair<const Component*, Component*>> pairs;
+  pairs.reserve(components);
+  out.reserve(out.size() + objects);
   auto copyTree = [&](auto& self, const GameObject& src, GameObject* parent) -> GameObject* {
     out.push_back(std::make_unique<GameObject>(src.name()));
     GameObject* dst = out.back().get();
@@ -497,6 +513,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
     if (parent) dt.SetParent(&parent->transform(), false);
     ctx.map[src.instanceId()] = dst;
     ctx.map[st.instanceId()] = &dt;
+    dst->_components.reserve(src._components.size());
     for (auto& c : src._components) {
       const TypeInfo& t = c->type();
       if (!t.create) {

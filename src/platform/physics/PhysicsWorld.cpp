@@ -753,6 +753,9 @@ void PhysicsWorld::SyncForQuery(uint32_t layers) {
 // ---------------------------------------------------------------- debug drawing
 
 void PhysicsWorld::AfterUpdate(float) {
+  // What this frame's Starts and Updates added (a district's people) is built now, so the frame
+  // that spawns pays for it, not the next physics step on top of its own work.
+  Flush();
   if (!_debugDraw) return;
   DebugLines& lines = DebugLines::Get();
   if (!lines.enabled()) return;
