@@ -15,7 +15,7 @@
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -76,7 +76,7 @@ struct Result {
 Result Measure(int factor) {
   Random::Seed(7);
   Engine engine(VIGIL_ASSETS_DIR);
-  engine.AddSystem<AudioSystem>(false);
+  AddSystems(engine);
   if (!engine.LoadSceneNow("game")) return {factor, 0, 0, 0, 0};
   for (auto* d : engine.FindObjectsOfType<DistrictController>(true)) d->SetRelativeSize(d->relativeSize() * factor);
   Mover mover{engine};

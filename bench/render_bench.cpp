@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/GameTypes.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -58,6 +59,7 @@ GameObject* AddBox(Engine& e, const Vec3& pos, const Vec3& size, const MaterialH
 City MakeCity(bool empty) {
   City city;
   city.engine = std::make_unique<Engine>();
+  AddSystems(*city.engine);
   WindowOptions o;
   o.width = 1280;
   o.height = 720;

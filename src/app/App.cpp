@@ -13,10 +13,9 @@
 #include "app/StateDump.h"
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -129,10 +128,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   {
     Engine engine(assets);
     AttachCheckpointOnPause(engine, *store);
-    engine.AddSystem<AudioSystem>(!o.headless);
-    AdsSdk::Settings ads;
-    ads.instant = o.headless;
-    engine.AddSystem<AdsSystem>(ads);
+    SystemSettings systems;
+    systems.audioDevice = !o.headless;
+    systems.ads.instant = o.headless;
+    AddSystems(engine, systems);
     if (o.debugDraw) {
       DebugLines::Get().SetEnabled(true);
       PhysicsWorld::Get().SetDebugDraw(true);
@@ -151,8 +150,6 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
         Prefs::SetStore(nullptr);
         return 2;
       }
-    } else {
-      engine.AddSystem<UiSystem>(engine, 1280, 720);
     }
     if (!engine.LoadSceneNow(o.scene)) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());

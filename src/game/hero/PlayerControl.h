@@ -11,6 +11,11 @@
 // Locked states (Shooting, Fighting, Dead): no input is read and the controller moves nothing;
 // the last stick values stay stored and apply again when the state unlocks.
 //
+// Every change of state goes through CheckState (where a trigger leads from the current state)
+// and SwitchState (the entry actions). Dead is never left: the hero comes back only with the
+// game scene, which a reload or a revive loads again; a hook shot or a fight that ends after
+// the death still undoes its own effects (the frozen pose, root motion) but not the state.
+//
 // Steps: Awake sets Instance, finds the companions and switches the ragdoll off; Start enters
 // Normal; Update reads the stick and runs the sprint timer; FixedUpdate moves and turns.
 // Scene data: see docs/hero.md.
@@ -98,6 +103,11 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   // bone with the main body tied to it, the camera backs off, the shadow hides.
   void OnGetHooked(bool hooked);
 
+  // --- fights ---
+  // A fight starts (through Normal to Fighting, facing `enemy` when it still exists) or ends
+  // (Normal, root motion back on). Called by the fight manager at both ends of a fight.
+  void OnFight(bool fight, Transform* enemy = nullptr);
+
   // --- damage, death, progression ---
   // Whole points (truncated): armor takes the whole hit while it is 1 or more (floored at 0,
   // nothing carries to health), else health; health below 1 kills. Ignored once dead.
@@ -121,8 +131,25 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   static void Reflect(ClassBuilder& b);
 
  private:
+  // What asks the state machine to move.
+  enum class StateTrigger {
+    Start,         // the component's first frame
+    FlyButton,     // SetFly
+    Landed,        // the physics step while falling (the ground probe decides)
+    AimOn,         // SetAim(true)
+    AimOff,        // SetAim(false)
+    ShotStarted,   // OnShot(true)
+    ShotEnded,     // OnShot(false)
+    FightStarted,  // OnFight(true)
+    FightEnded,    // OnFight(false)
+    Died,          // health ran out
+  };
   static bool IsLocked(CharacterStates s);
-  void SwitchState(CharacterStates state);
+  // The state `trigger` leads to from the current one; false when it leads nowhere.
+  bool CheckState(StateTrigger trigger, CharacterStates& next) const;
+  // CheckState, then SwitchState; false (and nothing changed) when the trigger leads nowhere.
+  bool Transition(StateTrigger trigger);
+  void SwitchState(CharacterStates state);  // entry actions, then the new state
   void MovementManagement(float horizontal, float vertical, bool running, bool sprinting);
   void FlyManagement(float horizontal, float vertical);
   Vec3 Rotating(float horizontal, float vertical);

@@ -1,7 +1,10 @@
 #include "platform/core/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -60,6 +63,17 @@ Engine& Engine::Current() {
   return *g_current;
 }
 Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::MissingSystem(const char* type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type, nullptr, nullptr, &status);
+  const std::string name = status == 0 && readable ? readable : type;
+  std::free(readable);
+  Log::Error("engine: no " + name +
+             " system; systems are added at start-up (AddSystems), never on first use");
+  assert(false && "a system was looked up that was never added");
+  std::abort();
+}
 
 // ---------------------------------------------------------------- lifecycle
 

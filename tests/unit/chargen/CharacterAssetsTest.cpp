@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -105,7 +106,7 @@ class CharacterAssetsTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(0.02f);
   }
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(CharacterAssetsTest, TemplatesHaveTheSkeletonRagdollAndHitVolumes) {

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -44,7 +45,7 @@ class CarPaintTest : public ::testing::Test {
     Palette::ClearRandomColorsList();
     Log::ClearRing();
   }
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(CarPaintTest, PaintsTheLastSlotWithoutBodyInItsName) {

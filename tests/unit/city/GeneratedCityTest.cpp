@@ -15,6 +15,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -31,7 +32,7 @@ class GeneratedCityTest : public ::testing::Test {
   void DistrictLoopsAreWholeAndWaypointsSitOnTheirAreas();
   void WaterIsTaggedAndSolidThingsAreStaticColliders();
 
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(GeneratedCityTest, IsWiredAsTheGameExpects) {

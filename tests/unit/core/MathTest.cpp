@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -33,7 +34,7 @@ TEST(Math, LookRotationPointsForwardAndKeepsUp) {
 }
 
 TEST(Math, TransformKeepsWorldPoseWhenReparented) {
-  Engine engine;
+  test::TestEngine engine;
   GameObject* parent = engine.CreateObject("P");
   GameObject* child = engine.CreateObject("C");
   parent->transform().SetPosition({10, 0, 0});
@@ -45,6 +46,22 @@ TEST(Math, TransformKeepsWorldPoseWhenReparented) {
   parent->transform().SetPosition({20, 0, 0});
   ExpectVec(child->transform().position(), {10, 0, 5});
   ExpectVec(parent->transform().InverseTransformPoint(child->transform().position()), child->transform().localPosition());
+}
+
+TEST(Math, EveryWriteAfterAStampIsReadGetsANewStamp) {
+  // A system records a stamp right after its own write, with the pose not read in between;
+  // whatever is written next, to the transform or above it, must show in the stamp it watches.
+  test::TestEngine engine;
+  GameObject* root = engine.CreateObject("Root");
+  GameObject* mid = engine.CreateObject("Mid", &root->transform());
+  GameObject* leaf = engine.CreateObject("Leaf", &mid->transform());
+  for (GameObject* writer : {leaf, mid, root}) {
+    SCOPED_TRACE(writer->name());
+    leaf->transform().SetPosition({1, 2, 3});  // the system's write leaves the leaf dirty
+    const uint64_t seen = leaf->transform().changeStamp();
+    writer->transform().SetLocalPosition(writer->transform().localPosition() + Vec3(1, 0, 0));
+    EXPECT_NE(leaf->transform().changeStamp(), seen);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -17,7 +18,7 @@ class SceneData : public ::testing::Test {
     TypeRegistry::Register<Recorder>("Recorder");
     Journal().clear();
   }
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(SceneData, FieldsAndReferencesLoadByIdAndPath) {

@@ -7,6 +7,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
 #include "unit/nav/StreetBlock.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -31,7 +32,7 @@ class NavMeshAgentTest : public ::testing::Test {
     return false;
   }
 
-  Engine engine;
+  TestEngine engine;
 };
 
 TEST_F(NavMeshAgentTest, WalkerLoopsThreeWaypointsAndStopsWithinStoppingDistance) {
@@ -89,6 +90,24 @@ TEST_F(NavMeshAgentTest, StoppedAgentKeepsItsPathAndResumesAlongIt) {
   a.SetStopped(false);
   EXPECT_TRUE(WalkTo(a, a.destination(), 20));
   EXPECT_LT(glm::distance(Pos("Walker"), Vec3(-7.5f, 0.15f, 7.5f)), 0.5f);
+}
+
+TEST_F(NavMeshAgentTest, PositionSetByHandAfterTheAgentMovedItInTheSameFrameIsKept) {
+  // The agent writes its transform after Update; a teleport in the same frame, before anything
+  // reads the pose, must put the agent there, and it goes on to its destination from there.
+  // Without turning, the agent's own write is the last thing that touched the transform.
+  for (const char* extra : {R"(,"areaMask":24,"updateRotation":false)", R"(,"areaMask":24)"}) {
+    SCOPED_TRACE(extra);
+    Load(StreetBlock() + "," + Agent("Walker", {7.5f, 0.15f, -7.5f}, extra));
+    NavMeshAgent& a = AgentOf("Walker");
+    ASSERT_TRUE(a.SetDestination({7.5f, 0.15f, 7.5f}));
+    for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
+    ASSERT_GT(glm::length(a.velocity()), 0.5f);
+    engine.Find("Walker")->transform().SetPosition({-7.5f, 0.15f, 7.5f});
+    engine.Frame(0.02f);
+    EXPECT_LT(glm::distance(Pos("Walker"), Vec3(-7.5f, 0.15f, 7.5f)), 0.2f);
+    EXPECT_TRUE(a.hasPath() || a.pathPending());
+  }
 }
 
 TEST_F(NavMeshAgentTest, DisabledOrOffMeshAgentOnlyRecordsItsDestination) {
