@@ -17,6 +17,7 @@ nlohmann::json BuildStateDump(const Engine& engine) {
   if (auto* ui = engine.GetSystem<UiSystem>()) {
     j["ui"]["active"] = ui->DumpActivePanels();
     j["ui"]["texts"] = ui->DumpTexts();
+    j["ui"]["buttons"] = ui->DumpButtons();
   }
   if (auto* audio = engine.GetSystem<AudioSystem>()) j["audio"] = {{"playing", audio->PlayingObjectNames()}};
   j["log"] = Log::Recent(50);

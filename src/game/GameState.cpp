@@ -9,6 +9,7 @@ namespace vigil {
 
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
+  dump["hook"] = HookDump(engine);
   dump["city"] = CityDump(engine);
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/hero/Hook.h"
 #include "game/hero/PlayerControl.h"
+#include "platform/core/Engine.h"
 #include "platform/camera/ThirdPersonOrbitCamera.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +19,13 @@ nlohmann::json HeroDump() {
           {"position", {p.x, p.y, p.z}},
           {"grounded", hero->IsGrounded()},
           {"sprinting", hero->IsSprinting()}};
+}
+
+nlohmann::json HookDump(const Engine& engine) {
+  // The gear is inactive while the hero does not aim, so the search includes inactive objects.
+  const Hook* hook = engine.FindObjectOfType<Hook>(true);
+  if (!hook) return nullptr;
+  return {{"shooting", hook->isShot()}};
 }
 
 bool TeleportHero(const Vec3& position, std::string& err) {

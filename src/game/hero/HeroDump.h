@@ -11,6 +11,9 @@ namespace vigil {
 //  "position": [x, y, z], "grounded": bool, "sprinting": bool}; null when there is no hero.
 nlohmann::json HeroDump();
 
+// {"shooting": bool}: whether the hero's hook is in a shot; null when the scene has no hook.
+nlohmann::json HookDump(const class Engine& engine);
+
 // Puts the hero at `position` (world), at rest, and settles the orbit camera behind it. False
 // with `err` set when there is no hero or the position is not finite.
 bool TeleportHero(const Vec3& position, std::string& err);

@@ -396,7 +396,7 @@ void PlayerControl::SetAim(bool aim) {
   if (anim) anim->applyRootMotion = !aim;
   SetCameraSpeeds(aim);
   if (anim) anim->SetBool(_aimBool, aim);
-  // The HUD's aim image swap (ShowAimImage) joins here with the HUD's aiming panel.
+  if (UIManager::Instance) UIManager::Instance->ShowAimImage(aim);
 }
 
 void PlayerControl::SwitchAim() {
@@ -446,8 +446,10 @@ void PlayerControl::TakeDamage(float damage) {
     const int armor = PlayerStats::CurrentArmor() - d;
     PlayerStats::SetCurrentArmor(armor < 0 ? 0 : armor);
   }
-  if (UIManager::Instance) UIManager::Instance->SetHealth();
-  // The HUD's armor bar refresh (SetArmor) joins here with the HUD's armor bar.
+  if (UIManager::Instance) {
+    UIManager::Instance->SetHealth();
+    UIManager::Instance->SetArmor();
+  }
   if (PlayerStats::CurrentHealth() < 1) {
     PlayerStats::SetCurrentHealth(0);
     Die();

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "game/interface/CustomSlider.h"
 
@@ -17,8 +18,19 @@ UIManager* UIManager::Instance = nullptr;
 void UIManager::Reflect(ClassBuilder& b) {
   b.Field("_levelTextField", &UIManager::_levelTextField)
       .Field("_healthSlider", &UIManager::_healthSlider)
+      .Field("_armorSlider", &UIManager::_armorSlider)
+      .Field("_enemyHealthSlider", &UIManager::_enemyHealthSlider)
+      .Field("_enemyIcon", &UIManager::_enemyIcon)
+      .Field("_enemyImages", &UIManager::_enemyImages)
+      .Field("_commonElements", &UIManager::_commonElements)
+      .Field("_aimElements", &UIManager::_aimElements)
+      .Field("_noFightElements", &UIManager::_noFightElements)
+      .Field("_fightElements", &UIManager::_fightElements)
       .Method("SetLevel", &UIManager::SetLevel)
       .Method("SetHealth", &UIManager::SetHealth)
+      .Method("SetArmor", &UIManager::SetArmor)
+      .Method("SetEnemyHealth", &UIManager::SetEnemyHealth)
+      .Method("ShowAimImage", &UIManager::ShowAimImage)
       .Method("LevelUp", &UIManager::LevelUp);
 }
 
@@ -37,14 +49,50 @@ void UIManager::SetLevel() {
   label->SetText(std::to_string(PlayerStats::Level()));
 }
 
-void UIManager::SetHealth() {
-  CustomSlider* bar = _healthSlider.get();
-  if (!bar) {
-    Log::Error("UIManager on '" + gameObject().Path() + "': _healthSlider is not set");
-    return;
+CustomSlider* UIManager::Bar(const Ref<CustomSlider>& bar, const char* field) {
+  CustomSlider* b = bar.get();
+  if (!b) Log::Error("UIManager on '" + gameObject().Path() + "': " + field + " is not set");
+  return b;
+}
+
+void UIManager::SetGroup(const Ref<GameObject>& group, const char* field, bool active) {
+  if (GameObject* g = group.get()) {
+    g->SetActive(active);
+  } else {
+    Log::Error("UIManager on '" + gameObject().Path() + "': " + field + " is not set");
   }
-  bar->SetValue(static_cast<float>(PlayerStats::CurrentHealth()) /
-                static_cast<float>(PlayerStats::Health()));
+}
+
+void UIManager::SetHealth() {
+  if (CustomSlider* bar = Bar(_healthSlider, "_healthSlider"))
+    bar->SetValue(static_cast<float>(PlayerStats::CurrentHealth()) /
+                  static_cast<float>(PlayerStats::Health()));
+}
+
+void UIManager::SetArmor() {
+  if (CustomSlider* bar = Bar(_armorSlider, "_armorSlider"))
+    bar->SetValue(static_cast<float>(PlayerStats::CurrentArmor()) /
+                  static_cast<float>(PlayerStats::Armor()));
+}
+
+void UIManager::SetEnemyHealth(float healthValue) {
+  if (CustomSlider* bar = Bar(_enemyHealthSlider, "_enemyHealthSlider")) bar->SetValue(healthValue);
+}
+
+void UIManager::ShowAimImage(bool show) {
+  SetGroup(_commonElements, "_commonElements", !show);
+  SetGroup(_aimElements, "_aimElements", show);
+}
+
+void UIManager::OnFight(bool fight, int enemyIndex) {
+  SetGroup(_noFightElements, "_noFightElements", !fight);
+  SetGroup(_fightElements, "_fightElements", fight);
+  if (enemyIndex < 0 || enemyIndex >= static_cast<int>(_enemyImages.size())) return;
+  if (Image* icon = _enemyIcon.get()) {
+    icon->SetSprite(_enemyImages[static_cast<size_t>(enemyIndex)]);
+  } else {
+    Log::Error("UIManager on '" + gameObject().Path() + "': _enemyIcon is not set");
+  }
 }
 
 void UIManager::LevelUp() {
