@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/audio/SoundManager.h"
+#include "game/combat/FightController.h"
 #include "game/hero/PlayerStats.h"
 #include "game/hero/WingsController.h"
 #include "platform/anim/Animator.h"
@@ -69,6 +70,8 @@ void PlayerControl::Reflect(ClassBuilder& b) {
       .Method("SwitchAim", &PlayerControl::SwitchAim)
       .Method("OnShot", &PlayerControl::OnShot)
       .Method("OnGetHooked", &PlayerControl::OnGetHooked)
+      .Method("SetFight", &PlayerControl::SetFight)
+      .Method("SetHitColliders", &PlayerControl::SetHitColliders)
       .Method("TakeDamage", &PlayerControl::TakeDamage)
       .Method("OnLevelUp", &PlayerControl::OnLevelUp)
       .Method("RestoreHealth", &PlayerControl::RestoreHealth)
@@ -102,6 +105,7 @@ bool PlayerControl::IsLocked(CharacterStates s) {
 
 Rigidbody* PlayerControl::HookBone() const { return _hookBoneRig.get(); }
 Rigidbody* PlayerControl::MainRig() const { return _mainRig.get(); }
+FightController* PlayerControl::Fighter() const { return _fightController.get(); }
 Animator* PlayerControl::Anim() const { return _anim.get(); }
 
 // ---------------------------------------------------------------- set-up
@@ -136,7 +140,8 @@ void PlayerControl::Awake() {
     if (c != mainColl && !c->isTrigger()) _colls.emplace_back(c);
   }
   _trns = &transform();
-  // The fight seam: SetHitColliders(false, 0) on the fighter controller goes here.
+  _fightController = GetComponent<FightController>();
+  if (FightController* fighter = _fightController.get()) fighter->SetHitColliders(false, 0);
 
   SetRagdoll(false);
   if (mainRig) mainRig->SetKinematic(false);
@@ -424,6 +429,17 @@ void PlayerControl::OnGetHooked(bool hooked) {
 
 // ---------------------------------------------------------------- fights
 
+void PlayerControl::SetFight() {
+  if (IsLocked(_state)) return;
+  // Outside a fight a punch turns to the closest target the scanner finds.
+  if (FightController* fighter = _fightController.get(); fighter && fighter->CanHit()) fighter->Hit();
+  PlaySound(SoundManager::SoundName::PlayerHit);
+}
+
+void PlayerControl::SetHitColliders(bool enable) {
+  if (FightController* fighter = _fightController.get()) fighter->SetHitColliders(enable, 0);
+}
+
 void PlayerControl::OnFight(bool fight, Transform* enemy) {
   if (fight) {
     if (Transition(StateTrigger::FightStarted) && enemy) transform().LookAt(enemy->position());
@@ -431,7 +447,7 @@ void PlayerControl::OnFight(bool fight, Transform* enemy) {
     Transition(StateTrigger::FightEnded);
     if (Animator* anim = Anim()) anim->applyRootMotion = true;
   }
-  // The fighter controller's StartFight(fight, enemy) joins here with the fight system.
+  if (FightController* fighter = _fightController.get()) fighter->StartFight(fight, enemy);
 }
 
 // ---------------------------------------------------------------- damage and death

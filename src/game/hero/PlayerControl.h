@@ -84,6 +84,7 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   bool isMoving() const { return _isMoving; }
   Rigidbody* HookBone() const;  // the ragdoll bone the hook holds
   Rigidbody* MainRig() const;   // the main body on the root
+  FightController* Fighter() const;  // the hero's fighter controller, or nullptr
   bool IsGrounded() const;      // ray from 0.1 above the feet, 0.2 down, triggers ignored
 
   // --- locomotion ---
@@ -104,6 +105,11 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   void OnGetHooked(bool hooked);
 
   // --- fights ---
+  // A punch outside a fight (the dark fight button): the fighter controller's Hit() when it
+  // can hit, and the PlayerHit sound either way. Nothing in Shooting, Fighting or Dead.
+  void SetFight();
+  // Forwards to the fighter controller: SetHitColliders(enable, 0).
+  void SetHitColliders(bool enable);
   // A fight starts (through Normal to Fighting, facing `enemy` when it still exists) or ends
   // (Normal, root motion back on). Called by the fight manager at both ends of a fight.
   void OnFight(bool fight, Transform* enemy = nullptr);
@@ -182,10 +188,7 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   std::vector<Ref<Collider>> _colls;  // ragdoll colliders
   Ref<Transform> _trns;
   Ref<FixedJoint> _fxdJoint;  // scene data: ties the main body to the ragdoll while pulled
-  // Fight seam: the hero's FightController (PlayerFightController) on this object. It joins
-  // with the fight system; until then this stays empty and the calls into it (SetHitColliders
-  // at set-up, the punch of SetFight, StartFight of OnFight) are not made.
-  Ref<FightController> _fightController;
+  Ref<FightController> _fightController;  // the hero's PlayerFightController (Awake)
   Ref<GameObject> _shadow;         // scene data: the blob shadow
   Ref<GameObject> _levelUpEffect;  // scene data: the level-up effect
   float _timeToSprint = 5;         // seconds of held stick before sprinting (tunable)

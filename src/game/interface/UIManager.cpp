@@ -19,6 +19,8 @@ void UIManager::Reflect(ClassBuilder& b) {
   b.Field("_levelTextField", &UIManager::_levelTextField)
       .Field("_healthSlider", &UIManager::_healthSlider)
       .Field("_armorSlider", &UIManager::_armorSlider)
+      .Field("_expSlider", &UIManager::_expSlider)
+      .Field("_statusSlider", &UIManager::_statusSlider)
       .Field("_enemyHealthSlider", &UIManager::_enemyHealthSlider)
       .Field("_enemyIcon", &UIManager::_enemyIcon)
       .Field("_enemyImages", &UIManager::_enemyImages)
@@ -29,6 +31,8 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Method("SetLevel", &UIManager::SetLevel)
       .Method("SetHealth", &UIManager::SetHealth)
       .Method("SetArmor", &UIManager::SetArmor)
+      .Method("SetExp", &UIManager::SetExp)
+      .Method("UpdateStatus", &UIManager::UpdateStatus)
       .Method("SetEnemyHealth", &UIManager::SetEnemyHealth)
       .Method("ShowAimImage", &UIManager::ShowAimImage)
       .Method("LevelUp", &UIManager::LevelUp);
@@ -73,6 +77,16 @@ void UIManager::SetArmor() {
   if (CustomSlider* bar = Bar(_armorSlider, "_armorSlider"))
     bar->SetValue(static_cast<float>(PlayerStats::CurrentArmor()) /
                   static_cast<float>(PlayerStats::Armor()));
+}
+
+void UIManager::SetExp() {
+  const float whole = PlayerStats::ExpToNextLevel();
+  if (CustomSlider* bar = _expSlider.get()) bar->SetValue(whole > 0 ? PlayerStats::Exp() / whole : 0);
+}
+
+void UIManager::UpdateStatus() {
+  if (CustomSlider* bar = _statusSlider.get())
+    bar->SetValue(static_cast<float>(PlayerStats::Status()) / 100.f);
 }
 
 void UIManager::SetEnemyHealth(float healthValue) {

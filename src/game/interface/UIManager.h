@@ -33,6 +33,10 @@ class UIManager : public Component {
   void SetHealth();
   // Armor bar := CurrentArmor / Armor (real division).
   void SetArmor();
+  // Experience bar := Exp / ExpToNextLevel; status bar := Status / 100. Either bar missing:
+  // nothing (the HUD's own layout may leave them out).
+  void SetExp();
+  void UpdateStatus();
   // Opponent's bar := `healthValue` (0..1: the caller passes health / starting health).
   void SetEnemyHealth(float healthValue);
 
@@ -53,6 +57,8 @@ class UIManager : public Component {
   Ref<Text> _levelTextField;        // scene data: the level number
   Ref<CustomSlider> _healthSlider;  // scene data: the hero's health bar, fill 0..1
   Ref<CustomSlider> _armorSlider;   // scene data: the hero's armor bar
+  Ref<CustomSlider> _expSlider;     // scene data, optional: the experience bar
+  Ref<CustomSlider> _statusSlider;  // scene data, optional: the good/evil gauge as a bar
   Ref<CustomSlider> _enemyHealthSlider;  // scene data: the opponent's bar (fight mode)
   Ref<Image> _enemyIcon;                 // scene data: the opponent's portrait
   std::vector<Sprite> _enemyImages;      // scene data: portraits by the opponent's EnemyIndex
