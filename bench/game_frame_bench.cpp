@@ -75,7 +75,7 @@ struct Result {
 
 Result Measure(int factor) {
   Random::Seed(7);
-  Engine engine(VIGIL_ASSETS_DIR);
+  Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
   AddSystems(engine);
   if (!engine.LoadSceneNow("game")) return {factor, 0, 0, 0, 0};
   for (auto* d : engine.FindObjectsOfType<DistrictController>(true)) d->SetRelativeSize(d->relativeSize() * factor);

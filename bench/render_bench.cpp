@@ -1,14 +1,23 @@
-// Renderer figures for a generated city-like scene under SDL's offscreen driver: draw calls and
-// triangles of a street view with and without static batching, and frame time as a ratio to an
-// empty frame. Prints figures; never fails on a time.
+// Renderer figures under SDL's offscreen driver. The real game scene, populated: draw calls and
+// triangles of the street view (HUD included) at the hero's start and at the busiest spot (where
+// the most districts are active), beside the budget. A city of boxes: draw calls with and without
+// static batching. Frame times as ratios to an empty frame. Prints figures; never fails on a time.
+//   render_bench [--size WxH] [--shots DIR] [benchmark flags]
+// --size: the drawable size of the game views (default 1280x720); --shots: PNGs of them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/GameTypes.h"
+#include "game/city/CityDump.h"
+#include "game/city/DistrictDetector.h"
+#include "game/hero/HeroDump.h"
 #include "platform/Systems.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -125,6 +134,127 @@ void Frame(City& c) {
   glFinish();
 }
 
+// ---- the real game scene ----
+
+constexpr float kFrameDt = 1.f / 60;
+constexpr int kCallBudget = 150;
+constexpr int kTriangleBudget = 300000;
+
+struct GameView {
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<PrefStore> store;
+  ~GameView() {
+    window.reset();
+    engine.reset();
+    Prefs::SetStore(nullptr);
+  }
+  RenderSystem& rs() { return window->renderer(); }
+  // Game frames without drawing (filling the districts).
+  void Run(double seconds) {
+    rs().SetDrawing(false);
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      Input::BeginFrame();
+      window->PumpEvents();
+      engine->Frame(kFrameDt);
+    }
+    rs().SetDrawing(true);
+  }
+};
+
+int gViewWidth = 1280, gViewHeight = 720;
+std::string gShotsDir;
+
+std::unique_ptr<GameView> OpenGame() {
+  auto v = std::make_unique<GameView>();
+  v->store = PrefStore::OpenInMemory();
+  Prefs::SetStore(v->store.get());
+  Random::Seed(7);
+  v->engine = std::make_unique<Engine>(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  AddSystems(*v->engine);
+  WindowOptions o;
+  o.width = gViewWidth;
+  o.height = gViewHeight;
+  o.offscreen = true;
+  o.vsync = false;
+  o.fpsCap = 0;
+  std::string err;
+  v->window = Window::Create(*v->engine, o, err);
+  if (!v->window || !v->engine->LoadSceneNow("game")) {
+    std::fprintf(stderr, "render_bench: cannot open the game scene %s\n", err.c_str());
+    std::exit(1);
+  }
+  return v;
+}
+
+int ActiveDistricts(Engine& e) { return CityDump(e)["activeDistricts"].get<int>(); }
+
+// Detector centres and the midpoints of every pair: the one where the most districts switch on
+// (the game frame bench's spot).
+Vec3 BusiestSpot(GameView& v) {
+  std::vector<Vec3> centres;
+  for (auto* d : v.engine->FindObjectsOfType<DistrictDetector>(true))
+    centres.push_back(d->transform().position());
+  std::vector<Vec3> candidates = centres;
+  for (size_t i = 0; i < centres.size(); ++i) {
+    for (size_t j = i + 1; j < centres.size(); ++j)
+      candidates.push_back((centres[i] + centres[j]) * 0.5f);
+  }
+  Vec3 best(0);
+  int bestCount = -1;
+  std::string err;
+  for (Vec3 c : candidates) {
+    c.y = 0.2f;
+    TeleportHero(c, err);
+    v.Run(0.1);
+    int n = ActiveDistricts(*v.engine);
+    if (n > bestCount) {
+      bestCount = n;
+      best = c;
+    }
+  }
+  return best;
+}
+
+// Draws one frame of the view as it stands and prints its figures beside the budget.
+bool PrintView(GameView& v, const char* label) {
+  Input::BeginFrame();
+  v.window->PumpEvents();
+  v.engine->Frame(kFrameDt);
+  glFinish();
+  const RenderSystem::Stats& s = v.rs().stats();
+  auto city = CityDump(*v.engine);
+  bool within = s.drawCalls <= kCallBudget && s.triangles <= kTriangleBudget;
+  std::printf(
+      "game %-8s %dx%d: %2d districts, %3d walkers, %2d cars | %4d draw calls (%d interface; "
+      "goal <= %d), %6d triangles (goal <= %d), %d renderers drawn, %d culled: %s\n",
+      label, v.rs().screenWidth(), v.rs().screenHeight(), city["activeDistricts"].get<int>(),
+      city["walkers"].get<int>(), city["cars"].get<int>(), s.drawCalls, s.uiDrawCalls,
+      kCallBudget, s.triangles, kTriangleBudget, s.renderersDrawn, s.renderersCulled,
+      within ? "within" : "OVER");
+  if (!gShotsDir.empty()) {
+    v.window->Screenshot(gShotsDir + "/street_" + label + "_" + std::to_string(gViewWidth) + "x" +
+                         std::to_string(gViewHeight) + ".png");
+  }
+  return within;
+}
+
+void PrintGameFigures() {
+  {
+    auto v = OpenGame();
+    v->Run(60);  // the start spot's districts fill
+    PrintView(*v, "start");
+  }
+  auto v = OpenGame();
+  Vec3 spot = BusiestSpot(*v);
+  std::string err;
+  TeleportHero(spot, err);
+  v->Run(90);
+  PrintView(*v, "busiest");
+}
+
+// ---- the city of boxes ----
+
 void PrintFigures() {
   City city = MakeCity(false);
   RenderSystem& rs = city.window->renderer();
@@ -185,8 +315,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   Log::SetEchoInfo(false);
   RegisterAllTypes();
+  // Our own flags first; the rest go to the benchmark library.
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
+        std::sscanf(argv[i + 1], "%dx%d", &gViewWidth, &gViewHeight) == 2) {
+      ++i;
+    } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
+      gShotsDir = argv[++i];
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int restCount = static_cast<int>(rest.size());
+  PrintGameFigures();
   PrintFigures();
-  benchmark::Initialize(&argc, argv);
+  benchmark::Initialize(&restCount, rest.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)init;
   std::string text(reinterpret_cast<const char*>(data), size);
-  vigil::Engine engine(VIGIL_ASSETS_DIR);
+  vigil::Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
   vigil::AddSystems(engine);
   bool ok = engine.LoadSceneFromJson(text, "fuzz.json");
   if (!ok && !engine.objects().empty()) __builtin_trap();

@@ -32,10 +32,20 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr int kAsleepWaitMs = 250;  // longest wait for an event while asleep (quit still works)
 
+std::string ProgramDir(const std::string& programPath) {
+  // Run through PATH, argv[0] has no folder; SDL knows where the program lies.
+  if (char* base = SDL_GetBasePath()) {
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+  }
+  return std::filesystem::path(programPath).parent_path().string();
+}
+
 std::string FindAssets(const LaunchOptions& o, const std::string& programPath) {
   if (!o.assets.empty()) return o.assets;
   std::error_code ec;
-  std::string found = Assets::Locate(std::filesystem::path(programPath).parent_path().string());
+  std::string found = Assets::Locate(ProgramDir(programPath));
   if (found.empty()) found = Assets::Locate(std::filesystem::current_path(ec).string());
   return found;
 }
@@ -95,6 +105,8 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
 
 int RunApp(const LaunchOptions& o, const std::string& programPath) {
   std::string assets = FindAssets(o, programPath);
+  // The build writes the generated city, characters and sounds beside the program.
+  std::string generated = Assets::LocateGenerated(ProgramDir(programPath));
   if (assets.empty()) {
     std::fprintf(stderr, "vigil: cannot find the assets folder; pass --assets DIR\n");
     return 2;
@@ -126,7 +138,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
 
   int status = 0;
   {
-    Engine engine(assets);
+    Engine engine(assets, generated);
     AttachCheckpointOnPause(engine, *store);
     SystemSettings systems;
     systems.audioDevice = !o.headless;

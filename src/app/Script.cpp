@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -39,18 +40,28 @@ bool Tokenize(const std::string& line, std::vector<Token>& out, size_t& badCol) 
   return true;
 }
 
-bool ToNumber(const std::string& s, double& v) {
+enum class NumberRead { Ok, NotANumber, OutOfRange };
+
+// Script numbers end up in floats (axes, degrees, positions) or seconds; one range for all.
+NumberRead ToNumber(const std::string& s, double& v) {
   const char* b = s.data();
   const char* e = b + s.size();
   if (b != e && *b == '+') ++b;
   auto [p, ec] = std::from_chars(b, e, v);
-  return ec == std::errc() && p == e && std::isfinite(v);
+  if (p != e || b == e) return NumberRead::NotANumber;
+  if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+  if (ec != std::errc() || !std::isfinite(v)) return NumberRead::NotANumber;
+  return std::fabs(v) <= static_cast<double>(FLT_MAX) ? NumberRead::Ok : NumberRead::OutOfRange;
 }
 
 nlohmann::json ParseValue(const std::string& s, bool& ok) {
   ok = true;
   double d;
-  if (ToNumber(s, d)) return d;
+  switch (ToNumber(s, d)) {
+    case NumberRead::Ok: return d;
+    case NumberRead::OutOfRange: ok = false; return nullptr;
+    case NumberRead::NotANumber: break;
+  }
   if (s == "true") return true;
   if (s == "false") return false;
   if (s == "null") return nullptr;
@@ -107,8 +118,12 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     c.line = lineNo;
     c.text = line;
     auto number = [&](size_t idx, double& v) {
-      if (!ToNumber(words[idx].text, v)) return fail(words[idx].col, "expected a number, got '" + words[idx].text + "'");
-      return true;
+      switch (ToNumber(words[idx].text, v)) {
+        case NumberRead::Ok: return true;
+        case NumberRead::OutOfRange: return fail(words[idx].col, "number out of range '" + words[idx].text + "'");
+        case NumberRead::NotANumber: break;
+      }
+      return fail(words[idx].col, "expected a number, got '" + words[idx].text + "'");
     };
     switch (c.kind) {
       case K::Wait:
@@ -139,6 +154,10 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
         for (const char* op : kOps) known = known || c.op == op;
         if (!known) return fail(words[2].col, "unknown comparison '" + c.op + "' (use == != < <= > >=)");
         bool ok;
+        double d;
+        if (ToNumber(words[3].text, d) == NumberRead::OutOfRange) {
+          return fail(words[3].col, "number out of range '" + words[3].text + "'");
+        }
         c.value = ParseValue(words[3].text, ok);
         if (!ok) return fail(words[3].col, "malformed value " + words[3].text);
         break;

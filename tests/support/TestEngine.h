@@ -1,5 +1,6 @@
 #pragma once
-// An engine with the fixed set of systems, made the way the game makes its own.
+// An engine made the way the game makes its own: the fixed set of systems and, when it reads an
+// assets folder, the build's generated content (gen/...) beside it.
 #include <string>
 #include <utility>
 
@@ -11,7 +12,8 @@ namespace vigil::test {
 class TestEngine final : public Engine {
  public:
   explicit TestEngine(std::string assetsDir = {}, const SystemSettings& settings = {})
-      : Engine(std::move(assetsDir)) {
+      : Engine(assetsDir,
+               assetsDir.empty() ? std::string() : std::string(VIGIL_GENERATED_ASSETS_DIR)) {
     AddSystems(*this, settings);
   }
 };

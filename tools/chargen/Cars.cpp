@@ -160,6 +160,8 @@ Json CarTemplate(const CarShape& s) {
                {{"center", Arr({0, (s.clearance + s.roof) / 2, 0})},
                 {"size", Arr({s.width, s.roof - s.clearance, s.length})}});
   AddComponent(root, "CarPainterScript", {{"MeshToBePainted", Ref(s.root + "/Body")}});
+  // Body, windows, lamps and wheels in one or two draw calls (the glow quads stay apart).
+  AddComponent(root, "MergedRenderer", {{"lodDistances", Json::array({1000, 1000})}});
 
   Json trim = Material("body_trim", kWhite);
   Json paint = Material("car_paint", Hex(0x8a8f99));

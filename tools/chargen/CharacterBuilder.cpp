@@ -278,6 +278,8 @@ Json BuildCharacter(const Look& l) {
         {{"isTrigger", true}, {"center", Arr({0, 0.9, 0})}, {"radius", 0.32}, {"height", 1.8}});
     AddComponent(root, "Animator", {{"controller", kNpcController}, {"applyRootMotion", false}});
   }
+  // Every opaque part in one or two draw calls, the bones as its palette; coarser far away.
+  AddComponent(root, "MergedRenderer", {{"lodDistances", Json::array({14, 32})}});
   for (const Bone& b : Skeleton()) {
     if (b.parent.empty()) AddChild(root, BuildBone(l, c, l.root, b, extras));
   }

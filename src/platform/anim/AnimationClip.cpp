@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/JsonText.h"
+
 namespace vigil {
 
 using Json = nlohmann::json;
@@ -37,14 +39,15 @@ bool ReadKeyList(const Json& list, const std::string& where, bool rotation, Anim
   }
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& k = list[i];
+    float f[4];
     bool ok = k.is_array() && k.size() == 4;
-    for (size_t c = 0; ok && c < 4; ++c) ok = k[c].is_number() && std::isfinite(k[c].get<double>());
+    for (size_t c = 0; ok && c < 4; ++c) ok = ToFloat(k[c], f[c]);
     if (!ok) {
-      err = where + " key " + std::to_string(i) + ": expected [time, x, y, z] numbers";
+      err = where + " key " + std::to_string(i) + ": expected [time, x, y, z] numbers that fit a float";
       return false;
     }
-    float t = k[0].get<float>();
-    Vec3 v(k[1].get<float>(), k[2].get<float>(), k[3].get<float>());
+    float t = f[0];
+    Vec3 v(f[1], f[2], f[3]);
     if (rotation) {
       clip.AddRotationKey(bone, t, math::Euler(v));
     } else {
@@ -57,8 +60,13 @@ bool ReadKeyList(const Json& list, const std::string& where, bool rotation, Anim
 bool ReadArg(const Json& a, MethodArg& out) {
   if (a.is_null()) return out = std::monostate{}, true;
   if (a.is_boolean()) return out = a.get<bool>(), true;
-  if (a.is_number_integer()) return out = a.get<int>(), true;
-  if (a.is_number()) return out = a.get<float>(), true;
+  std::string rangeErr;
+  if (a.is_number_integer()) {
+    if (!codec::WholeFits<int>(a.get<double>(), rangeErr)) return false;
+    return out = static_cast<int>(a.get<double>()), true;
+  }
+  float f;
+  if (a.is_number()) return ToFloat(a, f) && (out = f, true);
   if (a.is_string()) return out = a.get<std::string>(), true;
   return false;
 }
@@ -95,20 +103,20 @@ bool ReadEvents(const Json& events, const std::string& label, AnimationClip& cli
   for (size_t i = 0; i < events.size(); ++i) {
     const Json& e = events[i];
     const std::string where = label + ": event " + std::to_string(i);
-    if (!e.is_object() || !e.contains("time") || !e["time"].is_number() ||
+    float t = 0;
+    if (!e.is_object() || !e.contains("time") || !ToFloat(e["time"], t) ||
         !e.contains("function") || !e["function"].is_string() ||
         e["function"].get<std::string>().empty()) {
       err = where + ": expected {\"time\": 0..1, \"function\": name}";
       return false;
     }
-    float t = e["time"].get<float>();
     if (!(t >= 0 && t <= 1)) {
       err = where + ": time must be a normalised time 0..1";
       return false;
     }
     MethodArg arg;
     if (e.contains("arg") && !ReadArg(e["arg"], arg)) {
-      err = where + ": 'arg' must be a boolean, number or string";
+      err = where + ": 'arg' must be a boolean, number (that fits) or string";
       return false;
     }
     clip.AddEvent(t, e["function"].get<std::string>(), arg);
@@ -134,11 +142,10 @@ bool ReadRootMotion(const Json& rm, const std::string& label, AnimationClip& cli
     v = Vec3(f[0], f[1], f[2]);
   }
   if (rm.contains("yawSpeed")) {
-    if (!rm["yawSpeed"].is_number()) {
-      err = label + ": rootMotion.yawSpeed must be a number";
+    if (!ToFloat(rm["yawSpeed"], yaw)) {
+      err = label + ": rootMotion.yawSpeed must be a number that fits a float";
       return false;
     }
-    yaw = rm["yawSpeed"].get<float>();
   }
   clip.SetRootMotion(v, yaw);
   return true;
@@ -225,7 +232,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
       return nullptr;
     }
   }
-  if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<double>() > 0)) {
+  float length = 0;
+  if (!j.contains("length") || !ToFloat(j["length"], length) || !(length > 0)) {
     err = label + ": 'length' must be a number of seconds > 0";
     return nullptr;
   }
@@ -235,7 +243,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
     return nullptr;
   }
   auto clip = std::make_shared<AnimationClip>(j.value("name", std::string()),
-                                              j["length"].get<float>(), j.value("loop", false));
+                                              length, j.value("loop", false));
   if (j.contains("bones") && !ReadBones(j["bones"], label, *clip, err)) return nullptr;
   if (j.contains("events") && !ReadEvents(j["events"], label, *clip, err)) return nullptr;
   if (j.contains("rootMotion") && !ReadRootMotion(j["rootMotion"], label, *clip, err))
@@ -246,11 +254,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
 std::shared_ptr<AnimationClip> AnimationClip::FromJsonText(const std::string& text,
                                                            const std::string& label,
                                                            std::string& err) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    err = label + ": not valid JSON";
-    return nullptr;
-  }
+  Json j;
+  if (!ParseJsonText(text, label, j, err)) return nullptr;
   return FromJson(j, label, err);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/StateMachineBehaviour.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace vigil {
@@ -94,10 +95,10 @@ class AnimatorController::Parser {
         const Json& d = p["default"];
         if (out.type == AnimatorParameterType::Bool && d.is_boolean()) {
           out.defaultValue = d.get<bool>() ? 1.f : 0.f;
-        } else if (out.type == AnimatorParameterType::Float && d.is_number()) {
-          out.defaultValue = d.get<float>();
-        } else if (out.type == AnimatorParameterType::Int && d.is_number_integer()) {
-          out.defaultValue = static_cast<float>(d.get<int>());
+        } else if (out.type == AnimatorParameterType::Float && ToFloat(d, out.defaultValue)) {
+        } else if (out.type == AnimatorParameterType::Int && d.is_number_integer() &&
+                   codec::WholeFits<int>(d.get<double>(), err)) {
+          out.defaultValue = static_cast<float>(d.get<double>());
         } else {
           return Fail(err, where + " '" + out.name + "': default does not fit type " + type);
         }
@@ -136,9 +137,8 @@ class AnimatorController::Parser {
       }
     }
     if (s.contains("speed")) {
-      if (!s["speed"].is_number() || !std::isfinite(s["speed"].get<double>()))
-        return Fail(err, where + ": 'speed' must be a number");
-      st.speed = s["speed"].get<float>();
+      if (!ToFloat(s["speed"], st.speed))
+        return Fail(err, where + ": 'speed' must be a number that fits a float");
     }
     if (s.contains("clip") == s.contains("blend"))
       return Fail(err, where + ": give either 'clip' or 'blend'");
@@ -209,12 +209,11 @@ class AnimatorController::Parser {
       return Fail(err, where + ": blend parameter '" + pn + "' is not a float parameter");
     }
     for (const Json& ch : b["children"]) {
+      AnimatorBlendChild c;
       if (!ch.is_object() || !ch.contains("clip") || !ch.contains("threshold") ||
-          !ch["threshold"].is_number()) {
+          !ToFloat(ch["threshold"], c.threshold)) {
         return Fail(err, where + ": a blend child is {\"clip\": name, \"threshold\": number}");
       }
-      AnimatorBlendChild c;
-      c.threshold = ch["threshold"].get<float>();
       if (!Clip(ch["clip"], where, c.clip, err)) return false;
       st.blend.push_back(std::move(c));
     }
@@ -240,9 +239,8 @@ class AnimatorController::Parser {
   bool Number(const Json& t, const char* key, float& v, const std::string& where,
               std::string& err) {
     if (!t.contains(key)) return true;
-    if (!t[key].is_number() || !std::isfinite(t[key].get<double>()))
-      return Fail(err, where + ": '" + key + "' must be a number");
-    v = t[key].get<float>();
+    if (!ToFloat(t[key], v))
+      return Fail(err, where + ": '" + key + "' must be a number that fits a float");
     return true;
   }
 
@@ -331,11 +329,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const std
                                                                        std::string& err,
                                                                        const ClipTable& codeClips,
                                                                        const ClipLoader& loader) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    err = label + ": not valid JSON";
-    return nullptr;
-  }
+  Json j;
+  if (!ParseJsonText(text, label, j, err)) return nullptr;
   auto c = std::make_shared<AnimatorController>();
   try {
     Parser p(*c, label, codeClips, loader);

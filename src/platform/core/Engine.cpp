@@ -32,7 +32,8 @@ double RoutineClock() { return g_current ? g_current->time() : 0; }
 uint64_t RoutineFrame() { return g_current ? g_current->frameCount() : 0; }
 }  // namespace detail
 
-Engine::Engine(std::string assetsDir) : _assets(std::move(assetsDir)) {
+Engine::Engine(std::string assetsDir, std::string generatedDir)
+    : _assets(std::move(assetsDir), std::move(generatedDir)) {
   assert(!g_current && "only one Engine may exist at a time");
   g_current = this;
   if (!_assets.root().empty()) {

@@ -46,8 +46,9 @@ struct LoadedTree;
 
 class Engine {
  public:
-  // `assetsDir` empty: no assets folder (string scenes only; project defaults).
-  explicit Engine(std::string assetsDir = {});
+  // `assetsDir` empty: no assets folder (string scenes only; project defaults). `generatedDir`:
+  // the build's generated content (gen/...), searched before `assetsDir` (see Assets).
+  explicit Engine(std::string assetsDir = {}, std::string generatedDir = {});
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

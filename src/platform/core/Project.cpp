@@ -1,8 +1,11 @@
 #include "platform/core/Project.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/JsonText.h"
 
 namespace vigil {
 
@@ -32,8 +35,9 @@ bool Project::LoadFile(const std::string& path, std::string& err) {
 
 bool Project::LoadJson(const std::string& text, const std::string& label, std::string& err) {
   using nlohmann::json;
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  json j;
+  if (!ParseJsonText(text, label, j, err)) return false;
+  if (!j.is_object()) {
     err = label + ": not a JSON object";
     return false;
   }
@@ -55,10 +59,8 @@ bool Project::LoadJson(const std::string& text, const std::string& label, std::s
     p._layers.fill("");
     for (auto& [k, v] : j["layers"].items()) {
       int idx = -1;
-      try {
-        idx = std::stoi(k);
-      } catch (...) {
-      }
+      auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), idx);
+      if (ec != std::errc() || end != k.data() + k.size()) idx = -1;
       if (idx < 0 || idx > 31 || !v.is_string()) return fail("bad layer entry '" + k + "'");
       p._layers[static_cast<size_t>(idx)] = v.get<std::string>();
     }
@@ -79,14 +81,16 @@ bool Project::LoadJson(const std::string& text, const std::string& label, std::s
   }
   if (j.contains("gravity")) {
     auto& g = j["gravity"];
-    if (!g.is_array() || g.size() != 3 || !g[0].is_number() || !g[1].is_number() || !g[2].is_number()) {
-      return fail("'gravity' must be [x, y, z]");
+    float f[3];
+    if (!g.is_array() || g.size() != 3 || !ToFloat(g[0], f[0]) || !ToFloat(g[1], f[1]) || !ToFloat(g[2], f[2])) {
+      return fail("'gravity' must be [x, y, z], numbers that fit a float");
     }
-    p._gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+    p._gravity = {f[0], f[1], f[2]};
   }
   if (j.contains("fixedStep")) {
-    if (!j["fixedStep"].is_number() || j["fixedStep"].get<float>() <= 0) return fail("'fixedStep' must be > 0");
-    p._fixedStep = j["fixedStep"].get<float>();
+    float step = 0;
+    if (!ToFloat(j["fixedStep"], step) || !(step > 0)) return fail("'fixedStep' must be a number of seconds > 0");
+    p._fixedStep = step;
   }
   if (j.contains("scenes")) {
     if (!j["scenes"].is_array()) return fail("'scenes' must be a list of names");

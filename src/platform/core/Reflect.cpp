@@ -1,5 +1,6 @@
 #include "platform/core/Reflect.h"
 
+#include <cfloat>
 #include <cmath>
 #include <map>
 
@@ -97,6 +98,14 @@ bool Number(const Json& j, double& out, std::string& err) {
   return true;
 }
 
+bool FloatFits(double d, std::string& err) {
+  if (std::fabs(d) > static_cast<double>(FLT_MAX)) {
+    err = "number out of range for a float (at most 3.4e38 either way)";
+    return false;
+  }
+  return true;
+}
+
 bool Floats(const Json& j, float* out, int n, std::string& err) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) {
     err = "expected a list of " + std::to_string(n) + " numbers, got " + KindOf(j);
@@ -104,7 +113,10 @@ bool Floats(const Json& j, float* out, int n, std::string& err) {
   }
   for (int i = 0; i < n; ++i) {
     double d;
-    if (!Number(j[static_cast<size_t>(i)], d, err)) return false;
+    if (!Number(j[static_cast<size_t>(i)], d, err) || !FloatFits(d, err)) {
+      err = "item " + std::to_string(i) + ": " + err;
+      return false;
+    }
     out[i] = static_cast<float>(d);
   }
   return true;

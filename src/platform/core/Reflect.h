@@ -9,7 +9,9 @@
 //
 // A derived class calls its base's Reflect first. Scene loading, Instantiate's copy, scene-bound
 // UI calls, delayed calls by name and load error messages all use this one list.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -95,6 +97,25 @@ namespace codec {
 bool Number(const Json& j, double& out, std::string& err);
 const char* KindOf(const Json& j);
 bool Floats(const Json& j, float* out, int n, std::string& err);
+// False + err unless the finite `d` converts to a float without overflow.
+bool FloatFits(double d, std::string& err);
+// False + err unless `d` is a whole number that integer type I holds.
+template <class I>
+bool WholeFits(double d, std::string& err) {
+  if (d != std::floor(d)) {
+    err = "expected a whole number";
+    return false;
+  }
+  // [lo, 2^digits) is exact in a double even for 64-bit types, unlike the type's own max.
+  const double hi = std::ldexp(1.0, std::numeric_limits<I>::digits);
+  const double lo = std::is_signed_v<I> ? -hi : 0.0;
+  if (d < lo || d >= hi) {
+    err = "number out of range " + std::to_string(std::numeric_limits<I>::min()) + ".." +
+          std::to_string(std::numeric_limits<I>::max());
+    return false;
+  }
+  return true;
+}
 }  // namespace codec
 
 template <>
@@ -117,10 +138,9 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v
     double d;
     if (!codec::Number(j, d, err)) return false;
     if constexpr (std::is_integral_v<V>) {
-      if (d != static_cast<double>(static_cast<long long>(d))) {
-        err = "expected a whole number";
-        return false;
-      }
+      if (!codec::WholeFits<V>(d, err)) return false;
+    } else if (!codec::FloatFits(d, err)) {
+      return false;
     }
     v = static_cast<V>(d);
     return true;
@@ -131,11 +151,14 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
   static constexpr const char* kName = "enumeration value";
   static bool Read(const Json& j, V& v, LoadContext&, std::string& err) {
+    using U = std::underlying_type_t<V>;
     if (!j.is_number_integer()) {
       err = std::string("expected an enumeration number, got ") + codec::KindOf(j);
       return false;
     }
-    v = static_cast<V>(j.get<long long>());
+    double d = j.get<double>();
+    if (!codec::WholeFits<U>(d, err)) return false;
+    v = static_cast<V>(static_cast<U>(d));
     return true;
   }
 };

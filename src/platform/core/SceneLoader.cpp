@@ -3,23 +3,54 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Reflect.h"
 
 namespace vigil {
 
 namespace {
-size_t LineCol(const std::string& text, size_t pos, size_t& col) {
-  size_t line = 1;
-  col = 1;
-  for (size_t i = 0; i < pos && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
+const char* kDefaultName = "GameObject";
+
+std::string NameOf(const Json* obj) {
+  if (obj && obj->is_object()) {
+    auto it = obj->find("name");
+    if (it != obj->end() && it->is_string()) return it->get<std::string>();
   }
-  return line;
+  return kDefaultName;
+}
+
+const Json* Item(const Json* list, const JsonStep& step) {
+  if (!list || !list->is_array() || !step.isIndex || step.index >= list->size()) return nullptr;
+  return &(*list)[step.index];
+}
+
+const Json* Member(const Json* obj, const char* key) {
+  if (!obj || !obj->is_object()) return nullptr;
+  auto it = obj->find(key);
+  return it == obj->end() ? nullptr : &*it;
+}
+
+// Names a fault found while parsing the way the loader names its own: the object path from
+// the part of the file read so far, then the component field. Empty when the fault is not
+// inside an object of the file.
+std::string DescribeScenePath(const Json& doc, const std::vector<JsonStep>& path) {
+  if (path.size() < 2 || path[0].isIndex || path[0].key != "objects" || !path[1].isIndex) return "";
+  const Json* obj = Item(Member(&doc, "objects"), path[1]);
+  std::string objectPath = NameOf(obj);
+  size_t s = 2;
+  while (s + 1 < path.size() && !path[s].isIndex && path[s].key == "children" && path[s + 1].isIndex) {
+    obj = Item(Member(obj, "children"), path[s + 1]);
+    objectPath += "/" + NameOf(obj);
+    s += 2;
+  }
+  std::string where = "object '" + objectPath + "': ";
+  if (s >= path.size()) return where;
+  if (!path[s].isIndex && path[s].key == "components" && s + 2 < path.size() && path[s + 1].isIndex) {
+    const Json* type = Member(Item(Member(obj, "components"), path[s + 1]), "type");
+    std::string typeName = type && type->is_string() ? type->get<std::string>() : "?";
+    return where + "field '" + typeName + "." + JsonPathString(path, s + 2) + "': ";
+  }
+  return where + "field '" + JsonPathString(path, s) + "': ";
 }
 }  // namespace
 
@@ -63,7 +94,7 @@ class SceneLoader::Impl final : public LoadContext {
   }
   static std::string At(const GameObject* go) { return "object '" + go->Path() + "': "; }
 
-  GameObject* Build(const Json& j, GameObject* parent, const std::string& where);
+  GameObject* Build(const Json& j, GameObject* parent, const std::string& parentPath);
   bool AddComponents(const Json& comps, GameObject* go);
   bool Patch(const Json& list, GameObject* root);
   bool ReadTransform(const Json& j, GameObject* go);
@@ -113,8 +144,9 @@ bool SceneLoader::Impl::ReadCommon(const Json& j, GameObject* go) {
   }
   if (j.contains("layer")) {
     const Json& l = j["layer"];
-    if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) {
-      go->SetLayer(l.get<int>());
+    // Read wide: a narrowing read would turn 2^32 into layer 0.
+    if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31) {
+      go->SetLayer(static_cast<int>(l.get<int64_t>()));
     } else if (l.is_string() && _engine.project().LayerIndex(l.get<std::string>()) >= 0) {
       go->SetLayer(_engine.project().LayerIndex(l.get<std::string>()));
     } else {
@@ -176,15 +208,17 @@ bool SceneLoader::Impl::Patch(const Json& list, GameObject* root) {
   return true;
 }
 
-GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const std::string& where) {
+// `parentPath` is the parent's object path (empty for a root), passed down so that building a
+// deep tree does not walk up to the root for every object.
+GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const std::string& parentPath) {
   static const char* kKeys[] = {"name", "id", "tag", "layer", "active", "static",
                                 "transform", "components", "children", "template", "patch"};
   if (!j.is_object()) {
-    Fail(where, "an object must be a JSON object");
+    Fail(parent ? At(parent) : std::string(), "an object must be a JSON object");
     return nullptr;
   }
-  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-  std::string here = (parent ? parent->Path() + "/" : std::string()) + name;
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : kDefaultName;
+  std::string here = (parent ? parentPath + "/" : std::string()) + name;
   for (auto& [k, v] : j.items()) {
     bool known = false;
     for (const char* key : kKeys) known = known || k == key;
@@ -234,8 +268,9 @@ GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const st
       Fail(At(go), "'children' must be a list");
       return nullptr;
     }
+    std::string path = (parent ? parentPath + "/" : std::string()) + go->name();
     for (const Json& cj : ch) {
-      if (!Build(cj, go, At(go))) return nullptr;
+      if (!Build(cj, go, path)) return nullptr;
     }
   }
   return go;
@@ -244,14 +279,14 @@ GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const st
 
 bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::string& err) {
   Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t col;
-    size_t line = LineCol(text, e.byte > 0 ? e.byte - 1 : 0, col);
-    std::string what = e.what();
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    err = _label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
+  JsonError je;
+  if (!ParseJson(text, doc, je)) {
+    std::string where = DescribeScenePath(doc, je.path);
+    if (where.empty()) {
+      err = FormatJsonError(_label, je);
+    } else {
+      err = _label + ":" + std::to_string(je.line) + ":" + std::to_string(je.col) + ": " + where + je.what;
+    }
     return false;
   }
   bool ok = [&] {
@@ -263,7 +298,7 @@ bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::strin
     }
     if (asTemplate && doc["objects"].size() != 1) return Fail("", "a template holds exactly one root object");
     for (const Json& oj : doc["objects"]) {
-      if (!Build(oj, nullptr, "")) return false;
+      if (!Build(oj, nullptr, std::string())) return false;
     }
     for (const Pending& p : _pending) {
       GameObject* go = &p.component->gameObject();

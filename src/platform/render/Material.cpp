@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/render/Texture.h"
 
 namespace vigil {
@@ -122,11 +123,7 @@ bool FieldCodec<MaterialHandle>::Read(const Json& j, MaterialHandle& v, LoadCont
       if (err.empty()) err = "cannot read material '" + path + "'";
       return false;
     }
-    def = Json::parse(text, nullptr, false);
-    if (def.is_discarded()) {
-      err = "material file '" + path + "' is not valid JSON";
-      return false;
-    }
+    if (!ParseJsonText(text, path, def, err)) return false;
     key = "file:" + (e ? e->assets().FullPath(path) : path);
   } else if (j.is_object()) {
     def = j;

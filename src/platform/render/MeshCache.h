@@ -1,9 +1,11 @@
 #pragma once
 // GPU copies of meshes: one vertex array per MeshData, made on first draw and dropped when the
-// mesh is gone or the GL context was replaced. Vertex layout: position, normal, uv, colour.
+// mesh is gone or the GL context was replaced. Vertex layout: position, normal, uv, colour, and
+// for merged meshes (bone index, part slot) as attribute 4.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/MeshData.h"
 #include "platform/render/Gl.h"
@@ -23,7 +25,9 @@ class MeshCache {
   MeshCache& operator=(const MeshCache&) = delete;
 
   // Needs a current GL context. nullptr for an empty mesh.
-  const GpuMesh* Get(const MeshHandle& mesh);
+  // `skin`: one (bone, slot) pair per position, uploaded as attribute 4 (merged meshes); it must
+  // live as long as the mesh does.
+  const GpuMesh* Get(const MeshHandle& mesh, const std::vector<Vec2>* skin = nullptr);
   // Deletes buffers of meshes that no longer exist (call once a frame).
   void Collect();
   // The context is gone: forget every GL name without deleting.
@@ -36,7 +40,7 @@ class MeshCache {
     GpuMesh gpu;
     uint64_t epoch = 0;
   };
-  static void Upload(const MeshData& m, GpuMesh& g);
+  static void Upload(const MeshData& m, const std::vector<Vec2>* skin, GpuMesh& g);
   static void Release(GpuMesh& g);
   std::unordered_map<const MeshData*, Entry> _entries;
 };

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/render/Primitives.h"
 
 namespace vigil {
@@ -21,11 +22,12 @@ bool ReadFlat(const Json& j, const char* key, std::vector<V>& out, std::string& 
   }
   out.resize(a.size() / N);
   for (size_t i = 0; i < a.size(); ++i) {
-    if (!a[i].is_number()) {
-      err = std::string("mesh '") + key + "' item " + std::to_string(i) + " is not a number";
+    float f;
+    if (!ToFloat(a[i], f)) {
+      err = std::string("mesh '") + key + "' item " + std::to_string(i) + " is not a number that fits a float";
       return false;
     }
-    out[i / N][static_cast<int>(i % N)] = a[i].get<float>();
+    out[i / N][static_cast<int>(i % N)] = f;
   }
   return true;
 }
@@ -82,7 +84,8 @@ bool MeshFile::FromJson(const Json& j, MeshData& m, std::string& err) {
     for (const Json& s : sm) {
       if (!s.is_array() || s.size() != 2 || !s[0].is_number_unsigned() ||
           !s[1].is_number_unsigned() ||
-          s[0].get<uint64_t>() + s[1].get<uint64_t>() > m.indices.size() ||
+          s[0].get<uint64_t>() > m.indices.size() ||
+          s[1].get<uint64_t>() > m.indices.size() - s[0].get<uint64_t>() ||
           s[1].get<uint64_t>() % 3 != 0) {
         err = "mesh sub-mesh must be [firstIndex, indexCount] inside the index list";
         return false;
@@ -139,12 +142,9 @@ bool FieldCodec<MeshHandle>::Read(const Json& j, MeshHandle& v, LoadContext& ctx
       if (err.empty()) err = "cannot read mesh '" + s + "'";
       return false;
     }
-    Json doc = Json::parse(text, nullptr, false);
+    Json doc;
+    if (!ParseJsonText(text, s, doc, err)) return false;
     auto m = std::make_shared<MeshData>();
-    if (doc.is_discarded()) {
-      err = "mesh file '" + s + "' is not valid JSON";
-      return false;
-    }
     if (!MeshFile::FromJson(doc, *m, err)) {
       err = s + ": " + err;
       return false;

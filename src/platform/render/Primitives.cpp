@@ -1,5 +1,6 @@
 #include "platform/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vigil {
@@ -133,33 +134,64 @@ MeshHandle Primitives::Box() {
   return mesh;
 }
 
+namespace {
+
+// Segments around and steps per quarter circle for each level of detail (0 is the full shape).
+constexpr int kSphereSegments[3] = {24, 12, 7};
+constexpr int kSphereSteps[3] = {12, 6, 4};
+constexpr int kCapsuleSegments[3] = {20, 10, 7};
+constexpr int kCapsuleSteps[3] = {6, 3, 1};
+constexpr int kCylinderSegments[3] = {20, 10, 7};
+
+MeshHandle MakeSphere(int lod) {
+  std::vector<Vec2> profile;
+  const int steps = kSphereSteps[lod];
+  for (int i = 0; i <= steps; ++i) {
+    float a = -kPi * 0.5f + kPi * static_cast<float>(i) / static_cast<float>(steps);
+    profile.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+  }
+  profile.front().x = profile.back().x = 0;
+  return Lathe("Sphere", profile, kSphereSegments[lod], false);
+}
+
+MeshHandle MakeCapsule(int lod) {
+  std::vector<Vec2> profile = HalfCircle(0.5f, -0.5f, false, kCapsuleSteps[lod]);
+  std::vector<Vec2> top = HalfCircle(0.5f, 0.5f, true, kCapsuleSteps[lod]);
+  profile.insert(profile.end(), top.begin(), top.end());
+  profile.front().x = profile.back().x = 0;
+  return Lathe("Capsule", profile, kCapsuleSegments[lod], false);
+}
+
+MeshHandle MakeCylinder(int lod) {
+  return Lathe("Cylinder", {{0.5f, -1.f}, {0.5f, 1.f}}, kCylinderSegments[lod], true);
+}
+
+}  // namespace
+
 MeshHandle Primitives::Sphere() {
-  static const MeshHandle mesh = [] {
-    std::vector<Vec2> profile;
-    const int steps = 12;
-    for (int i = 0; i <= steps; ++i) {
-      float a = -kPi * 0.5f + kPi * static_cast<float>(i) / steps;
-      profile.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
-    }
-    profile.front().x = profile.back().x = 0;
-    return Lathe("Sphere", profile, 24, false);
-  }();
+  static const MeshHandle mesh = MakeSphere(0);
   return mesh;
 }
 
 MeshHandle Primitives::Capsule() {
-  static const MeshHandle mesh = [] {
-    std::vector<Vec2> profile = HalfCircle(0.5f, -0.5f, false, 6);
-    std::vector<Vec2> top = HalfCircle(0.5f, 0.5f, true, 6);
-    profile.insert(profile.end(), top.begin(), top.end());
-    profile.front().x = profile.back().x = 0;
-    return Lathe("Capsule", profile, 20, false);
-  }();
+  static const MeshHandle mesh = MakeCapsule(0);
   return mesh;
 }
 
 MeshHandle Primitives::Cylinder() {
-  static const MeshHandle mesh = Lathe("Cylinder", {{0.5f, -1.f}, {0.5f, 1.f}}, 20, true);
+  static const MeshHandle mesh = MakeCylinder(0);
+  return mesh;
+}
+
+MeshHandle Primitives::Coarser(const MeshHandle& mesh, int lod) {
+  if (lod <= 0) return mesh;
+  lod = std::min(lod, 2);
+  static const MeshHandle spheres[2] = {MakeSphere(1), MakeSphere(2)};
+  static const MeshHandle capsules[2] = {MakeCapsule(1), MakeCapsule(2)};
+  static const MeshHandle cylinders[2] = {MakeCylinder(1), MakeCylinder(2)};
+  if (mesh == Sphere()) return spheres[lod - 1];
+  if (mesh == Capsule()) return capsules[lod - 1];
+  if (mesh == Cylinder()) return cylinders[lod - 1];
   return mesh;
 }
 

@@ -18,6 +18,9 @@ class Primitives {
   static MeshHandle Quad();      // 1 x 1 in XY, facing -Z (towards a camera looking down +Z)
   // "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad" (case-sensitive); nullptr otherwise.
   static MeshHandle ByName(std::string_view name);
+  // The same shape with fewer facets for level of detail `lod` (1 or 2; 0 gives `mesh` back):
+  // spheres, capsules and cylinders get coarser, anything else is returned as it is.
+  static MeshHandle Coarser(const MeshHandle& mesh, int lod);
 
   // Builders for content code: a box of the given size centred at `center`, appended to `m`.
   static void AppendBox(MeshData& m, const Vec3& center, const Vec3& size,

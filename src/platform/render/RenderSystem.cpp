@@ -13,6 +13,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MergedRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
@@ -27,6 +28,12 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#ifdef SKINNED
+// Merged characters: (bone, part slot) per vertex; bones' world matrices and parts' colours.
+layout(location = 4) in vec2 aSkin;
+uniform mat4 uBones[32];
+uniform vec4 uPartColor[48];
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -35,13 +42,29 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vUnlit;
 void main() {
+  vUnlit = 0.0;
+#ifdef SKINNED
+  mat4 bone = uBones[int(aSkin.x + 0.5)];
+  vec4 part = uPartColor[int(aSkin.y + 0.5)];
+  vec4 w = bone * vec4(aPos, 1.0);
+  vNormal = mat3(bone) * aNormal;
+  // Slot alpha: 1 lit, 2 unlit (lamps merged with the body they sit in), -1 switched off.
+  vColor = vec4(aColor.rgb * part.rgb, aColor.a);
+  vUnlit = part.a > 1.5 ? 1.0 : 0.0;
+#else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
-  vUv = aUv * uTexST.xy + uTexST.zw;
   vColor = aColor;
+#endif
+  vWorld = w.xyz;
+  vUv = aUv * uTexST.xy + uTexST.zw;
   gl_Position = uViewProj * w;
+#ifdef SKINNED
+  // A part that is switched off: all its corners on one point outside the view.
+  if (part.a < 0.0) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+#endif
 }
 )";
 
@@ -51,6 +74,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vUnlit;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -68,7 +92,7 @@ out vec4 fragColor;
 void main() {
   vec4 base = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
   vec3 c;
-  if (uUnlit == 1) {
+  if (uUnlit == 1 || vUnlit > 0.5) {
     c = base.rgb + uEmission;
   } else {
     vec3 n = normalize(vNormal);
@@ -110,6 +134,7 @@ RenderSystem::~RenderSystem() {
   }
   if (_programEpoch == gl::Epoch()) {
     if (_lit) glDeleteProgram(_lit);
+    if (_skinned) glDeleteProgram(_skinned);
     if (_lineVao) glDeleteVertexArrays(1, &_lineVao);
     if (_lineVbo) glDeleteBuffers(1, &_lineVbo);
     if (_lineIbo) glDeleteBuffers(1, &_lineIbo);
@@ -155,7 +180,7 @@ void RenderSystem::RebuildStaticBatches() {
 
 void RenderSystem::ContextLost() {
   _meshes.Forget();
-  _lit = 0;
+  _lit = _skinned = 0;
   _lineVao = _lineVbo = _lineIbo = 0;
   _programEpoch = 0;
   _backBufferValid = false;
@@ -166,22 +191,35 @@ bool RenderSystem::EnsurePrograms() {
   if (_programFailed) return false;
   std::string err;
   _lit = gl::BuildProgram(kLitVertex, kLitFragment, err);
-  if (!_lit) {
+  std::string skinnedVertex = kLitVertex;
+  skinnedVertex.insert(skinnedVertex.find('\n') + 1, "#define SKINNED 1\n");
+  if (_lit) _skinned = gl::BuildProgram(skinnedVertex.c_str(), kLitFragment, err);
+  if (!_lit || !_skinned) {
     Log::Error("renderer: " + err);
     _programFailed = true;
     return false;
   }
-  auto loc = [&](const char* n) { return glGetUniformLocation(_lit, n); };
-  _u = {loc("uModel"),     loc("uViewProj"),   loc("uNormalMat"), loc("uTexST"),
-        loc("uMainTex"),   loc("uColor"),      loc("uEmission"),  loc("uUnlit"),
-        loc("uAmbient"),   loc("uMoonDir"),    loc("uMoonColor"), loc("uPointCount"),
-        loc("uPointPos"),  loc("uPointColor"), loc("uCameraPos"), loc("uFogColor"),
-        loc("uFogDensity")};
+  auto uniforms = [](GLuint prog) {
+    auto loc = [&](const char* n) { return glGetUniformLocation(prog, n); };
+    return Uniforms{loc("uModel"),      loc("uViewProj"),  loc("uNormalMat"),  loc("uTexST"),
+                    loc("uMainTex"),    loc("uColor"),     loc("uEmission"),   loc("uUnlit"),
+                    loc("uAmbient"),    loc("uMoonDir"),   loc("uMoonColor"),  loc("uPointCount"),
+                    loc("uPointPos"),   loc("uPointColor"), loc("uCameraPos"), loc("uFogColor"),
+                    loc("uFogDensity"), loc("uBones"),     loc("uPartColor")};
+  };
+  _litU = uniforms(_lit);
+  _skinnedU = uniforms(_skinned);
+  _u = _litU;
   glGenVertexArrays(1, &_lineVao);
   glGenBuffers(1, &_lineVbo);
   glGenBuffers(1, &_lineIbo);
   _programEpoch = gl::Epoch();
   return true;
+}
+
+void RenderSystem::UseProgram(bool skinned) {
+  glUseProgram(skinned ? _skinned : _lit);
+  _u = skinned ? _skinnedU : _litU;
 }
 
 void RenderSystem::CountDraw(int triangles, bool ui) {
@@ -273,6 +311,33 @@ void RenderSystem::DrawMesh(const MeshRenderer& r, const Mat4& model, bool trans
   }
 }
 
+void RenderSystem::DrawMerged(MergedRenderer& m, float distance) {
+  if (!m.StillValid() && !m.Build()) return;
+  const int level = m.LevelAt(distance);
+  m._lastLevel = level;
+  Mat4 bones[MergedRenderer::kMaxBones];
+  const size_t boneCount = std::min<size_t>(m._bones.size(), MergedRenderer::kMaxBones);
+  for (size_t i = 0; i < boneCount; ++i) {
+    const Transform* b = m._bones[i].get();
+    bones[i] = b ? b->localToWorldMatrix() : Mat4(0);
+  }
+  glUniformMatrix4fv(_u.bones, static_cast<GLsizei>(boneCount), GL_FALSE, &bones[0][0][0]);
+  Vec4 colors[MergedRenderer::kMaxParts];
+  for (MergedRenderer::Group& g : m._groups) {
+    const SkinnedMeshHandle& mesh = m.Level(g, level);
+    const GpuMesh* gpu = _meshes.Get(mesh, &mesh->skin);
+    if (!gpu) continue;
+    const size_t n = m.PartColors(g, colors);
+    glUniform4fv(_u.partColor, static_cast<GLsizei>(n), &colors[0][0]);
+    glBindVertexArray(gpu->vao);
+    SetMaterialUniforms(g.look.get(), Mat4(1));
+    glUniform4f(_u.color, 1, 1, 1, 1);  // each part's colour (and lit or not) is in its slot
+    glUniform1i(_u.unlit, 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
+    CountDraw(static_cast<int>(gpu->indexCount / 3), false);
+  }
+}
+
 void RenderSystem::DrawBatches(const Frustum& frustum) {
   const Mat4 identity(1);
   for (const auto& b : _batcher.batches()) {
@@ -280,19 +345,9 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
     const GpuMesh* g = _meshes.Get(b.mesh);
     if (!g) continue;
     bool bound = false;
-    // Members that dropped out leave gaps; draw the runs of those still in.
-    size_t i = 0;
-    while (i < b.members.size()) {
-      if (!StaticBatcher::MemberValid(b.members[i])) {
-        ++i;
-        continue;
-      }
-      uint32_t first = b.members[i].firstIndex, count = 0;
-      while (i < b.members.size() && StaticBatcher::MemberValid(b.members[i])) {
-        count += b.members[i].indexCount;
-        ++_stats.renderersDrawn;
-        ++i;
-      }
+    uint32_t first = 0, count = 0;  // the run of indices waiting to be drawn
+    auto flush = [&] {
+      if (count == 0) return;
       if (!bound) {
         glBindVertexArray(g->vao);
         SetMaterialUniforms(b.material.get(), identity);
@@ -302,7 +357,27 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
           GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
           reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
       CountDraw(static_cast<int>(count / 3), false);
+      count = 0;
+    };
+    // Chunks outside the view and members that dropped out leave gaps; the runs between them
+    // are drawn.
+    for (const StaticBatcher::Chunk& c : b.chunks) {
+      if (!frustum.Intersects(c.bounds)) {
+        flush();
+        continue;
+      }
+      for (uint32_t i = c.firstMember; i < c.firstMember + c.memberCount; ++i) {
+        const StaticBatcher::Member& m = b.members[i];
+        if (!StaticBatcher::MemberValid(m)) {
+          flush();
+          continue;
+        }
+        if (count == 0) first = m.firstIndex;
+        count += m.indexCount;
+        ++_stats.renderersDrawn;
+      }
     }
+    flush();
     if (bound) ++_stats.batchesDrawn;
   }
 }
@@ -398,6 +473,7 @@ void RenderSystem::DrawDebugLines(const Vec3& camPos) {
 }
 
 void RenderSystem::Render() {
+  if (!_drawing) return;
   uint64_t now = SDL_GetPerformanceCounter();
   if (_lastTicks) {
     _stats.frameMs = static_cast<float>(static_cast<double>(now - _lastTicks) * 1000.0 /
@@ -430,13 +506,14 @@ void RenderSystem::Render() {
     float aspect = static_cast<float>(_width) / static_cast<float>(_height);
     viewProj = cam->viewProjection(aspect);
     Frustum frustum(viewProj);
-    glUseProgram(_lit);
+    UseProgram(false);
     SetFrameUniforms(*cam, viewProj);
     if (_batching && _batchesDirty) RebuildStaticBatches();
     if (_batching) DrawBatches(frustum);
 
     std::vector<LineRenderer*> lines;
     std::vector<std::pair<float, MeshRenderer*>> transparent;
+    std::vector<std::pair<MergedRenderer*, float>> merged;
     Vec3 camPos = cam->transform().position();
     for (auto& ref : _renderers) {
       Renderer* r = ref.get();
@@ -446,13 +523,23 @@ void RenderSystem::Render() {
         r->_visible = true;
         continue;
       }
-      if (!frustum.Intersects(r->bounds())) {
+      // A part of a merged renderer: drawn (and marked visible) by it.
+      if (Renderer* owner = r->_mergedBy.get(); owner && owner->isActiveAndEnabled()) continue;
+      auto* merge = dynamic_cast<MergedRenderer*>(r);
+      if (merge && !merge->_built) merge->Build();
+      const Bounds bounds = r->bounds();
+      if (!frustum.Intersects(bounds)) {
         ++_stats.renderersCulled;
         continue;
       }
       r->_visible = true;
       if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
         lines.push_back(lr);
+        continue;
+      }
+      if (merge) {
+        merged.emplace_back(merge, glm::length(bounds.center - camPos));
+        ++_stats.renderersDrawn;
         continue;
       }
       auto* mr = static_cast<MeshRenderer*>(r);
@@ -465,6 +552,12 @@ void RenderSystem::Render() {
           break;
         }
       }
+    }
+    if (!merged.empty()) {
+      UseProgram(true);
+      SetFrameUniforms(*cam, viewProj);
+      for (auto& [m, distance] : merged) DrawMerged(*m, distance);
+      UseProgram(false);
     }
     DrawLines(lines, camPos);
     if (!transparent.empty()) {

@@ -21,6 +21,7 @@ namespace vigil {
 
 class Renderer;
 class MeshRenderer;
+class MergedRenderer;
 class LineRenderer;
 class Camera;
 class Material;
@@ -64,6 +65,8 @@ class RenderSystem : public EngineSystem {
   void ContextLost();
 
   const Stats& stats() const { return _stats; }
+  // Off: Render does nothing (benches fast-forward a scene without paying for pictures).
+  void SetDrawing(bool on) { _drawing = on; }
   void SetStaticBatching(bool on);
   bool staticBatching() const { return _batching; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
@@ -83,6 +86,8 @@ class RenderSystem : public EngineSystem {
  private:
   struct FrameLights;
   bool EnsurePrograms();
+  void UseProgram(bool skinned);  // the plain or the merged-mesh variant of the lit program
+  void DrawMerged(MergedRenderer& m, float distance);  // distance: camera to its bounds' centre
   void SetFrameUniforms(Camera& cam, const Mat4& viewProj);
   void SetMaterialUniforms(const Material* m, const Mat4& model);
   void DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
@@ -99,17 +104,19 @@ class RenderSystem : public EngineSystem {
   bool _batching = true;
   bool _batchesDirty = true;
   bool _overlay = false;
+  bool _drawing = true;
   bool _backBufferValid = false;
   bool _programFailed = false;
-  GLuint _lit = 0;
+  GLuint _lit = 0, _skinned = 0;
   uint64_t _programEpoch = 0;
   GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;
   Stats _stats;
   uint64_t _lastTicks = 0;
   struct Uniforms {
     GLint model, viewProj, normalMat, texST, mainTex, color, emission, unlit, ambient, moonDir,
-        moonColor, pointCount, pointPos, pointColor, cameraPos, fogColor, fogDensity;
-  } _u{};
+        moonColor, pointCount, pointPos, pointColor, cameraPos, fogColor, fogDensity, bones,
+        partColor;
+  } _u{}, _litU{}, _skinnedU{};
 };
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MergedRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 
@@ -12,6 +13,7 @@ namespace vigil {
 void RegisterRenderTypes() {
   TypeRegistry::Register<Renderer>("Renderer");
   TypeRegistry::Register<MeshRenderer>("MeshRenderer");
+  TypeRegistry::Register<MergedRenderer>("MergedRenderer");
   TypeRegistry::Register<LineRenderer>("LineRenderer");
   TypeRegistry::Register<Camera>("Camera");
   TypeRegistry::Register<Light>("Light");

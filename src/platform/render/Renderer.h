@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
 
@@ -48,10 +49,12 @@ class Renderer : public Component {
  private:
   friend class RenderSystem;
   friend class StaticBatcher;
+  friend class MergedRenderer;
   std::vector<bool> _own;  // slot i already copied for this renderer
   uint32_t _materialStamp = 0;
   bool _visible = false;
   int _registry = -1;  // slot in the render system's list
+  Ref<Renderer> _mergedBy;  // the MergedRenderer that draws this one, if any
   // Static batching: the batch holding this renderer and the stamps it was built with.
   int _batch = -1;
   uint32_t _batchMaterialStamp = 0;

@@ -1,6 +1,8 @@
 #include "platform/render/StaticBatcher.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -34,8 +36,16 @@ void StaticBatcher::Build(const std::vector<MeshRenderer*>& renderers, float cel
   Clear();
   if (cellSize <= 0) cellSize = 64;
   using Key = std::tuple<const Material*, int, int>;
+  struct Entry {
+    MeshRenderer* r;
+    size_t batch;
+    int chunk;
+    uint32_t subMesh;
+  };
+  // First every (renderer, sub-mesh) finds its batch and chunk, then each batch's members are
+  // written chunk by chunk, so that a chunk is one range of the batch's indices.
   std::map<Key, size_t> index;
-  std::vector<std::shared_ptr<MeshData>> meshes;
+  std::vector<Entry> entries;
   for (MeshRenderer* r : renderers) {
     const MeshHandle& mesh = r->mesh();
     if (!r->gameObject().isStatic() || !r->isActiveAndEnabled() || !mesh ||
@@ -44,50 +54,74 @@ void StaticBatcher::Build(const std::vector<MeshRenderer*>& renderers, float cel
     bool transparent = false;
     for (auto& m : r->sharedMaterials()) transparent |= !m || m->transparent;
     if (transparent) continue;
-    const Mat4& world = r->transform().localToWorldMatrix();
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(world)));
     Bounds wb = r->bounds();
     // Cells are centred on the origin, so a small scene around it is one cell.
-    int cx = static_cast<int>(std::floor(wb.center.x / cellSize + 0.5f));
-    int cz = static_cast<int>(std::floor(wb.center.z / cellSize + 0.5f));
-    std::vector<MeshData::SubMesh> subs = mesh->subMeshes;
-    if (subs.empty()) subs.push_back({0, static_cast<uint32_t>(mesh->indices.size())});
-    for (size_t s = 0; s < subs.size(); ++s) {
+    float fx = wb.center.x / cellSize + 0.5f, fz = wb.center.z / cellSize + 0.5f;
+    int cx = static_cast<int>(std::floor(fx)), cz = static_cast<int>(std::floor(fz));
+    const int n = kChunksPerSide;
+    int col = std::clamp(static_cast<int>((fx - static_cast<float>(cx)) * n), 0, n - 1);
+    int row = std::clamp(static_cast<int>((fz - static_cast<float>(cz)) * n), 0, n - 1);
+    int chunk = row * n + (row % 2 ? n - 1 - col : col);  // snake order: neighbours stay adjacent
+    size_t subs = mesh->subMeshes.empty() ? 1 : mesh->subMeshes.size();
+    for (size_t s = 0; s < subs; ++s) {
       const MaterialHandle& mat =
           r->sharedMaterials()[std::min(s, r->sharedMaterials().size() - 1)];
-      Key key{mat.get(), cx, cz};
-      auto [it, fresh] = index.try_emplace(key, _batches.size());
-      if (fresh) {
-        _batches.push_back({mat, nullptr, {}, {}});
-        meshes.push_back(std::make_shared<MeshData>());
-        meshes.back()->name = "StaticBatch";
-      }
-      Batch& b = _batches[it->second];
-      MeshData& out = *meshes[it->second];
-      // Only the vertices this sub-mesh uses are copied, renumbered in first-use order.
-      std::map<uint32_t, uint32_t> remap;
-      Member member{Ref<Renderer>(r), static_cast<uint32_t>(out.indices.size()), 0, r->meshStamp()};
-      for (uint32_t i = subs[s].firstIndex;
-           i < subs[s].firstIndex + subs[s].indexCount && i < mesh->indices.size(); ++i) {
-        uint32_t src = mesh->indices[i];
-        auto [rit, added] = remap.try_emplace(src, static_cast<uint32_t>(out.positions.size()));
-        if (added) {
-          Vec3 p = Vec3(world * Vec4(mesh->positions[src], 1));
-          out.positions.push_back(p);
-          out.normals.push_back(glm::normalize(
-              normalMat * (src < mesh->normals.size() ? mesh->normals[src] : Vec3(0, 1, 0))));
-          out.uvs.push_back(src < mesh->uvs.size() ? mesh->uvs[src] : Vec2(0));
-          out.colors.push_back(src < mesh->colors.size() ? mesh->colors[src] : Vec4(1));
-          b.bounds.Encapsulate(p);
-        }
-        out.indices.push_back(rit->second);
-      }
-      member.indexCount = static_cast<uint32_t>(out.indices.size()) - member.firstIndex;
-      b.members.push_back(member);
+      auto [it, fresh] = index.try_emplace(Key{mat.get(), cx, cz}, _batches.size());
+      if (fresh) _batches.push_back({mat, nullptr, {}, {}, {}});
+      entries.push_back({r, it->second, chunk, static_cast<uint32_t>(s)});
     }
     r->_batch = 0;
     r->_batchMaterialStamp = r->materialStamp();
     r->_batchTransformStamp = r->transform().changeStamp();
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.batch, a.chunk) < std::tie(b.batch, b.chunk);
+  });
+  std::vector<std::shared_ptr<MeshData>> meshes(_batches.size());
+  int lastChunk = -1;
+  size_t lastBatch = SIZE_MAX;
+  for (const Entry& e : entries) {
+    Batch& b = _batches[e.batch];
+    if (!meshes[e.batch]) {
+      meshes[e.batch] = std::make_shared<MeshData>();
+      meshes[e.batch]->name = "StaticBatch";
+    }
+    MeshData& out = *meshes[e.batch];
+    if (e.batch != lastBatch || e.chunk != lastChunk) {
+      b.chunks.push_back({{}, static_cast<uint32_t>(b.members.size()), 0});
+      lastBatch = e.batch;
+      lastChunk = e.chunk;
+    }
+    Chunk& chunk = b.chunks.back();
+    const MeshHandle& mesh = e.r->mesh();
+    const Mat4& world = e.r->transform().localToWorldMatrix();
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(world)));
+    MeshData::SubMesh sub = mesh->subMeshes.empty()
+                                ? MeshData::SubMesh{0, static_cast<uint32_t>(mesh->indices.size())}
+                                : mesh->subMeshes[e.subMesh];
+    // Only the vertices this sub-mesh uses are copied, renumbered in first-use order.
+    std::map<uint32_t, uint32_t> remap;
+    Member member{Ref<Renderer>(e.r), static_cast<uint32_t>(out.indices.size()), 0,
+                  e.r->meshStamp()};
+    for (uint32_t i = sub.firstIndex; i < sub.firstIndex + sub.indexCount && i < mesh->indices.size();
+         ++i) {
+      uint32_t src = mesh->indices[i];
+      auto [rit, added] = remap.try_emplace(src, static_cast<uint32_t>(out.positions.size()));
+      if (added) {
+        Vec3 p = Vec3(world * Vec4(mesh->positions[src], 1));
+        out.positions.push_back(p);
+        out.normals.push_back(glm::normalize(
+            normalMat * (src < mesh->normals.size() ? mesh->normals[src] : Vec3(0, 1, 0))));
+        out.uvs.push_back(src < mesh->uvs.size() ? mesh->uvs[src] : Vec2(0));
+        out.colors.push_back(src < mesh->colors.size() ? mesh->colors[src] : Vec4(1));
+        b.bounds.Encapsulate(p);
+        chunk.bounds.Encapsulate(p);
+      }
+      out.indices.push_back(rit->second);
+    }
+    member.indexCount = static_cast<uint32_t>(out.indices.size()) - member.firstIndex;
+    b.members.push_back(member);
+    ++chunk.memberCount;
   }
   for (size_t i = 0; i < _batches.size(); ++i) _batches[i].mesh = meshes[i];
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Static batching: mesh renderers on static objects (GameObject::isStatic) are merged, per
-// material and per square cell of the ground plane, into world-space meshes drawn with one call
-// each. A member that is later disabled, moved, given another mesh or material (including its
+// material and per square cell of the ground plane, into world-space meshes. Inside a batch the
+// members are ordered by chunk (a quarter of the cell's side, in a snake order), and each chunk
+// is culled on its own: the visible chunks' index ranges are drawn, neighbours in one call. A member that is later disabled, moved, given another mesh or material (including its
 // own copy through Renderer::material()) drops out of its batch and is drawn on its own.
 #include <vector>
 
@@ -22,12 +23,18 @@ class StaticBatcher {
     uint32_t firstIndex = 0, indexCount = 0;
     uint32_t meshStamp = 0;
   };
+  struct Chunk {
+    Bounds bounds;
+    uint32_t firstMember = 0, memberCount = 0;
+  };
   struct Batch {
     MaterialHandle material;
     MeshHandle mesh;  // world space
     Bounds bounds;
     std::vector<Member> members;  // in index order
+    std::vector<Chunk> chunks;    // in member order
   };
+  static constexpr int kChunksPerSide = 4;
 
   // Replaces the batches with ones built from `renderers` (those that qualify). cellSize in
   // world units (> 0).

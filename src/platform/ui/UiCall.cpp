@@ -19,10 +19,14 @@ bool ArgFromJson(const Json& j, MethodArg& out, std::string& err) {
     out = std::monostate{};
   else if (j.is_boolean())
     out = j.get<bool>();
-  else if (j.is_number_integer())
-    out = static_cast<int>(j.get<long long>());
-  else if (j.is_number())
-    out = j.get<float>();
+  else if (j.is_number_integer()) {
+    if (!codec::WholeFits<int>(j.get<double>(), err)) return false;
+    out = static_cast<int>(j.get<double>());
+  } else if (j.is_number()) {
+    double d = j.get<double>();
+    if (!codec::FloatFits(d, err)) return false;
+    out = static_cast<float>(d);
+  }
   else if (j.is_string())
     out = j.get<std::string>();
   else {

@@ -313,7 +313,7 @@ TEST(AnimatorControllerData, MalformedControllersAreRefusedWithAReason) {
     const char* message;
   };
   const Case cases[] = {
-      {"{", "not valid JSON"},
+      {"{", "ctl.json:1:2: syntax error"},
       {R"({"states": []})", "non-empty"},
       {R"({"states": [{"name": "A", "clip": "Missing"}]})", "unknown clip 'Missing'"},
       {R"({"clips": {"C": {"length": 1}}, "states": [{"name": "A", "clip": "C",
@@ -330,6 +330,21 @@ TEST(AnimatorControllerData, MalformedControllersAreRefusedWithAReason) {
       {R"({"clips": {"C": {"length": 1, "bones": {"B": {"rotation": [[0, 1]]}}}},
           "states": [{"name": "A", "clip": "C"}]})",
        "[time, x, y, z]"},
+      // Numbers past what a double or the stored type holds.
+      {R"({"clips": {"C": {"length": 1}},
+          "states": [{"name": "A", "clip": "C", "speed": 1e999}]})",
+       "ctl.json:2:58: field 'states[0].speed': number out of range '1e999'"},
+      {R"({"clips": {"C": {"length": 1}}, "states": [{"name": "A", "clip": "C", "speed": -1e300}]})",
+       "'speed' must be a number that fits a float"},
+      {R"({"clips": {"C": {"length": 1, "bones": {"B": {"position": [[0, 1, 3e38, 4e38]]}}}},
+          "states": [{"name": "A", "clip": "C"}]})",
+       "fit a float"},
+      {R"({"clips": {"C": {"length": 1, "events": [{"time": 0.5, "function": "F", "arg": 3000000000}]}},
+          "states": [{"name": "A", "clip": "C"}]})",
+       "'arg' must be"},
+      {R"({"parameters": [{"name": "I", "type": "int", "default": 10000000000}], "clips": {"C": {"length": 1}},
+          "states": [{"name": "A", "clip": "C"}]})",
+       "default does not fit type int"},
   };
   for (const Case& c : cases) {
     std::string err;

@@ -34,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
                       BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
                       BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"},
-                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name \"Pl\\qay\""}));
+                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name \"Pl\\qay\""},
+                      // Numbers past a double, or past the float they end up in.
+                      BadLine{"wait 1e999", "s.txt:1:6: number out of range '1e999'"},
+                      BadLine{"teleport 0 -1e300 0", "s.txt:1:12: number out of range '-1e300'"},
+                      BadLine{"look 4e38 0", "s.txt:1:6: number out of range '4e38'"},
+                      BadLine{"expect time < 1e999", "s.txt:1:15: number out of range '1e999'"}));
 
 TEST(Script, ParsesCommandsCommentsAndValues) {
   std::vector<ScriptCommand> cmds;

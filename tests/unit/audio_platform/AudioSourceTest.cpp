@@ -183,14 +183,10 @@ TEST_F(AudioFiles, SceneSourceLoadsItsWavAndPlaysOnAwake) {
 namespace vigil::test {
 namespace {
 
-// The build writes the synthesised sounds into assets/gen/, so the game finds them by plain
-// asset paths ("gen/sounds/Punch1.wav").
+// The build writes the synthesised sounds into its own generated assets, where the game finds
+// them by plain asset paths ("gen/sounds/Punch1.wav").
 TEST(GeneratedSounds, LoadByTheirAssetPaths) {
-  const std::string root = VIGIL_ASSETS_DIR;
-  if (!fs::exists(fs::path(root) / "gen" / "sounds" / "Click.wav")) {
-    GTEST_SKIP() << "assets/gen not built yet (build the 'sounds' target)";
-  }
-  TestEngine engine(root);
+  TestEngine engine(VIGIL_ASSETS_DIR);
   auto& audio = engine.System<AudioSystem>();
   for (const char* path : {"gen/sounds/Click.wav", "gen/sounds/Punch1.wav", "gen/music/Game.wav"}) {
     auto clip = audio.LoadClip(path);

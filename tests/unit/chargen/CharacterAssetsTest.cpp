@@ -1,4 +1,4 @@
-// The generated characters (assets/gen/characters, made by the chargen_run build step) as the
+// The generated characters (gen/characters, made by the chargen_run build step) as the
 // game loads them: every template loads cleanly and has the skeleton, the ragdoll, the hit
 // volumes and the hero's extra objects by their documented names; the animator controllers
 // carry every parameter the game code sets and reach the states it expects; ground locomotion

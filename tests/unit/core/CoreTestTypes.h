@@ -35,6 +35,7 @@ class Recorder : public Component {
         .Field("label", &Recorder::label)
         .Field("list", &Recorder::list)
         .Field("model", &Recorder::model)
+        .Field("mode", &Recorder::mode)
         .Method("Ping", &Recorder::Ping);
   }
 
@@ -42,7 +43,9 @@ class Recorder : public Component {
 
   Ref<GameObject> target;
   Ref<Recorder> other;
+  enum class Mode : uint8_t { Walk, Run };
   float speed = 1;
+  Mode mode = Mode::Walk;
   int count = 0;
   std::string label;
   std::vector<Ref<Transform>> list;

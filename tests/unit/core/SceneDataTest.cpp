@@ -5,6 +5,7 @@
 
 #include "CoreTestTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "support/TestEngine.h"
@@ -139,8 +140,54 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"objectField", R"({"objects":[{"name":"A","colour":1}]})", "object 'A': unknown field 'colour'"},
         BadCase{"missingTemplate", R"({"objects":[{"template":"templates/none.json","name":"T"}]})",
                 "object 'T': template 'templates/none.json'"},
-        BadCase{"notObjects", R"([1,2,3])", "expected an object with an \"objects\" list"}),
+        BadCase{"notObjects", R"([1,2,3])", "expected an object with an \"objects\" list"},
+        // Numbers a double cannot hold are refused by the parser, which still names the field
+        // from what it has read; those a double holds but the field's type does not, by the field.
+        BadCase{"pastDouble", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Recorder","speed":1e999}]}]}]})",
+                "bad.json:1:90: object 'A/B': field 'Recorder.speed': number out of range '1e999'"},
+        BadCase{"pastDoubleInTransform", R"({"objects":[{"name":"A","transform":{"position":[0,-1e400,0]}}]})",
+                "object 'A': field 'transform.position[1]': number out of range '-1e400'"},
+        BadCase{"pastDoubleInPatch", R"({"objects":[{"template":"templates/thug_0.json","patch":[{"path":"x","layer":1e999}]}]})",
+                "object 'GameObject': field 'patch[0].layer': number out of range"},
+        BadCase{"pastFloat", R"({"objects":[{"name":"A","components":[{"type":"Recorder","speed":-1e300}]}]})",
+                "object 'A': field 'Recorder.speed': number out of range for a float"},
+        BadCase{"pastFloatInTransform", R"({"objects":[{"name":"A","transform":{"scale":[1,1,4e38]}}]})",
+                "object 'A': transform.scale: item 2: number out of range for a float"},
+        BadCase{"pastInt", R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":1e300}]}]})",
+                "field 'Recorder.count': number out of range -2147483648..2147483647"},
+        BadCase{"pastIntByOne", R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":2147483648}]}]})",
+                "field 'Recorder.count': number out of range"},
+        BadCase{"pastEnum", R"({"objects":[{"name":"A","components":[{"type":"Recorder","mode":256}]}]})",
+                "field 'Recorder.mode': number out of range 0..255"},
+        BadCase{"pastEnumUnsigned", R"({"objects":[{"name":"A","components":[{"type":"Recorder","mode":18446744073709551615}]}]})",
+                "field 'Recorder.mode': number out of range"},
+        BadCase{"pastLayer", R"({"objects":[{"name":"A","layer":4294967296}]})", "object 'A': 'layer' must be 0..31"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A chain of objects `levels` deep, each the only child of the one before.
+std::string Chain(int levels) {
+  std::string s = R"({"objects":[)";
+  for (int i = 0; i < levels; ++i) s += R"({"name":"N","children":[)" + std::string(i + 1 < levels ? "" : "\n");
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s + "]}";
+}
+
+TEST_F(SceneData, NestingPastTheLimitIsRefusedAtItsLineBeforeAnythingIsBuilt) {
+  // The file's own list and object take two levels, each object two more.
+  const int deepest = (kMaxJsonDepth - 2) / 2;
+  ASSERT_TRUE(engine.LoadSceneFromJson(Chain(deepest), "deep.json"));
+  EXPECT_EQ(engine.Find("N")->transform().childCount(), 1);
+  Log::ClearRing();
+  EXPECT_FALSE(engine.LoadSceneFromJson(Chain(deepest + 1), "deeper.json"));
+  EXPECT_TRUE(Log::Contains("deeper.json:1:")) << Log::Recent(1).back();
+  // Far past the limit (this used to overflow the stack): refused as fast, named by its line.
+  EXPECT_FALSE(engine.LoadSceneFromJson(Chain(100000), "deepest.json"));
+  EXPECT_TRUE(Log::Contains("deepest.json:1:")) << Log::Recent(1).back();
+  EXPECT_TRUE(Log::Contains("nest deeper than 128 levels"));
+  EXPECT_FALSE(engine.LoadSceneFromJson("{\"objects\":[\n" + std::string(200, '[') + "\"]]]\"", "lists.json"));
+  EXPECT_TRUE(Log::Contains("lists.json:2:127: lists and objects nest deeper"));
+  EXPECT_EQ(engine.activeSceneName(), "deep.json");
+}
 
 TEST_F(SceneData, SceneFilesLoadByIndexAndName) {
   ASSERT_TRUE(engine.LoadSceneNow(0));

@@ -143,7 +143,9 @@ TEST_F(PointerTest, ABoundCallToAnUnknownOperationIsALoadError) {
         Case{"\"component\": \"Recorder\", \"call\": \"SetFly\"",
              "\"component\": \"Nope\", \"call\": \"SetFly\"", "unknown component type 'Nope'"},
         Case{"{\"ref\": \"Hero\"}", "{\"ref\": \"Nobody\"}", "Nobody"},
-        Case{", \"arg\": true", "", "needs an 'arg'"}}) {
+        Case{", \"arg\": true", "", "needs an 'arg'"},
+        Case{"\"arg\": true", "\"arg\": -1e300", "number out of range for a float"},
+        Case{"\"arg\": true", "\"arg\": 3000000000", "number out of range -2147483648..2147483647"}}) {
     SCOPED_TRACE(c.message);
     std::string scene = kBound;
     scene.replace(scene.find(c.from), std::string(c.from).size(), c.to);
