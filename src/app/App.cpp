@@ -143,6 +143,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     SystemSettings systems;
     systems.audioDevice = !o.headless;
     systems.ads.instant = o.headless;
+    systems.ads.lockstep = o.headless;
     AddSystems(engine, systems);
     if (o.debugDraw) {
       DebugLines::Get().SetEnabled(true);

@@ -1,9 +1,11 @@
 #include "app/StateDump.h"
 
 #include "game/GameState.h"
+#include "platform/SimulationHash.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/StateHash.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vigil {
@@ -19,7 +21,13 @@ nlohmann::json BuildStateDump(const Engine& engine) {
     j["ui"]["texts"] = ui->DumpTexts();
     j["ui"]["buttons"] = ui->DumpButtons();
   }
-  if (auto* audio = engine.GetSystem<AudioSystem>()) j["audio"] = {{"playing", audio->PlayingObjectNames()}};
+  if (auto* audio = engine.GetSystem<AudioSystem>())
+    j["audio"] = {{"playing", audio->PlayingObjectNames()}};
+  const SimulationHash sim = SimulationHash::Of(engine);
+  j["hash"] = StateHash::Hex(sim.combined());
+  for (size_t i = 0; i < sim.parts.size(); ++i) {
+    j["hashes"][std::string(SimulationHash::kCategories[i])] = StateHash::Hex(sim.parts[i]);
+  }
   j["log"] = Log::Recent(50);
   return j;
 }

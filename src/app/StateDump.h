@@ -3,6 +3,8 @@
 
 namespace vigil {
 class Engine;
-// The observable state as one JSON object: scene, time, timeScale, log, and the game's keys.
+// The observable state as one JSON object: scene, time, timeScale, log, the game's keys, and
+// "hash" (16 hex digits: a digest of the simulated state) with "hashes" (the same per category:
+// transforms, bodies, agents, animators, prefs; see platform/SimulationHash.h).
 nlohmann::json BuildStateDump(const Engine& engine);
 }  // namespace vigil

@@ -1,8 +1,10 @@
 #include "game/GameState.h"
 
 #include "game/city/CityDump.h"
+#include "game/city/Palette.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
+#include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vigil {
@@ -29,6 +31,11 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
                    {"RestartQuest", Prefs::GetInt("RestartQuest", 0)},
                    {"MusicVolume", Prefs::GetFloat("MusicVolume", 1)},
                    {"SoundVolume", Prefs::GetFloat("SoundVolume", 1)}};
+}
+
+void BeginFreshRun(uint64_t seed) {
+  Random::Seed(seed);
+  Palette::ClearRandomColorsList();
 }
 
 }  // namespace vigil

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace vigil {
@@ -6,4 +7,9 @@ class Engine;
 // Adds the game's observable state to a state dump: "stats" (every stored hero stat by its
 // key), "prefs" (the other stored keys) and the keys of the subsystems that exist.
 void AddGameState(const Engine& engine, nlohmann::json& dump);
+
+// Seeds the random source and puts back what the game keeps for the whole app run (the colours
+// the palette has handed out), so that a run started in a process that already played one plays
+// exactly as the first did. For tests and benchmarks that run the game scene more than once.
+void BeginFreshRun(uint64_t seed);
 }  // namespace vigil

@@ -10,6 +10,7 @@
 #include "game/hero/Water.h"
 #include "game/hero/WingsBehaviour.h"
 #include "game/hero/WingsController.h"
+#include "game/hero/WorldBoundsRescue.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/Reflect.h"
 
@@ -25,6 +26,7 @@ void RegisterHeroTypes() {
   TypeRegistry::Register<Water>("Water");
   TypeRegistry::Register<ScoreManager>("ScoreManager");
   TypeRegistry::Register<HeroKeyboardControls>("HeroKeyboardControls");
+  TypeRegistry::Register<WorldBoundsRescue>("WorldBoundsRescue");
   StateMachineBehaviour::Register<WingsBehaviour>("WingsBehaviour");
 }
 

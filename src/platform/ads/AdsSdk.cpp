@@ -86,7 +86,12 @@ void AdsSdk::Tick(double nowSeconds, bool online) {
   _online = online;
   const uint64_t seq = ++_tickSeq;
   _wake.notify_all();
-  _caughtUp.wait_for(lk, kCatchUpWait, [&] { return _doneSeq >= seq || _stop; });
+  auto caughtUp = [&] { return _doneSeq >= seq || _stop; };
+  if (_settings.lockstep) {
+    _caughtUp.wait(lk, caughtUp);
+  } else {
+    _caughtUp.wait_for(lk, kCatchUpWait, caughtUp);
+  }
 }
 
 void AdsSdk::Post(AdNotice n) {

@@ -58,6 +58,9 @@ class AdsSdk {
     double rewardAmount = 1;
     std::string rewardName = "reward";
     bool instant = false;  // headless: a shown advert completes at once
+    // Headless: Tick always waits for the SDK thread, however long it is starved, so notices
+    // land on the same frame in every run with the same input.
+    bool lockstep = false;
   };
 
   explicit AdsSdk(Settings s);
@@ -77,7 +80,8 @@ class AdsSdk {
   AdOverlay Overlay() const;
 
   // The owner's clock and the device's reachability; wakes the SDK thread and waits (a few
-  // milliseconds at most) until it has caught up, so this frame's notices are queued.
+  // milliseconds at most; without limit in lockstep) until it has caught up, so this frame's
+  // notices are queued.
   void Tick(double nowSeconds, bool online);
   // Queues a notice for the main thread. Called by the SDK's thread.
   void Post(AdNotice n);
