@@ -154,6 +154,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     if (windowed) {
       WindowOptions wo;
       wo.offscreen = o.headless;
+      wo.width = o.windowWidth;
+      wo.height = o.windowHeight;
       wo.fpsCap = o.headless ? 0 : 60;
       wo.vsync = !o.headless;
       window = Window::Create(engine, wo, err);

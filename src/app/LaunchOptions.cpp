@@ -21,6 +21,7 @@ std::string LaunchUsage() {
          "  --script FILE        play an input script\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
+         "  --window WxH         window size in screen points (default 1280x720)\n"
          "  --assets DIR         the assets folder\n"
          "  --help               this text\n";
 }
@@ -110,6 +111,17 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.screenshot) || !ParentFolderExists(a, o.screenshot, err)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+    } else if (a == "--window") {
+      if (!value(v)) return false;
+      uint64_t w = 0, h = 0;
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 8192 || h > 8192) {
+        err = "--window needs WIDTHxHEIGHT, each 64 to 8192, got '" + v + "'";
+        return false;
+      }
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else {

@@ -20,6 +20,7 @@ struct LaunchOptions {
   std::string script;
   bool fps = false;
   bool debugDraw = false;
+  int windowWidth = 1280, windowHeight = 720;  // --window WxH, screen points
   std::string assets;  // the assets folder; found from the program's location when empty
   bool help = false;
 };

@@ -40,6 +40,14 @@ void UIManager::Reflect(ClassBuilder& b) {
 
 void UIManager::Awake() { Instance = this; }
 
+void UIManager::Start() {
+  SetHealth();
+  SetArmor();
+  SetExp();
+  UpdateStatus();
+  SetLevel();
+}
+
 void UIManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }

@@ -25,6 +25,8 @@ class UIManager : public Component {
   static UIManager* Instance;
 
   void Awake() override;
+  // The bars and the level text start from the stored stats.
+  void Start() override;
   void OnDestroy() override;
 
   // Level text := PlayerStats::Level() in decimal.
