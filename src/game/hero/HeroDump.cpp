@@ -25,7 +25,10 @@ nlohmann::json HookDump(const Engine& engine) {
   // The gear is inactive while the hero does not aim, so the search includes inactive objects.
   const Hook* hook = engine.FindObjectOfType<Hook>(true);
   if (!hook) return nullptr;
-  return {{"shooting", hook->isShot()}};
+  const Hook::Aim aim = hook->Aimed();
+  return {{"shooting", hook->isShot()},
+          {"aim", {{"kind", Hook::KindName(aim.kind)}, {"distance", aim.distance}, {"name", aim.name}}},
+          {"last", {{"kind", Hook::KindName(hook->lastKind())}, {"endDistance", hook->lastEndDistance()}}}};
 }
 
 bool TeleportHero(const Vec3& position, std::string& err) {

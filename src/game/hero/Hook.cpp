@@ -58,6 +58,40 @@ bool Hook::CastView(const Transform& cam, RaycastHit& hit) const {
   return false;
 }
 
+const char* Hook::KindName(Kind k) {
+  switch (k) {
+    case Kind::None:
+      return "none";
+    case Kind::Entity:
+      return "entity";
+    case Kind::Pull:
+      return "pull";
+    case Kind::Miss:
+      return "miss";
+  }
+  return "?";
+}
+
+namespace {
+// The living entity a hit belongs to: through a ragdoll bone's body, or through the collider
+// itself for a walker hit on his own capsule (no body of its own).
+LivingEntity* EntityOf(const RaycastHit& hit) {
+  const Transform* owner = hit.rigidbody ? &hit.rigidbody->transform() : hit.transform();
+  return owner ? owner->gameObject().GetComponentInParent<LivingEntity>() : nullptr;
+}
+}  // namespace
+
+Hook::Aim Hook::Aimed() const {
+  const Transform* cam = _camTrns.get();
+  if (!cam) {
+    if (Camera* main = Camera::main()) cam = &main->transform();
+  }
+  RaycastHit hit;
+  if (!cam || !CastView(*cam, hit)) return {};
+  if (const LivingEntity* entity = EntityOf(hit)) return {Kind::Entity, hit.distance, entity->name()};
+  return {Kind::Pull, hit.distance, hit.transform() ? hit.transform()->gameObject().name() : ""};
+}
+
 GameObject* Hook::MakeDragger(const Vec3& position) {
   GameObject* dragger = Engine::Current().CreateObject("Rigidbody dragger");
   dragger->transform().SetPosition(position);
@@ -82,13 +116,13 @@ void Hook::Shot() {
   const Vec3 forward = cam->forward();
   RaycastHit hit;
   if (CastView(*cam, hit)) {
-    Rigidbody* body = hit.rigidbody;
-    // A walker is hit through his own capsule (no body of its own); a ragdoll through a bone.
-    const Transform* hitOwner = body ? &body->transform() : hit.transform();
-    LivingEntity* entity = hitOwner ? hitOwner->gameObject().GetComponentInParent<LivingEntity>() : nullptr;
+    LivingEntity* entity = EntityOf(hit);
     GameObject* dragger = MakeDragger(hit.point);
     if (entity) {
       entity->Die();
+      _kind = Kind::Entity;
+      _bringTo = from;
+      _brought = entity->MainRig();
       dragger->GetComponent<FixedJoint>()->SetConnectedBody(entity->MainRig());
       Tween::Move(dragger->transform(), from, hit.distance / DragSpeed + DragExtraTime, Ease::OutQuad,
                   [self = Ref<Hook>(this)] {
@@ -99,6 +133,8 @@ void Hook::Shot() {
       MovePlayerToPoint(hit.point - forward * PullShortfall);
     }
   } else {
+    _kind = Kind::Miss;
+    _brought = nullptr;
     Invoke("OnCapReturned", MissRopeTime);
     ShowRope(from, cam->position() + forward * PlayerStats::HookRange);
   }
@@ -111,6 +147,9 @@ void Hook::MovePlayerToPoint(const Vec3& target) {
   hero->OnGetHooked(true);
   GameObject* dragger = _currentDragger.get();
   Rigidbody* bone = hero->HookBone();
+  _kind = Kind::Pull;
+  _bringTo = target;
+  _brought = bone;
   if (!bone) {
     Log::Error("Hook on '" + gameObject().Path() + "': the hero has no hook bone to pull");
   } else {
@@ -130,6 +169,9 @@ void Hook::OnPlayerRichedEnd() {
 
 void Hook::OnCapReturned() {
   _isShot = false;
+  _lastKind = _kind;
+  const Rigidbody* brought = _brought.get();
+  _lastEndDistance = brought ? glm::distance(brought->position(), _bringTo) : 0;
   if (GameObject* dragger = _currentDragger.get()) Destroy(dragger);
   _currentDragger = nullptr;
   if (LineRenderer* rope = _lineRend.get()) rope->SetEnabled(false);

@@ -12,6 +12,7 @@
 // time: Shot() during a shot is ignored. Tweens and the delayed call run on game time, so a
 // paused game freezes a shot. Shot() comes from the HUD's hook button and the V key.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -41,6 +42,21 @@ class Hook : public Component {
 
   bool isShot() const { return _isShot; }
 
+  // What a shot would do now (for the state dump and scripts): hit an entity, pull the hero to
+  // scenery, or miss; `distance` along the view (0 for a miss).
+  enum class Kind { None, Entity, Pull, Miss };
+  static const char* KindName(Kind k);
+  struct Aim {
+    Kind kind = Kind::Miss;
+    float distance = 0;
+    std::string name;  // the entity's object, or the hit collider's; empty for a miss
+  };
+  Aim Aimed() const;
+  // The last finished shot: its kind and how far the dragged body (entity) or the hero's hook
+  // bone (pull) ended from where it was brought; Kind::None before the first.
+  Kind lastKind() const { return _lastKind; }
+  float lastEndDistance() const { return _lastEndDistance; }
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -61,6 +77,11 @@ class Hook : public Component {
   Ref<Transform> _trns;
   Ref<GameObject> _currentDragger;
   bool _isShot = false;
+  Kind _kind = Kind::None;  // of the shot in progress
+  Kind _lastKind = Kind::None;
+  float _lastEndDistance = 0;
+  Vec3 _bringTo{0};  // where the shot in progress brings its body (entity) or the hero (pull)
+  Ref<class Rigidbody> _brought;
 };
 
 }  // namespace vigil
