@@ -2,6 +2,7 @@
 
 #include "game/city/CityDump.h"
 #include "game/city/Palette.h"
+#include "game/combat/FightDump.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
 #include "platform/core/Random.h"
@@ -13,6 +14,7 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
   dump["hook"] = HookDump(engine);
   dump["city"] = CityDump(engine);
+  dump["fight"] = FightDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},

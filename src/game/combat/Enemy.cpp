@@ -140,13 +140,19 @@ void Enemy::OnFight(bool fight) {
   if (vigil::FightController* fighter = FightController.get()) fighter->StartFight(fight, Player.get());
   if (Animator* anim = Anim.get()) anim->applyRootMotion = fight;
   if (fight) {
-    if (NavMeshAgent* agent = NavAgent(); agent && agent->isActiveAndEnabled()) agent->SetStopped(true);
+    // The fight's steps are the animation's root motion; a held agent would pin the body to the
+    // walkers' part of the mesh (a hero on the road could never be reached), so it rests off.
+    if (NavMeshAgent* agent = NavAgent(); agent && agent->isActiveAndEnabled()) {
+      agent->SetStopped(true);
+      agent->SetEnabled(false);
+    }
     if (UIManager* hud = UIManager::Instance) hud->SetEnemyHealth(StartingHealth > 0 ? Health / StartingHealth : 0);
     ShowHealthbar(false);
     for (const Ref<Collider>& r : _colls) {
       if (Collider* c = r.get()) c->SetEnabled(false);
     }
   } else {
+    if (NavMeshAgent* agent = NavAgent(); agent && !Dead) agent->SetEnabled(true);
     SetDestination(CurrentDestination.get());
   }
   _isFighting = fight;
