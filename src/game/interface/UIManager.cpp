@@ -21,6 +21,8 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Field("_armorSlider", &UIManager::_armorSlider)
       .Field("_expSlider", &UIManager::_expSlider)
       .Field("_statusSlider", &UIManager::_statusSlider)
+      .Field("_heroIcon", &UIManager::_heroIcon)
+      .Field("_heroImages", &UIManager::_heroImages)
       .Field("_enemyHealthSlider", &UIManager::_enemyHealthSlider)
       .Field("_enemyIcon", &UIManager::_enemyIcon)
       .Field("_enemyImages", &UIManager::_enemyImages)
@@ -93,8 +95,11 @@ void UIManager::SetExp() {
 }
 
 void UIManager::UpdateStatus() {
-  if (CustomSlider* bar = _statusSlider.get())
-    bar->SetValue(static_cast<float>(PlayerStats::Status()) / 100.f);
+  const float status = static_cast<float>(PlayerStats::Status()) / 100.f;
+  if (CustomSlider* bar = _statusSlider.get()) bar->SetValue(status);
+  const size_t portrait = status < 0.5f ? 1 : 0;
+  Image* icon = _heroIcon.get();
+  if (icon && portrait < _heroImages.size()) icon->SetSprite(_heroImages[portrait]);
 }
 
 void UIManager::SetEnemyHealth(float healthValue) {

@@ -36,7 +36,8 @@ class UIManager : public Component {
   // Armor bar := CurrentArmor / Armor (real division).
   void SetArmor();
   // Experience bar := Exp / ExpToNextLevel; status bar := Status / 100. Either bar missing:
-  // nothing (the HUD's own layout may leave them out).
+  // nothing (the HUD's own layout may leave them out). UpdateStatus also shows the hero's
+  // portrait for the status: _heroImages[0] from 50 up, [1] below 50.
   void SetExp();
   void UpdateStatus();
   // Opponent's bar := `healthValue` (0..1: the caller passes health / starting health).
@@ -61,6 +62,8 @@ class UIManager : public Component {
   Ref<CustomSlider> _armorSlider;   // scene data: the hero's armor bar
   Ref<CustomSlider> _expSlider;     // scene data, optional: the experience bar
   Ref<CustomSlider> _statusSlider;  // scene data, optional: the good/evil gauge as a bar
+  Ref<Image> _heroIcon;                  // scene data, optional: the hero's portrait
+  std::vector<Sprite> _heroImages;       // scene data: [0] good (status 50 up), [1] evil
   Ref<CustomSlider> _enemyHealthSlider;  // scene data: the opponent's bar (fight mode)
   Ref<Image> _enemyIcon;                 // scene data: the opponent's portrait
   std::vector<Sprite> _enemyImages;      // scene data: portraits by the opponent's EnemyIndex

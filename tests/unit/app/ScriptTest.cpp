@@ -82,9 +82,11 @@ TEST(LaunchFlags, ParseAndRefuse) {
   LaunchOptions o;
   std::string err;
   ASSERT_TRUE(ParseLaunchOptions({"--headless", "--seconds", "3", "--scene", "game", "--lang", "ru", "--seed", "7",
-                                  "--prefs", "p.db", "--offline"},
+                                  "--prefs", "p.db", "--offline", "--window", "2400x1080"},
                                  o, err));
   EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.windowWidth, 2400);
+  EXPECT_EQ(o.windowHeight, 1080);
   EXPECT_DOUBLE_EQ(o.seconds, 3);
   EXPECT_EQ(o.scene, "game");
   EXPECT_EQ(*o.seed, 7u);
@@ -96,7 +98,10 @@ TEST(LaunchFlags, ParseAndRefuse) {
                         Case{{"--seconds"}, "--seconds needs a value"}, Case{{"--seconds", "x"}, "--seconds needs a number"},
                         Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"},
                         Case{{"--prefs", "--headless"}, "--prefs needs a value"},
-                        Case{{"--screenshot", "--fps"}, "--screenshot needs a value"}}) {
+                        Case{{"--screenshot", "--fps"}, "--screenshot needs a value"},
+                        Case{{"--window", "1280"}, "--window needs WIDTHxHEIGHT"},
+                        Case{{"--window", "0x720"}, "--window needs WIDTHxHEIGHT"},
+                        Case{{"--window", "1280x-720"}, "--window needs WIDTHxHEIGHT"}}) {
     LaunchOptions bad;
     EXPECT_FALSE(ParseLaunchOptions(c.args, bad, err));
     EXPECT_NE(err.find(c.err), std::string::npos) << err;

@@ -45,10 +45,12 @@ class HudModesTest : public ::testing::Test {
       {"name":"HUD","components":[{"type":"UIManager",)" + hudFields + R"(
          "_noFightElements":{"ref":"HUD/NoFight"},"_fightElements":{"ref":"HUD/Fight"},
          "_armorSlider":{"ref":"HUD/Common/Armor"},"_enemyHealthSlider":{"ref":"HUD/Fight/EnemyBar"},
-         "_enemyIcon":{"ref":"HUD/Fight/Portrait"},"_enemyImages":["a.png","b.png"]}],
+         "_enemyIcon":{"ref":"HUD/Fight/Portrait"},"_enemyImages":["a.png","b.png"],
+         "_heroIcon":{"ref":"HUD/Hero"},"_heroImages":["a.png","b.png"]}],
        "children":[
          {"name":"Common","children":[{"name":"Armor","components":[{"type":"Image","imageType":1},{"type":"CustomSlider"}]}]},
          {"name":"Aim","active":false},
+         {"name":"Hero","components":[{"type":"Image"}]},
          {"name":"NoFight"},
          {"name":"Fight","active":false,"children":[
            {"name":"EnemyBar","components":[{"type":"Image","imageType":1},{"type":"CustomSlider"}]},
@@ -119,6 +121,19 @@ TEST_F(HudModesTest, TheOpponentPortraitFollowsTheIndexAndStaysForOneOutOfRange)
     EXPECT_EQ(PortraitShown(), first);
     EXPECT_TRUE(Active("Fight"));
   }
+}
+
+TEST_F(HudModesTest, TheHerosPortraitTurnsEvilBelowHalfStatus) {
+  Load();
+  PlayerStats::SetStatus(50);
+  hud->UpdateStatus();
+  Texture* good = Img("Hero")->sprite().get();
+  PlayerStats::SetStatus(49);
+  hud->UpdateStatus();
+  Texture* evil = Img("Hero")->sprite().get();
+  ASSERT_NE(good, nullptr);
+  ASSERT_NE(evil, nullptr);
+  EXPECT_NE(good, evil);
 }
 
 TEST_F(HudModesTest, BarsReadTheStoredArmorAndTheGivenOpponentHealth) {
