@@ -144,6 +144,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     systems.audioDevice = !o.headless;
     systems.ads.instant = o.headless;
     systems.ads.lockstep = o.headless;
+    systems.screenWidth = o.width;  // the UI's size until a window reports its own
+    systems.screenHeight = o.height;
     AddSystems(engine, systems);
     if (o.debugDraw) {
       DebugLines::Get().SetEnabled(true);
@@ -154,8 +156,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     if (windowed) {
       WindowOptions wo;
       wo.offscreen = o.headless;
-      wo.width = o.windowWidth;
-      wo.height = o.windowHeight;
+      wo.width = o.width;
+      wo.height = o.height;
       wo.fpsCap = o.headless ? 0 : 60;
       wo.vsync = !o.headless;
       window = Window::Create(engine, wo, err);

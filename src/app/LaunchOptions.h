@@ -17,10 +17,10 @@ struct LaunchOptions {
   bool editor = false;
   std::string prefsPath;
   std::string screenshot;
+  int width = 1280, height = 720;  // window (or offscreen picture) size, --size WxH
   std::string script;
   bool fps = false;
   bool debugDraw = false;
-  int windowWidth = 1280, windowHeight = 720;  // --window WxH, screen points
   std::string assets;  // the assets folder; found from the program's location when empty
   bool help = false;
 };

@@ -26,7 +26,7 @@ SimulationHash PlayGameScene() {
   SimulationHash out;
   {
     SystemSettings systems;
-    systems.ads.instant = systems.ads.lockstep = true;
+    systems.ads.instant = systems.ads.lockstep = true;  // as the headless game runs
     TestEngine engine(VIGIL_ASSETS_DIR, systems);
     EXPECT_TRUE(engine.LoadSceneNow("game"));
     for (int frame = 0; frame < 300; ++frame) {

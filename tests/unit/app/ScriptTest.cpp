@@ -82,14 +82,14 @@ TEST(LaunchFlags, ParseAndRefuse) {
   LaunchOptions o;
   std::string err;
   ASSERT_TRUE(ParseLaunchOptions({"--headless", "--seconds", "3", "--scene", "game", "--lang", "ru", "--seed", "7",
-                                  "--prefs", "p.db", "--offline", "--window", "2400x1080"},
+                                  "--prefs", "p.db", "--offline", "--size", "2400x1080"},
                                  o, err));
   EXPECT_TRUE(o.headless);
-  EXPECT_EQ(o.windowWidth, 2400);
-  EXPECT_EQ(o.windowHeight, 1080);
   EXPECT_DOUBLE_EQ(o.seconds, 3);
   EXPECT_EQ(o.scene, "game");
   EXPECT_EQ(*o.seed, 7u);
+  EXPECT_EQ(o.width, 2400);
+  EXPECT_EQ(o.height, 1080);
   struct Case {
     std::vector<std::string> args;
     const char* err;
@@ -99,9 +99,9 @@ TEST(LaunchFlags, ParseAndRefuse) {
                         Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"},
                         Case{{"--prefs", "--headless"}, "--prefs needs a value"},
                         Case{{"--screenshot", "--fps"}, "--screenshot needs a value"},
-                        Case{{"--window", "1280"}, "--window needs WIDTHxHEIGHT"},
-                        Case{{"--window", "0x720"}, "--window needs WIDTHxHEIGHT"},
-                        Case{{"--window", "1280x-720"}, "--window needs WIDTHxHEIGHT"}}) {
+                        Case{{"--size", "2400"}, "--size needs WIDTHxHEIGHT"},
+                        Case{{"--size", "0x0"}, "--size needs WIDTHxHEIGHT"},
+                        Case{{"--size", "99999x1080"}, "--size needs WIDTHxHEIGHT"}}) {
     LaunchOptions bad;
     EXPECT_FALSE(ParseLaunchOptions(c.args, bad, err));
     EXPECT_NE(err.find(c.err), std::string::npos) << err;

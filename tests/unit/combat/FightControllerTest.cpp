@@ -13,6 +13,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 #include "platform/core/GameObject.h"
 #include "support/TestEngine.h"
 
