@@ -143,8 +143,8 @@ Shape Wing(float side) {
   for (int k = 0; k < 4; ++k) {
     const float a = 0.95f - 0.3f * static_cast<float>(k);
     const float len = 0.85f - 0.12f * static_cast<float>(k);
-    f.push_back(Stroke(0.1f, 0.05f - 0.08f * k, 0.1f + len * std::cos(a), 0.05f - 0.08f * k + len * std::sin(a),
-                       0.075f));
+    f.push_back(Stroke(0.1f, 0.05f - 0.08f * k, 0.1f + len * std::cos(a),
+                       0.05f - 0.08f * k + len * std::sin(a), 0.075f));
   }
   Shape s = Union(f);
   return side < 0 ? Mirror(s) : s;
@@ -154,16 +154,18 @@ Shape Wing(float side) {
 
 std::vector<Picture> DrawIcons(int size) {
   std::vector<Picture> out;
-  out.push_back(Glyph("fly", size, Union({Wing(1), Wing(-1), Circle(0, 0.2f, 0.14f),
-                                          Stroke(0, 0.05f, 0, -0.6f, 0.1f)})));
+  out.push_back(
+      Glyph("fly", size,
+            Union({Wing(1), Wing(-1), Circle(0, 0.2f, 0.14f), Stroke(0, 0.05f, 0, -0.6f, 0.1f)})));
   out.push_back(Glyph("aim", size,
                       Union({Ring(0, 0, 0.5f, 0.1f), Stroke(0, 0.3f, 0, 0.78f, 0.05f),
                              Stroke(0, -0.3f, 0, -0.78f, 0.05f), Stroke(0.3f, 0, 0.78f, 0, 0.05f),
                              Stroke(-0.3f, 0, -0.78f, 0, 0.05f), Circle(0, 0, 0.08f)})));
   // Two gloves crossed.
-  out.push_back(Glyph("fight", size,
-                      Union({Stroke(-0.55f, -0.55f, 0.25f, 0.25f, 0.09f), Circle(0.33f, 0.33f, 0.26f),
-                             Stroke(0.55f, -0.55f, -0.25f, 0.25f, 0.09f), Circle(-0.33f, 0.33f, 0.26f)})));
+  out.push_back(
+      Glyph("fight", size,
+            Union({Stroke(-0.55f, -0.55f, 0.25f, 0.25f, 0.09f), Circle(0.33f, 0.33f, 0.26f),
+                   Stroke(0.55f, -0.55f, -0.25f, 0.25f, 0.09f), Circle(-0.33f, 0.33f, 0.26f)})));
   // A grappling hook: eye, shaft and three prongs.
   out.push_back(Glyph("hook", size,
                       Union({Ring(0, 0.68f, 0.14f, 0.08f), Stroke(0, 0.54f, 0, -0.45f, 0.07f),
@@ -173,12 +175,19 @@ std::vector<Picture> DrawIcons(int size) {
                              Polygon({{0.66f, -0.3f}, {0.72f, -0.45f}, {0.5f, -0.45f}})})));
   out.push_back(Glyph("attack", size, Star(9, 0.34f, 0.85f, 0.2f)));
   // A shield with a bar across.
-  const Shape shield = Polygon({{-0.62f, 0.7f}, {-0.62f, 0.05f}, {0, -0.8f}, {0.62f, 0.05f}, {0.62f, 0.7f}});
-  out.push_back(Glyph("block", size,
-                     Union({Minus(shield, Polygon({{-0.45f, 0.55f}, {-0.45f, 0.1f}, {0, -0.55f}, {0.45f, 0.1f}, {0.45f, 0.55f}})),
-                            Stroke(0, 0.45f, 0, -0.35f, 0.08f), Stroke(-0.3f, 0.2f, 0.3f, 0.2f, 0.08f)})));
-  const Shape chevrons = Union({Stroke(-0.05f, 0.5f, -0.5f, 0, 0.1f), Stroke(-0.5f, 0, -0.05f, -0.5f, 0.1f),
-                                Stroke(0.4f, 0.5f, -0.05f, 0, 0.1f), Stroke(-0.05f, 0, 0.4f, -0.5f, 0.1f)});
+  const Shape shield =
+      Polygon({{-0.62f, 0.7f}, {-0.62f, 0.05f}, {0, -0.8f}, {0.62f, 0.05f}, {0.62f, 0.7f}});
+  out.push_back(Glyph(
+      "block", size,
+      Union(
+          {Minus(
+               shield,
+               Polygon(
+                   {{-0.45f, 0.55f}, {-0.45f, 0.1f}, {0, -0.55f}, {0.45f, 0.1f}, {0.45f, 0.55f}})),
+           Stroke(0, 0.45f, 0, -0.35f, 0.08f), Stroke(-0.3f, 0.2f, 0.3f, 0.2f, 0.08f)})));
+  const Shape chevrons =
+      Union({Stroke(-0.05f, 0.5f, -0.5f, 0, 0.1f), Stroke(-0.5f, 0, -0.05f, -0.5f, 0.1f),
+             Stroke(0.4f, 0.5f, -0.05f, 0, 0.1f), Stroke(-0.05f, 0, 0.4f, -0.5f, 0.1f)});
   out.push_back(Glyph("step_left", size, chevrons));
   out.push_back(Glyph("step_right", size, Mirror(chevrons)));
   out.push_back(Glyph("end_fight", size,

@@ -45,10 +45,12 @@ std::string V(const Vec3& v) {
 std::string Stage(const Sitter& s) {
   return R"({"objects":[
     {"name":"Camera","tag":"MainCamera","components":[{"type":"Camera","fieldOfView":24,"nearClipPlane":0.05}]},
-    {"name":"Look","components":[{"type":"RenderSettings","skyColor":)" + V(s.sky) + R"(,
+    {"name":"Look","components":[{"type":"RenderSettings","skyColor":)" +
+         V(s.sky) + R"(,
       "ambientColor":[0.3,0.3,0.36],"fog":false}]},
     {"name":"Key","transform":{"rotation":[20,-30,0]},"components":[{"type":"Light","lightType":0,
-      "color":)" + V(s.key) + R"(,"intensity":1.2}]}]})";
+      "color":)" +
+         V(s.key) + R"(,"intensity":1.2}]}]})";
 }
 
 }  // namespace

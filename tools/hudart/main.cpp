@@ -13,9 +13,12 @@ int main(int argc, char** argv) {
   std::string out, assets, generated;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--out") out = argv[i + 1];
-    else if (flag == "--assets") assets = argv[i + 1];
-    else if (flag == "--generated") generated = argv[i + 1];
+    if (flag == "--out")
+      out = argv[i + 1];
+    else if (flag == "--assets")
+      assets = argv[i + 1];
+    else if (flag == "--generated")
+      generated = argv[i + 1];
   }
   if (out.empty() || assets.empty() || generated.empty()) {
     std::fprintf(stderr, "usage: hudart --out DIR --assets DIR --generated DIR\n");
@@ -23,7 +26,8 @@ int main(int argc, char** argv) {
   }
   std::filesystem::create_directories(out);
   for (const hudart::Picture& p : hudart::DrawIcons(256)) {
-    if (!vigil::ImageFile::WritePng(out + "/icon_" + p.name + ".png", p.size, p.size, p.rgba)) return 1;
+    if (!vigil::ImageFile::WritePng(out + "/icon_" + p.name + ".png", p.size, p.size, p.rgba))
+      return 1;
   }
   std::string err;
   if (!hudart::RenderPortraits(assets, generated, out, 256, err)) {

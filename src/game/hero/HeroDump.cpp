@@ -4,8 +4,8 @@
 
 #include "game/hero/Hook.h"
 #include "game/hero/PlayerControl.h"
-#include "platform/core/Engine.h"
 #include "platform/camera/ThirdPersonOrbitCamera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -26,9 +26,11 @@ nlohmann::json HookDump(const Engine& engine) {
   const Hook* hook = engine.FindObjectOfType<Hook>(true);
   if (!hook) return nullptr;
   const Hook::Aim aim = hook->Aimed();
-  return {{"shooting", hook->isShot()},
-          {"aim", {{"kind", Hook::KindName(aim.kind)}, {"distance", aim.distance}, {"name", aim.name}}},
-          {"last", {{"kind", Hook::KindName(hook->lastKind())}, {"endDistance", hook->lastEndDistance()}}}};
+  return {
+      {"shooting", hook->isShot()},
+      {"aim", {{"kind", Hook::KindName(aim.kind)}, {"distance", aim.distance}, {"name", aim.name}}},
+      {"last",
+       {{"kind", Hook::KindName(hook->lastKind())}, {"endDistance", hook->lastEndDistance()}}}};
 }
 
 bool TeleportHero(const Vec3& position, std::string& err) {

@@ -48,9 +48,9 @@ bool Hook::CastView(const Transform& cam, RaycastHit& hit) const {
   const PlayerControl* hero = PlayerControl::Instance;
   const Transform* heroRoot = hero ? &hero->transform() : nullptr;
   // The camera sits behind the hero, so the view ray may pass through him first.
-  for (const RaycastHit& h : Physics::RaycastAll(cam.position(), cam.forward(),
-                                                 PlayerStats::HookRange, _hookableLayers,
-                                                 QueryTriggers::Ignore)) {
+  for (const RaycastHit& h :
+       Physics::RaycastAll(cam.position(), cam.forward(), PlayerStats::HookRange, _hookableLayers,
+                           QueryTriggers::Ignore)) {
     if (heroRoot && h.transform() && h.transform()->IsChildOf(*heroRoot)) continue;
     hit = h;
     return true;
@@ -88,7 +88,8 @@ Hook::Aim Hook::Aimed() const {
   }
   RaycastHit hit;
   if (!cam || !CastView(*cam, hit)) return {};
-  if (const LivingEntity* entity = EntityOf(hit)) return {Kind::Entity, hit.distance, entity->name()};
+  if (const LivingEntity* entity = EntityOf(hit))
+    return {Kind::Entity, hit.distance, entity->name()};
   return {Kind::Pull, hit.distance, hit.transform() ? hit.transform()->gameObject().name() : ""};
 }
 
@@ -124,8 +125,8 @@ void Hook::Shot() {
       _bringTo = from;
       _brought = entity->MainRig();
       dragger->GetComponent<FixedJoint>()->SetConnectedBody(entity->MainRig());
-      Tween::Move(dragger->transform(), from, hit.distance / DragSpeed + DragExtraTime, Ease::OutQuad,
-                  [self = Ref<Hook>(this)] {
+      Tween::Move(dragger->transform(), from, hit.distance / DragSpeed + DragExtraTime,
+                  Ease::OutQuad, [self = Ref<Hook>(this)] {
                     if (Hook* h = self.get()) h->OnCapReturned();
                   });
       ShowRope(from, hit.point);

@@ -27,9 +27,9 @@ class Transform;
 
 class Hook : public Component {
  public:
-  static constexpr float DragSpeed = 30;    // units / s of an entity's drag, plus DragExtraTime
+  static constexpr float DragSpeed = 30;  // units / s of an entity's drag, plus DragExtraTime
   static constexpr float DragExtraTime = 1;
-  static constexpr float PullSpeed = 15;    // units / s of the hero's pull, plus PullExtraTime
+  static constexpr float PullSpeed = 15;  // units / s of the hero's pull, plus PullExtraTime
   static constexpr float PullExtraTime = 2;
   static constexpr float PullShortfall = 2;  // the pull stops this far short of the hit
   static constexpr float MissRopeTime = 0.3f;

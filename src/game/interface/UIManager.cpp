@@ -4,12 +4,12 @@
 
 #include "game/audio/SoundManager.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/CustomSlider.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "game/interface/CustomSlider.h"
 
 namespace vigil {
 
@@ -91,7 +91,8 @@ void UIManager::SetArmor() {
 
 void UIManager::SetExp() {
   const float whole = PlayerStats::ExpToNextLevel();
-  if (CustomSlider* bar = _expSlider.get()) bar->SetValue(whole > 0 ? PlayerStats::Exp() / whole : 0);
+  if (CustomSlider* bar = _expSlider.get())
+    bar->SetValue(whole > 0 ? PlayerStats::Exp() / whole : 0);
 }
 
 void UIManager::UpdateStatus() {

@@ -57,11 +57,11 @@ class UIManager : public Component {
   static void Reflect(ClassBuilder& b);
 
  private:
-  Ref<Text> _levelTextField;        // scene data: the level number
-  Ref<CustomSlider> _healthSlider;  // scene data: the hero's health bar, fill 0..1
-  Ref<CustomSlider> _armorSlider;   // scene data: the hero's armor bar
-  Ref<CustomSlider> _expSlider;     // scene data, optional: the experience bar
-  Ref<CustomSlider> _statusSlider;  // scene data, optional: the good/evil gauge as a bar
+  Ref<Text> _levelTextField;             // scene data: the level number
+  Ref<CustomSlider> _healthSlider;       // scene data: the hero's health bar, fill 0..1
+  Ref<CustomSlider> _armorSlider;        // scene data: the hero's armor bar
+  Ref<CustomSlider> _expSlider;          // scene data, optional: the experience bar
+  Ref<CustomSlider> _statusSlider;       // scene data, optional: the good/evil gauge as a bar
   Ref<Image> _heroIcon;                  // scene data, optional: the hero's portrait
   std::vector<Sprite> _heroImages;       // scene data: [0] good (status 50 up), [1] evil
   Ref<CustomSlider> _enemyHealthSlider;  // scene data: the opponent's bar (fight mode)

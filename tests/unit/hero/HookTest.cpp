@@ -126,7 +126,8 @@ TEST_F(HookTest, AWallHitPullsTheHeroToTwoUnitsShortAtConstantSpeedWithoutARope)
   EXPECT_LT(glm::distance(dragger->transform().position(), halfway), 0.2f) << "linear pull";
   EXPECT_LT(glm::distance(hips().position(), dragger->transform().position()), 1.0f)
       << "the hero follows the dragger";
-  EXPECT_LT(glm::distance(body().position(), hips().position()), 1.5f) << "his body hangs from the hips";
+  EXPECT_LT(glm::distance(body().position(), hips().position()), 1.5f)
+      << "his body hangs from the hips";
   Run(seconds / 2 - 0.1f);
   EXPECT_TRUE(hook().isShot());
   Run(0.14f);

@@ -34,9 +34,10 @@ TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
     const char* name;
     std::vector<std::string> groups;
   };
-  const std::vector<Mode> modes = {{"normal", {"NoFight/Common", "NoFight/Joystick", "NoFight/AimButton"}},
-                                   {"aiming", {"NoFight/Aim", "NoFight/Joystick", "NoFight/AimButton"}},
-                                   {"fighting", {"Fight"}}};
+  const std::vector<Mode> modes = {
+      {"normal", {"NoFight/Common", "NoFight/Joystick", "NoFight/AimButton"}},
+      {"aiming", {"NoFight/Aim", "NoFight/Joystick", "NoFight/AimButton"}},
+      {"fighting", {"Fight"}}};
   std::unique_ptr<PrefStore> store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
@@ -72,8 +73,8 @@ TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
         EXPECT_GE(std::min(r.width, r.height), minSide) << what;
         for (size_t j = i + 1; j < controls.size(); ++j) {
           const RectTransform::Rect o = controls[j]->GetComponent<RectTransform>()->screenRect();
-          const bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y ||
-                             o.y + o.height <= r.y;
+          const bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x ||
+                             r.y + r.height <= o.y || o.y + o.height <= r.y;
           EXPECT_TRUE(apart) << what << " overlaps " << controls[j]->name();
         }
       }

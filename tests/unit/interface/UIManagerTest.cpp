@@ -42,7 +42,8 @@ class HudModesTest : public ::testing::Test {
     Portrait(assets, "a.png", 10);
     Portrait(assets, "b.png", 200);
     ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[
-      {"name":"HUD","components":[{"type":"UIManager",)" + hudFields + R"(
+      {"name":"HUD","components":[{"type":"UIManager",)" +
+                                             hudFields + R"(
          "_noFightElements":{"ref":"HUD/NoFight"},"_fightElements":{"ref":"HUD/Fight"},
          "_armorSlider":{"ref":"HUD/Common/Armor"},"_enemyHealthSlider":{"ref":"HUD/Fight/EnemyBar"},
          "_enemyIcon":{"ref":"HUD/Fight/Portrait"},"_enemyImages":["a.png","b.png"],
@@ -77,7 +78,8 @@ class HudModesTest : public ::testing::Test {
 
   // The game's project settings beside two portraits of the test's own.
   static std::string WithProject(const TempDir& dir) {
-    std::filesystem::copy_file(std::string(VIGIL_ASSETS_DIR) + "/project.json", dir.File("project.json"));
+    std::filesystem::copy_file(std::string(VIGIL_ASSETS_DIR) + "/project.json",
+                               dir.File("project.json"));
     return dir.path().string();
   }
 
