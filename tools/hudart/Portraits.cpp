@@ -58,7 +58,9 @@ std::string Stage(const Sitter& s) {
 bool RenderPortraits(const std::string& assets, const std::string& generated,
                      const std::string& outDir, int size, std::string& err) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // The GL library stays loaded across the windows, so Mesa is loaded once and never unloaded
+  // under a leak checker that could then no longer name what it still holds.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
     err = std::string("no offscreen video: ") + SDL_GetError();
     return false;
   }
