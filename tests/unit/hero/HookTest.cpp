@@ -18,8 +18,8 @@ namespace {
 // the road and are moved onto the ray before a shot.
 constexpr Vec3 kEye{0, 1.6f, -3};
 
-// A walker hit through the capsule on his root (no body of its own), and an entity whose only
-// collider is a ragdoll bone.
+// A walker hit through the capsule on his root (no body of its own: his bones join the world only
+// when he ragdolls), and a dead one whose fallen body is hit through a ragdoll bone.
 const std::string kTargets = R"(,
   {"name":"Walker","layer":9,"transform":{"position":[0,-60,0]},"components":[
     {"type":"CapsuleCollider","center":[0,0.9,0],"radius":0.3,"height":1.8},{"type":"LivingEntity","Exp":20}],
@@ -63,16 +63,25 @@ class HookTest : public HeroTest {
 
 TEST_F(HookTest, AnEntityHitDiesAtOnceAndItsBodyArrivesAtTheHookDecelerating) {
   // Ray distance 30 (walker's capsule front or the bone's): 30 / 30 + 1 = 2 seconds.
-  for (const char* target : {"Walker", "Ragdoll"}) {
+  struct Case {
+    const char* target;
+    bool deadBefore;  // a body already on the ground: dragged, and not paid for twice
+  };
+  for (const Case& c : {Case{"Walker", false}, Case{"Ragdoll", true}}) {
+    const char* target = c.target;
     SCOPED_TRACE(target);
     LoadAiming();
     PlaceOnView(target, 30.3f);
+    auto& entity = *Obj(target).GetComponent<LivingEntity>();
+    if (c.deadBefore) {
+      entity.Die();
+      Frame();
+    }
     const Vec3 from = hookPos();
     const int civilians = PlayerStats::CivilianKilled();
     hook().Shot();
-    auto& entity = *Obj(target).GetComponent<LivingEntity>();
     EXPECT_TRUE(entity.Dead);
-    EXPECT_EQ(PlayerStats::CivilianKilled(), civilians + 1);
+    EXPECT_EQ(PlayerStats::CivilianKilled(), civilians + (c.deadBefore ? 0 : 1));
     EXPECT_EQ(state(), States::Shooting);
     EXPECT_FALSE(anim().enabled()) << "the pose freezes for the shot";
     EXPECT_EQ(Draggers(), 1);
