@@ -37,7 +37,13 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Method("UpdateStatus", &UIManager::UpdateStatus)
       .Method("SetEnemyHealth", &UIManager::SetEnemyHealth)
       .Method("ShowAimImage", &UIManager::ShowAimImage)
-      .Method("LevelUp", &UIManager::LevelUp);
+      .Method("LevelUp", &UIManager::LevelUp)
+      .Field("_moneyTextField", &UIManager::_moneyTextField)
+      .Field("_hiddenObjectsTextContainer", &UIManager::_hiddenObjectsTextContainer)
+      .Field("_hidObjText", &UIManager::_hidObjText)
+      .Method("SetMoney", &UIManager::SetMoney)
+      .Method("ShowHiddenObjectsText", &UIManager::ShowHiddenObjectsText)
+      .Method("HideHidObjText", &UIManager::HideHidObjText);
 }
 
 void UIManager::Awake() { Instance = this; }
@@ -48,6 +54,7 @@ void UIManager::Start() {
   SetExp();
   UpdateStatus();
   SetLevel();
+  SetMoney();
 }
 
 void UIManager::OnDestroy() {
@@ -127,6 +134,35 @@ void UIManager::LevelUp() {
   SetLevel();
   SoundManager* hub = SoundManager::Instance;
   if (hub && !hub->Play.empty()) hub->Play.Raise(SoundManager::SoundName::LevelUp);
+}
+
+// ---- pickups ----
+
+void UIManager::SetMoney() {
+  Text* label = _moneyTextField.get();
+  if (!label) {
+    Log::Error("UIManager on '" + gameObject().Path() + "': _moneyTextField is not set");
+    return;
+  }
+  label->SetText(std::to_string(PlayerStats::Money()));
+}
+
+void UIManager::ShowHiddenObjectsText() {
+  Text* label = _hidObjText.get();
+  GameObject* holder = _hiddenObjectsTextContainer.get();
+  if (!label || !holder) {
+    Log::Error("UIManager on '" + gameObject().Path() + "': " +
+               (label ? "_hiddenObjectsTextContainer" : "_hidObjText") + " is not set");
+    return;
+  }
+  label->SetText(std::to_string(PlayerStats::HiddenObjectsCollected()) + "/" +
+                 std::to_string(PlayerStats::TotalHidObjCount));
+  holder->SetActive(true);
+  Invoke("HideHidObjText", HidObjTextTime);
+}
+
+void UIManager::HideHidObjText() {
+  if (GameObject* holder = _hiddenObjectsTextContainer.get()) holder->SetActive(false);
 }
 
 }  // namespace vigil

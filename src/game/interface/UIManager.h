@@ -25,7 +25,7 @@ class UIManager : public Component {
   static UIManager* Instance;
 
   void Awake() override;
-  // The bars and the level text start from the stored stats.
+  // Shows the stored level, bars and money as the scene starts.
   void Start() override;
   void OnDestroy() override;
 
@@ -54,6 +54,14 @@ class UIManager : public Component {
   // hub's Play event when a hub exists and something listens.
   void LevelUp();
 
+  // Pickups: money text := PlayerStats::Money() in decimal.
+  void SetMoney();
+  // Hidden-objects counter := "<collected>/20"; shows its holder and hides it again 3 s of game
+  // time later ("HideHidObjText"; a second notice adds a second delayed call).
+  void ShowHiddenObjectsText();
+  void HideHidObjText();
+  static constexpr float HidObjTextTime = 3.0f;  // seconds
+
   static void Reflect(ClassBuilder& b);
 
  private:
@@ -71,6 +79,10 @@ class UIManager : public Component {
   Ref<GameObject> _aimElements;          // scene data: shown while aiming
   Ref<GameObject> _noFightElements;      // scene data: shown outside a fight
   Ref<GameObject> _fightElements;        // scene data: shown during a fight
+  // Pickups' side of the HUD (scene data).
+  Ref<Text> _moneyTextField;                    // the money amount
+  Ref<GameObject> _hiddenObjectsTextContainer;  // holder of the hidden-objects counter notice
+  Ref<Text> _hidObjText;                        // the counter: found/20
 
   void SetGroup(const Ref<GameObject>& group, const char* field, bool active);
   CustomSlider* Bar(const Ref<CustomSlider>& bar, const char* field);
