@@ -324,9 +324,10 @@ void RenderSystem::DrawMesh(const MeshRenderer& r, const Mat4& model, bool trans
   }
 }
 
-bool RenderSystem::SharesDraws(const MeshRenderer& r) {
+bool RenderSystem::SharesDraws(const MeshRenderer& r) const {
   const MeshHandle& m = r.mesh();
-  return m && m->subMeshes.size() <= 1 && !m->positions.empty() &&
+  // Static meshes are the static batcher's (and drawn one by one with batching off).
+  return _sharedDraws && !r.gameObject().isStatic() && m && m->subMeshes.size() <= 1 && !m->positions.empty() &&
          m->positions.size() <= kSharedDrawVertices;
 }
 

@@ -73,6 +73,8 @@ class RenderSystem : public EngineSystem {
   void SetDrawing(bool on) { _drawing = on; }
   void SetStaticBatching(bool on);
   bool staticBatching() const { return _batching; }
+  // Off: small dynamic meshes of one material are drawn one by one (see DrawShared).
+  void SetSharedDraws(bool on) { _sharedDraws = on; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
   void RebuildStaticBatches();
   const StaticBatcher& batcher() const { return _batcher; }
@@ -98,10 +100,10 @@ class RenderSystem : public EngineSystem {
   void DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
   void DrawBatches(const class Frustum& frustum);
   // Small dynamic meshes (lamps' glows, cars' flares, pickups) are drawn together by material:
-  // their vertices, moved to world space here, streamed into one draw. Meshes of one sub-mesh and
-  // at most kSharedDrawVertices vertices qualify.
+  // their vertices, moved to world space here, streamed into one draw. Meshes of dynamic objects
+  // with one sub-mesh and at most kSharedDrawVertices vertices qualify.
   static constexpr size_t kSharedDrawVertices = 256;
-  static bool SharesDraws(const MeshRenderer& r);
+  bool SharesDraws(const MeshRenderer& r) const;
   static const Material* FirstMaterial(const MeshRenderer& r);
   // `run`: renderers that share their first material (one is drawn as it always was).
   void DrawShared(const std::vector<MeshRenderer*>& run, bool transparentPass);
@@ -115,6 +117,7 @@ class RenderSystem : public EngineSystem {
   MeshCache _meshes;
   StaticBatcher _batcher;
   bool _batching = true;
+  bool _sharedDraws = true;
   bool _batchesDirty = true;
   bool _overlay = false;
   bool _drawing = true;
