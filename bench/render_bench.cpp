@@ -233,9 +233,11 @@ bool PrintView(GameView& v, const char* label) {
       kCallBudget, s.triangles, kTriangleBudget, s.renderersDrawn, s.renderersCulled,
       within ? "within" : "OVER");
   std::printf("  calls by kind:");
+  const char* sep = " ";
   for (int k = 0; k < RenderSystem::Stats::kKinds; ++k) {
-    if (s.callsByKind[k] > 0)
-      std::printf(" %s %d,", RenderSystem::Stats::KindName(k), s.callsByKind[k]);
+    if (s.callsByKind[k] == 0) continue;
+    std::printf("%s%s %d", sep, RenderSystem::Stats::KindName(k), s.callsByKind[k]);
+    sep = ", ";
   }
   std::printf("\n");
   if (!gShotsDir.empty()) {
