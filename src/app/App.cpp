@@ -120,6 +120,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   if (o.seed) Random::Seed(*o.seed);
   Device::OverrideLanguage(o.lang);
   Device::ForceOffline(o.offline);
+  Device::ForceOnline(o.online);
   Device::SetEditor(o.editor);
 
   std::unique_ptr<PrefStore> store = PrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
@@ -143,6 +144,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     if (windowed) {
       WindowOptions wo;
       wo.offscreen = o.headless;
+      wo.width = o.width;
+      wo.height = o.height;
       wo.fpsCap = o.headless ? 0 : 60;
       wo.vsync = !o.headless;
       window = Window::Create(engine, wo, err);
@@ -153,7 +156,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
         return 2;
       }
     } else {
-      engine.AddSystem<UiSystem>(engine, 1280, 720);
+      engine.AddSystem<UiSystem>(engine, o.width, o.height);
     }
     if (!engine.LoadSceneNow(o.scene)) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());

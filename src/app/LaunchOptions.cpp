@@ -14,11 +14,13 @@ std::string LaunchUsage() {
          "  --scene menu|game    the scene to start in (default menu)\n"
          "  --lang en|ru         text language instead of the system's\n"
          "  --offline            behave as if there were no internet connection\n"
+         "  --online             behave as if connected, whatever the network routes say\n"
          "  --seed N             seed of the random source\n"
          "  --editor             run as inside the editor\n"
          "  --prefs PATH         the preference store file\n"
          "  --screenshot FILE    write the last frame as a PNG\n"
          "  --script FILE        play an input script\n"
+         "  --size WxH           window size in points (default 1280x720)\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
          "  --assets DIR         the assets folder\n"
@@ -68,6 +70,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       o.headless = true;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--online") {
+      o.online = true;
     } else if (a == "--editor") {
       o.editor = true;
     } else if (a == "--fps") {
@@ -112,6 +116,17 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.script)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      const size_t x = v.find('x');
+      uint64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 8192 || h > 8192) {
+        err = "--size needs WIDTHxHEIGHT, each 64 to 8192, got '" + v + "'";
+        return false;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     } else {
       err = "unknown option '" + a + "'";
       return false;

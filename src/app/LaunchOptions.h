@@ -13,6 +13,7 @@ struct LaunchOptions {
   std::string scene = "menu";
   std::string lang;     // "", "en" or "ru"
   bool offline = false;
+  bool online = false;
   std::optional<uint64_t> seed;
   bool editor = false;
   std::string prefsPath;
@@ -20,6 +21,7 @@ struct LaunchOptions {
   std::string script;
   bool fps = false;
   bool debugDraw = false;
+  int width = 1280, height = 720;  // --size WxH: the window (or offscreen picture) in points
   std::string assets;  // the assets folder; found from the program's location when empty
   bool help = false;
 };

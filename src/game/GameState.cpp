@@ -4,6 +4,8 @@
 #include "game/city/Palette.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/MenuDump.h"
+#include "game/monetisation/AdsDump.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
 
@@ -12,6 +14,8 @@ namespace vigil {
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
   dump["city"] = CityDump(engine);
+  dump["ads"] = AdsDump(engine);
+  dump["menu"] = MenuDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},
