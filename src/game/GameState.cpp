@@ -2,6 +2,7 @@
 
 #include "game/city/CityDump.h"
 #include "game/city/Palette.h"
+#include "game/combat/FightDump.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
 #include "game/interface/MenuDump.h"
@@ -14,6 +15,7 @@ namespace vigil {
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
   dump["city"] = CityDump(engine);
+  dump["fight"] = FightDump();
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
   if (!Prefs::HasStore()) return;

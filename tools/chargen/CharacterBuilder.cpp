@@ -163,7 +163,10 @@ Json Fist(const Look& l, const std::string& root, const std::string& side) {
     AddComponent(o, "FixedJoint",
                  {{"connectedBody", Ref(root + "/" + BonePath(side + "LowerArm"))}});
   }
-  AddComponent(o, "SphereCollider", {{"isTrigger", true}, {"radius", 0.1}});
+  // Sized for the fight distances (1.0 to 1.3 between fighters): a straight arm reaches only
+  // about 0.65 from the body's axis, so the volume reaches on well past the knuckles.
+  AddComponent(o, "SphereCollider",
+               {{"isTrigger", true}, {"center", Arr({0, -0.25, 0})}, {"radius", 0.5}});
   return o;
 }
 

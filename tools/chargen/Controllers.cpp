@@ -82,18 +82,19 @@ void FightStates(Json& states, const std::string& calm) {
       Json::array(
           {To("FightIdle", 0.1, Json::array({Cond("FightMove", "IfNot")})),
            To("StepForward", 0.1, Json::array({Cond("FightMoveDirection", "Greater", 0)}))})));
-  // A finished punch or hit reaction goes back to the stance in a fight, else to `calm`. The
-  // fighter controller attaches its state behaviours to the Punch and HitReaction states in code
-  // (Animator::AddBehaviour), so the assets name none.
+  // A finished punch or hit reaction goes back to the stance in a fight, else to `calm`; leaving
+  // it hands control back to the fighter controller (HitBehaviour, DamageBehaviour).
   for (int i = 0; i < 3; ++i) {
     Json s =
         State("Punch" + std::to_string(i), "Punch" + std::to_string(i),
               Json::array({To("FightIdle", 0.1, inFight, 0.95), To(calm, 0.2, outOfFight, 0.95)}));
+    s["behaviours"] = Json::array({"HitBehaviour"});
     states.push_back(s);
   }
   Json hurt =
       State("HitReaction", "HitReaction",
             Json::array({To("FightIdle", 0.1, inFight, 0.95), To(calm, 0.2, outOfFight, 0.95)}));
+  hurt["behaviours"] = Json::array({"DamageBehaviour"});
   states.push_back(hurt);
   states.push_back(State("Death", "Death"));
 }

@@ -2,7 +2,7 @@
 
 #include "game/city/DistrictEntity.h"
 #include "game/city/DistrictWaypoint.h"
-#include "game/city/FightSource.h"
+#include "game/combat/FightManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -41,7 +41,7 @@ void BaseDistrict::SetWaypointIndices() {
 
 void BaseDistrict::Start() {
   // The subscription lives as long as the district; the event skips it once destroyed.
-  if (FightSource* fights = FightSource::Current) fights->OnFightEvent().Subscribe(this, &BaseDistrict::OnFight);
+  if (FightManager* fights = FightManager::Instance) fights->OnFight.Subscribe(this, &BaseDistrict::OnFight);
   // Waypoints.size() is read on every pass: a subclass may stop early by its own rule.
   for (int i = 0; i < static_cast<int>(Waypoints.size()); ++i) SpawnEntity(i);
 }

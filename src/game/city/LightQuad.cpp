@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
-#include "platform/render/Camera.h"
+#include "game/combat/FightManager.h"
 
 namespace vigil {
 
@@ -13,10 +13,10 @@ void LightQuad::Awake() { _trns = &transform(); }
 
 void LightQuad::Update() {
   Transform* t = _trns.get();
-  Camera* cam = Camera::current();
+  Transform* cam = FightManager::Instance ? FightManager::Instance->CurrentCamTrns() : nullptr;
   if (!t || !cam) return;
   const float roll = t->eulerAngles().z;
-  t->LookAt(cam->transform().position());
+  t->LookAt(cam->position());
   // Looking at the camera puts the quad's back towards it; half a turn shows its face.
   const Vec3 e = t->eulerAngles();
   t->SetEulerAngles({e.x, e.y + 180, roll + _rotationSpeed * Time::deltaTime()});

@@ -2,8 +2,9 @@
 // A flat light sprite (a quad, visible from its -Z side) that keeps turning towards the camera
 // that draws the scene and spins about its facing axis at _rotationSpeed degrees per second of
 // game time. Each Update: read the roll (Euler Z), look at the camera, then set the Euler angles
-// to (x, y + 180, roll + _rotationSpeed x deltaTime). The camera is Camera::current(): the main
-// camera outside fights, the fight camera while it takes over. No camera: nothing happens.
+// to (x, y + 180, roll + _rotationSpeed x deltaTime). The camera is the fight manager's
+// CurrentCamTrns: the main camera outside fights, the fight camera during one. No fight manager
+// or no camera: nothing happens.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

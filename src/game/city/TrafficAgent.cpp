@@ -1,7 +1,7 @@
 #include "game/city/TrafficAgent.h"
 
 #include "game/city/DistrictWaypoint.h"
-#include "game/city/FightSource.h"
+#include "game/combat/FightManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/nav/NavMeshAgent.h"
 
@@ -20,7 +20,7 @@ void TrafficAgent::SetDestination(DistrictWaypoint* waypoint) {
     agent->SetStopped(false);
     agent->SetDestination(waypoint->Position());
   }
-  if (FightSource* fights = FightSource::Current; fights && fights->IsFight()) Stop();
+  if (FightManager* fights = FightManager::Instance; fights && fights->IsFight()) Stop();
 }
 
 void TrafficAgent::Stop() {

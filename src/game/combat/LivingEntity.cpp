@@ -97,9 +97,9 @@ void LivingEntity::Die() {
   Destroy(&gameObject(), BodyLifetime);
 
   PlayerStats::SetExp(PlayerStats::Exp() + Exp);
-  // The HUD's experience bar and status indicator refresh (SetExp, UpdateStatus) join here
-  // when the HUD grows them; the stored values above are already final.
+  if (UIManager::Instance) UIManager::Instance->SetExp();
   SetStatusPoints();
+  if (UIManager::Instance) UIManager::Instance->UpdateStatus();
 
   if (Mayor* mayor = Mayor::Instance) {
     if (GameObject* money = mayor->MoneyPrefab.get()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/audio/SoundManager.h"
+#include "game/combat/FightController.h"
 #include "game/hero/PlayerStats.h"
 #include "game/hero/WingsController.h"
 #include "platform/anim/Animator.h"
@@ -69,6 +70,8 @@ void PlayerControl::Reflect(ClassBuilder& b) {
       .Method("SwitchAim", &PlayerControl::SwitchAim)
       .Method("OnShot", &PlayerControl::OnShot)
       .Method("OnGetHooked", &PlayerControl::OnGetHooked)
+      .Method("SetFight", &PlayerControl::SetFight)
+      .Method("SetHitColliders", &PlayerControl::SetHitColliders)
       .Method("TakeDamage", &PlayerControl::TakeDamage)
       .Method("OnLevelUp", &PlayerControl::OnLevelUp)
       .Method("RestoreHealth", &PlayerControl::RestoreHealth)
@@ -102,6 +105,7 @@ bool PlayerControl::IsLocked(CharacterStates s) {
 
 Rigidbody* PlayerControl::HookBone() const { return _hookBoneRig.get(); }
 Rigidbody* PlayerControl::MainRig() const { return _mainRig.get(); }
+FightController* PlayerControl::Fighter() const { return _fightController.get(); }
 Animator* PlayerControl::Anim() const { return _anim.get(); }
 
 // ---------------------------------------------------------------- set-up
@@ -136,7 +140,8 @@ void PlayerControl::Awake() {
     if (c != mainColl && !c->isTrigger()) _colls.emplace_back(c);
   }
   _trns = &transform();
-  // The fight seam: SetHitColliders(false, 0) on the fighter controller goes here.
+  _fightController = GetComponent<FightController>();
+  if (FightController* fighter = _fightController.get()) fighter->SetHitColliders(false, 0);
 
   SetRagdoll(false);
   if (mainRig) mainRig->SetKinematic(false);
@@ -146,7 +151,7 @@ void PlayerControl::Awake() {
 }
 
 void PlayerControl::Start() {
-  SwitchState(States::Normal);
+  Transition(StateTrigger::Start);
   // The camera starts at the speeds of the not-aiming hero rather than at its own defaults.
   SetCameraSpeeds(false);
 }
@@ -176,6 +181,57 @@ void PlayerControl::SetRagdoll(bool simulate) {
 }
 
 // ---------------------------------------------------------------- state machine
+
+bool PlayerControl::CheckState(StateTrigger trigger, CharacterStates& next) const {
+  // Dead is never left: only a new game scene (a reload, or a revive, which reloads) brings the
+  // hero back.
+  if (_state == States::Dead) return false;
+  // In the locked states the hero's own controls do nothing; the hook, the fight system and
+  // damage still move him on.
+  const bool controls = !IsLocked(_state);
+  switch (trigger) {
+    case StateTrigger::Start:
+      next = States::Normal;
+      return true;
+    case StateTrigger::FlyButton:
+      next = _state != States::Fly ? States::Fly : IsGrounded() ? States::Normal : States::Falling;
+      return controls;
+    case StateTrigger::Landed:
+      next = States::Normal;
+      return _state == States::Falling && IsGrounded();
+    case StateTrigger::AimOn:
+      next = States::Aim;
+      return controls;
+    case StateTrigger::AimOff:
+      next = States::Normal;
+      return controls;
+    case StateTrigger::ShotStarted:
+      next = States::Shooting;
+      return true;
+    case StateTrigger::ShotEnded:
+      next = States::Aim;
+      return true;
+    case StateTrigger::FightStarted:
+      next = States::Fighting;
+      return true;
+    case StateTrigger::FightEnded:
+      next = States::Normal;
+      return true;
+    case StateTrigger::Died:
+      next = States::Dead;
+      return true;
+  }
+  return false;
+}
+
+bool PlayerControl::Transition(StateTrigger trigger) {
+  CharacterStates next = _state;
+  if (!CheckState(trigger, next)) return false;
+  // A fight first brings the hero to his feet: wings folded, gravity on, shadow shown.
+  if (trigger == StateTrigger::FightStarted) SwitchState(States::Normal);
+  SwitchState(next);
+  return true;
+}
 
 void PlayerControl::SwitchState(CharacterStates state) {
   Rigidbody* body = _mainRig.get();
@@ -235,7 +291,7 @@ void PlayerControl::Update() {
 
 void PlayerControl::FixedUpdate() {
   if (IsLocked(_state)) return;
-  if (_state == States::Falling && IsGrounded()) SwitchState(States::Normal);
+  Transition(StateTrigger::Landed);
   if (Animator* anim = Anim()) {
     anim->SetFloat(_hFloat, _h);
     anim->SetFloat(_vFloat, _v);
@@ -321,24 +377,12 @@ void PlayerControl::Repositioning() {
 }
 
 void PlayerControl::SetFly() {
-  switch (_state) {
-    case States::Shooting:
-    case States::Fighting:
-    case States::Dead:
-      return;
-    case States::Fly: {
-      SwitchState(IsGrounded() ? States::Normal : States::Falling);
-      Vec3 e = transform().eulerAngles();
-      e.x = 0;
-      transform().SetEulerAngles(e);
-      return;
-    }
-    case States::Normal:
-    case States::Aim:
-    case States::Falling:
-      SwitchState(States::Fly);
-      return;
-  }
+  const bool wasFlying = _state == States::Fly;
+  if (!Transition(StateTrigger::FlyButton) || !wasFlying) return;
+  // Out of flight the hero stands up again, keeping his heading.
+  Vec3 e = transform().eulerAngles();
+  e.x = 0;
+  transform().SetEulerAngles(e);
 }
 
 // ---------------------------------------------------------------- aiming and the hook
@@ -351,14 +395,13 @@ void PlayerControl::SetCameraSpeeds(bool aim) {
 }
 
 void PlayerControl::SetAim(bool aim) {
-  if (IsLocked(_state)) return;
-  SwitchState(aim ? States::Aim : States::Normal);
+  if (!Transition(aim ? StateTrigger::AimOn : StateTrigger::AimOff)) return;
   SetActive(_hookObject, aim);
   Animator* anim = Anim();
   if (anim) anim->applyRootMotion = !aim;
   SetCameraSpeeds(aim);
   if (anim) anim->SetBool(_aimBool, aim);
-  // The HUD's aim image swap (ShowAimImage) joins here with the HUD's aiming panel.
+  if (UIManager::Instance) UIManager::Instance->ShowAimImage(aim);
 }
 
 void PlayerControl::SwitchAim() {
@@ -370,7 +413,8 @@ void PlayerControl::SwitchAim() {
 }
 
 void PlayerControl::OnShot(bool shot) {
-  SwitchState(shot ? States::Shooting : States::Aim);
+  Transition(shot ? StateTrigger::ShotStarted : StateTrigger::ShotEnded);
+  // The pose is frozen for the length of the shot, also when the hero died during it.
   if (Animator* anim = Anim()) anim->SetEnabled(!shot);
 }
 
@@ -381,6 +425,29 @@ void PlayerControl::OnGetHooked(bool hooked) {
   if (ThirdPersonOrbitCamera* cam = CamScript.get())
     cam->aimCamOffset.z = hooked ? HookedCamDepth : AimCamDepth;
   SetActive(_shadow, !hooked);
+}
+
+// ---------------------------------------------------------------- fights
+
+void PlayerControl::SetFight() {
+  if (IsLocked(_state)) return;
+  // Outside a fight a punch turns to the closest target the scanner finds.
+  if (FightController* fighter = _fightController.get(); fighter && fighter->CanHit()) fighter->Hit();
+  PlaySound(SoundManager::SoundName::PlayerHit);
+}
+
+void PlayerControl::SetHitColliders(bool enable) {
+  if (FightController* fighter = _fightController.get()) fighter->SetHitColliders(enable, 0);
+}
+
+void PlayerControl::OnFight(bool fight, Transform* enemy) {
+  if (fight) {
+    if (Transition(StateTrigger::FightStarted) && enemy) transform().LookAt(enemy->position());
+  } else {
+    Transition(StateTrigger::FightEnded);
+    if (Animator* anim = Anim()) anim->applyRootMotion = true;
+  }
+  if (FightController* fighter = _fightController.get()) fighter->StartFight(fight, enemy);
 }
 
 // ---------------------------------------------------------------- damage and death
@@ -395,8 +462,10 @@ void PlayerControl::TakeDamage(float damage) {
     const int armor = PlayerStats::CurrentArmor() - d;
     PlayerStats::SetCurrentArmor(armor < 0 ? 0 : armor);
   }
-  if (UIManager::Instance) UIManager::Instance->SetHealth();
-  // The HUD's armor bar refresh (SetArmor) joins here with the HUD's armor bar.
+  if (UIManager::Instance) {
+    UIManager::Instance->SetHealth();
+    UIManager::Instance->SetArmor();
+  }
   if (PlayerStats::CurrentHealth() < 1) {
     PlayerStats::SetCurrentHealth(0);
     Die();
@@ -409,8 +478,7 @@ void PlayerControl::TakeDamage(float damage) {
 }
 
 void PlayerControl::Die() {
-  if (_state == States::Dead) return;
-  SwitchState(States::Dead);
+  if (!Transition(StateTrigger::Died)) return;
   if (Animator* anim = Anim()) anim->SetTrigger(_dieTrigger);
   Invoke("OnDie", DieDelay);
   PlaySound(SoundManager::SoundName::EntityDie);

@@ -11,6 +11,11 @@
 // Locked states (Shooting, Fighting, Dead): no input is read and the controller moves nothing;
 // the last stick values stay stored and apply again when the state unlocks.
 //
+// Every change of state goes through CheckState (where a trigger leads from the current state)
+// and SwitchState (the entry actions). Dead is never left: the hero comes back only with the
+// game scene, which a reload or a revive loads again; a hook shot or a fight that ends after
+// the death still undoes its own effects (the frozen pose, root motion) but not the state.
+//
 // Steps: Awake sets Instance, finds the companions and switches the ragdoll off; Start enters
 // Normal; Update reads the stick and runs the sprint timer; FixedUpdate moves and turns.
 // Scene data: see docs/hero.md.
@@ -79,6 +84,7 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   bool isMoving() const { return _isMoving; }
   Rigidbody* HookBone() const;  // the ragdoll bone the hook holds
   Rigidbody* MainRig() const;   // the main body on the root
+  FightController* Fighter() const;  // the hero's fighter controller, or nullptr
   bool IsGrounded() const;      // ray from 0.1 above the feet, 0.2 down, triggers ignored
 
   // --- locomotion ---
@@ -97,6 +103,16 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   // The hook starts or stops pulling the hero: the ragdoll simulates hanging from the hook
   // bone with the main body tied to it, the camera backs off, the shadow hides.
   void OnGetHooked(bool hooked);
+
+  // --- fights ---
+  // A punch outside a fight (the dark fight button): the fighter controller's Hit() when it
+  // can hit, and the PlayerHit sound either way. Nothing in Shooting, Fighting or Dead.
+  void SetFight();
+  // Forwards to the fighter controller: SetHitColliders(enable, 0).
+  void SetHitColliders(bool enable);
+  // A fight starts (through Normal to Fighting, facing `enemy` when it still exists) or ends
+  // (Normal, root motion back on). Called by the fight manager at both ends of a fight.
+  void OnFight(bool fight, Transform* enemy = nullptr);
 
   // --- damage, death, progression ---
   // Whole points (truncated): armor takes the whole hit while it is 1 or more (floored at 0,
@@ -121,8 +137,25 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   static void Reflect(ClassBuilder& b);
 
  private:
+  // What asks the state machine to move.
+  enum class StateTrigger {
+    Start,         // the component's first frame
+    FlyButton,     // SetFly
+    Landed,        // the physics step while falling (the ground probe decides)
+    AimOn,         // SetAim(true)
+    AimOff,        // SetAim(false)
+    ShotStarted,   // OnShot(true)
+    ShotEnded,     // OnShot(false)
+    FightStarted,  // OnFight(true)
+    FightEnded,    // OnFight(false)
+    Died,          // health ran out
+  };
   static bool IsLocked(CharacterStates s);
-  void SwitchState(CharacterStates state);
+  // The state `trigger` leads to from the current one; false when it leads nowhere.
+  bool CheckState(StateTrigger trigger, CharacterStates& next) const;
+  // CheckState, then SwitchState; false (and nothing changed) when the trigger leads nowhere.
+  bool Transition(StateTrigger trigger);
+  void SwitchState(CharacterStates state);  // entry actions, then the new state
   void MovementManagement(float horizontal, float vertical, bool running, bool sprinting);
   void FlyManagement(float horizontal, float vertical);
   Vec3 Rotating(float horizontal, float vertical);
@@ -155,10 +188,7 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   std::vector<Ref<Collider>> _colls;  // ragdoll colliders
   Ref<Transform> _trns;
   Ref<FixedJoint> _fxdJoint;  // scene data: ties the main body to the ragdoll while pulled
-  // Fight seam: the hero's FightController (PlayerFightController) on this object. It joins
-  // with the fight system; until then this stays empty and the calls into it (SetHitColliders
-  // at set-up, the punch of SetFight, StartFight of OnFight) are not made.
-  Ref<FightController> _fightController;
+  Ref<FightController> _fightController;  // the hero's PlayerFightController (Awake)
   Ref<GameObject> _shadow;         // scene data: the blob shadow
   Ref<GameObject> _levelUpEffect;  // scene data: the level-up effect
   float _timeToSprint = 5;         // seconds of held stick before sprinting (tunable)

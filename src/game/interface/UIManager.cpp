@@ -19,7 +19,16 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Field("_healthSlider", &UIManager::_healthSlider)
       .Method("SetLevel", &UIManager::SetLevel)
       .Method("SetHealth", &UIManager::SetHealth)
-      .Method("LevelUp", &UIManager::LevelUp);
+      .Field("_fightControls", &UIManager::_fightControls)
+      .Field("_enemyHealthSlider", &UIManager::_enemyHealthSlider)
+      .Field("_aimImage", &UIManager::_aimImage)
+      .Field("_armorSlider", &UIManager::_armorSlider)
+      .Field("_expSlider", &UIManager::_expSlider)
+      .Field("_statusSlider", &UIManager::_statusSlider)
+      .Method("LevelUp", &UIManager::LevelUp)
+      .Method("SetArmor", &UIManager::SetArmor)
+      .Method("SetExp", &UIManager::SetExp)
+      .Method("UpdateStatus", &UIManager::UpdateStatus);
 }
 
 void UIManager::Awake() { Instance = this; }
@@ -52,5 +61,31 @@ void UIManager::LevelUp() {
   SoundManager* hub = SoundManager::Instance;
   if (hub && !hub->Play.empty()) hub->Play.Raise(SoundManager::SoundName::LevelUp);
 }
+
+namespace {
+void Fill(const Ref<CustomSlider>& bar, float value) {
+  if (CustomSlider* b = bar.get()) b->SetValue(value);
+}
+float Ratio(float part, float whole) { return whole > 0 ? part / whole : 0; }
+}  // namespace
+
+void UIManager::OnFight(bool fight, int /*enemyIndex*/) {
+  if (GameObject* controls = _fightControls.get()) controls->SetActive(fight);
+}
+
+void UIManager::SetEnemyHealth(float fraction) { Fill(_enemyHealthSlider, fraction); }
+
+void UIManager::ShowAimImage(bool aim) {
+  if (GameObject* image = _aimImage.get()) image->SetActive(aim);
+}
+
+void UIManager::SetArmor() {
+  Fill(_armorSlider, Ratio(static_cast<float>(PlayerStats::CurrentArmor()),
+                           static_cast<float>(PlayerStats::Armor())));
+}
+
+void UIManager::SetExp() { Fill(_expSlider, Ratio(PlayerStats::Exp(), PlayerStats::ExpToNextLevel())); }
+
+void UIManager::UpdateStatus() { Fill(_statusSlider, static_cast<float>(PlayerStats::Status()) / 100.f); }
 
 }  // namespace vigil

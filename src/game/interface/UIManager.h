@@ -11,6 +11,7 @@ namespace vigil {
 
 class ClassBuilder;
 class CustomSlider;
+class GameObject;
 class Text;
 
 class UIManager : public Component {
@@ -28,11 +29,31 @@ class UIManager : public Component {
   // hub's Play event when a hub exists and something listens.
   void LevelUp();
 
+  // Minimal fight and combat refreshes; each acts on its scene element when the HUD has it.
+  // Fight mode on (true) or off: the fight controls show exactly during a fight; `enemyIndex`
+  // picks the opponent's portrait.
+  void OnFight(bool fight, int enemyIndex);
+  // The opponent's health bar := `fraction` (0 empty .. 1 full).
+  void SetEnemyHealth(float fraction);
+  // The aim image shows while aiming.
+  void ShowAimImage(bool aim);
+  // Armor bar := CurrentArmor / Armor; experience bar := Exp / ExpToNextLevel; status bar :=
+  // Status / 100.
+  void SetArmor();
+  void SetExp();
+  void UpdateStatus();
+
   static void Reflect(ClassBuilder& b);
 
  private:
   Ref<Text> _levelTextField;        // scene data: the level number
   Ref<CustomSlider> _healthSlider;  // scene data: the hero's health bar, fill 0..1
+  Ref<GameObject> _fightControls;        // scene data, optional: shown only in fights
+  Ref<CustomSlider> _enemyHealthSlider;  // scene data, optional: the opponent's health
+  Ref<GameObject> _aimImage;             // scene data, optional
+  Ref<CustomSlider> _armorSlider;        // scene data, optional
+  Ref<CustomSlider> _expSlider;          // scene data, optional
+  Ref<CustomSlider> _statusSlider;       // scene data, optional
 };
 
 }  // namespace vigil

@@ -1,6 +1,6 @@
 #include "game/monetisation/AdsInGame.h"
 
-#include "game/city/FightSource.h"
+#include "game/combat/FightManager.h"
 #include "game/monetisation/AdsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -12,7 +12,7 @@ namespace vigil {
 void AdsInGame::Reflect(ClassBuilder& b) { b.Field("_adsDelayTime", &AdsInGame::_adsDelayTime); }
 
 bool AdsInGame::FightRunning() {
-  const FightSource* fights = FightSource::Current;
+  const FightManager* fights = FightManager::Instance;
   return fights && fights->IsFight();
 }
 

@@ -11,10 +11,11 @@ uint64_t g_stamp = 1;
 }
 
 void Transform::MarkDirty() {
-  // A dirty transform has not been read since its last change, so it and (as reading a child
-  // refreshes its parents first) its whole subtree already carry a stamp newer than any reader
-  // has seen: nothing more to do. Otherwise every change gets a fresh stamp, and descendants
-  // move with us, so they are stamped too.
+  // A dirty transform has had neither its pose nor its stamp read since its last change (both
+  // refresh it), so it and (as a refresh walks up through the parents first) its whole subtree
+  // already carry a stamp that no reader has seen: nothing more to do, and a bone written many
+  // times a frame walks its subtree once. Otherwise every change gets a fresh stamp, and
+  // descendants move with us, so they are stamped too.
   if (_dirty) return;
   _dirty = true;
   _stamp = ++g_stamp;

@@ -68,7 +68,12 @@ class Transform final : public Object {
   Transform& root();
 
   // Bumped whenever the world pose of this transform changes (own or an ancestor's change).
-  uint64_t changeStamp() const { return _stamp; }
+  // Reading the stamp counts as reading the pose: any write after it, by anyone, gets a new one,
+  // so a system that records the stamp right after writing the pose still sees a later write.
+  uint64_t changeStamp() const {
+    Refresh();
+    return _stamp;
+  }
 
  private:
   friend class GameObject;

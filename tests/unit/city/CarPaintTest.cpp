@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/city/CarPainterScript.h"
+#include "unit/city/CityTestSupport.h"
 #include "game/city/LightQuad.h"
 #include "game/city/Palette.h"
 #include "platform/core/Engine.h"
@@ -43,7 +44,9 @@ class CarPaintTest : public ::testing::Test {
     Random::Seed(5);
     Palette::ClearRandomColorsList();
     Log::ClearRing();
+    TypeRegistry::Register<TestFightManager>("TestFightManager");
   }
+  void TearDown() override { FightManager::Instance = nullptr; }
   Engine engine{VIGIL_ASSETS_DIR};
 };
 
@@ -138,7 +141,7 @@ TEST_F(CarPaintTest, LightQuadFacesTheDrawingCameraAndSpins) {
   struct Case {
     const char* what;
     float speed;          // degrees per second
-    bool fightCamera;     // a second camera of higher depth at +X
+    bool fightCamera;     // a fight is on: the fight camera at +X draws
     Vec3 expectedToward;  // direction from the quad to the camera it should face
     float roll;           // expected Z angle after 10 frames of 0.05 s
   };
@@ -149,17 +152,17 @@ TEST_F(CarPaintTest, LightQuadFacesTheDrawingCameraAndSpins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string fight = c.fightCamera
-                                  ? R"(,{"name":"FightCam","transform":{"position":[10,1,0]},
-        "components":[{"type":"Camera","depth":1}]})"
-                                  : "";
     ASSERT_TRUE(engine.LoadSceneFromJson(
         R"({"objects":[{"name":"Cam","tag":"MainCamera","transform":{"position":[0,1,-10]},"components":[{"type":"Camera"}]},
+          {"name":"FightCam","active":false,"transform":{"position":[10,1,0]},"components":[{"type":"Camera","depth":1},{"type":"FightCamera"}]},
+          {"name":"Fights","components":[{"type":"TestFightManager","_fightCam":{"ref":"FightCam"}}]},
           {"name":"Flare","transform":{"position":[0,1,0],"rotation":[30,70,0]},"components":[
             {"type":"MeshRenderer","mesh":"Quad"},{"type":"LightQuad","_rotationSpeed":)" +
-            std::to_string(c.speed) + "}]}" + fight + "]}",
+            std::to_string(c.speed) + "}]}]}",
         "flare"));
-    for (int i = 0; i < 10; ++i) engine.Frame(0.05f);
+    engine.Frame(0.05f);
+    engine.Find("Fights")->GetComponent<TestFightManager>()->SetFight(c.fightCamera);
+    for (int i = 0; i < 9; ++i) engine.Frame(0.05f);
     GameObject& quad = *engine.Find("Flare");
     EXPECT_GT(glm::dot(Facing(quad), c.expectedToward), 0.999f);
     EXPECT_NEAR(math::DeltaAngle(quad.transform().eulerAngles().z, c.roll), 0, 0.5f);

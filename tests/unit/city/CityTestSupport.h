@@ -15,7 +15,7 @@
 #include "game/city/DistrictController.h"
 #include "game/city/DistrictEntity.h"
 #include "game/city/DistrictWaypoint.h"
-#include "game/city/FightSource.h"
+#include "game/combat/FightManager.h"
 #include "game/city/Mayor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,21 +24,15 @@
 
 namespace vigil::test {
 
-// The scene's fight manager as far as the city sees it.
-class TestFightManager final : public Component, public FightSource {
+// The scene's fight manager with a fight that starts and ends on request, without fighters: the
+// city sees IsFight, the OnFight event and the camera swap as in a real fight.
+class TestFightManager final : public FightManager {
  public:
-  void Awake() override { FightSource::Current = this; }
-  void OnDestroy() override {
-    if (FightSource::Current == this) FightSource::Current = nullptr;
-  }
-  bool IsFight() const override { return fight; }
-  Event<bool>& OnFightEvent() override { return onFight; }
   void SetFight(bool f) {
-    fight = f;
-    onFight.Raise(f);
+    _isFight = f;
+    SwapCameras(f);
+    OnFight.Raise(f);
   }
-  bool fight = false;
-  Event<bool> onFight;
 };
 
 // A walker that counts what its district asks of it; otherwise the base behaviour.
@@ -114,7 +108,7 @@ class CityTest : public SceneFixture {
   }
   void TearDown() override {
     // Singletons of a scene that outlived its test must not leak into the next one.
-    FightSource::Current = nullptr;
+    FightManager::Instance = nullptr;
     Mayor::Instance = nullptr;
   }
 

@@ -153,7 +153,8 @@ TEST_F(DetectorTest, DumpCountsActiveDistrictsWalkersThugsAndCars) {
                             "," + District("TA", "TrafficDistrict", {{-4, 0, 4}, {4, 0, 4}})) +
        "," + HeroAndVolume({100, 0, 0}));
   Run(0.1f);
-  EXPECT_EQ(CityDump(engine), (nlohmann::json{{"activeDistricts", 0}, {"walkers", 0}, {"thugs", 0}, {"cars", 0}}));
+  EXPECT_EQ(CityDump(engine), (nlohmann::json{{"activeDistricts", 0}, {"walkers", 0}, {"thugs", 0}, {"cars", 0},
+                                              {"carsMoving", 0}, {"nearestThug", nullptr}}));
   HeroTo(0);
   nlohmann::json dump = CityDump(engine);
   EXPECT_EQ(dump["activeDistricts"], 2);

@@ -47,5 +47,21 @@ TEST(Math, TransformKeepsWorldPoseWhenReparented) {
   ExpectVec(parent->transform().InverseTransformPoint(child->transform().position()), child->transform().localPosition());
 }
 
+TEST(Math, EveryWriteAfterAStampIsReadGetsANewStamp) {
+  // A system records a stamp right after its own write, with the pose not read in between;
+  // whatever is written next, to the transform or above it, must show in the stamp it watches.
+  Engine engine;
+  GameObject* root = engine.CreateObject("Root");
+  GameObject* mid = engine.CreateObject("Mid", &root->transform());
+  GameObject* leaf = engine.CreateObject("Leaf", &mid->transform());
+  for (GameObject* writer : {leaf, mid, root}) {
+    SCOPED_TRACE(writer->name());
+    leaf->transform().SetPosition({1, 2, 3});  // the system's write leaves the leaf dirty
+    const uint64_t seen = leaf->transform().changeStamp();
+    writer->transform().SetLocalPosition(writer->transform().localPosition() + Vec3(1, 0, 0));
+    EXPECT_NE(leaf->transform().changeStamp(), seen);
+  }
+}
+
 }  // namespace
 }  // namespace vigil

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
@@ -319,6 +320,61 @@ TEST_F(HeroTest, DeathStopsEverythingAndStopsTimeTwoSecondsLater) {
   EXPECT_FLOAT_EQ(engine.timeScale(), 1);
   Run(0.2f);
   EXPECT_FLOAT_EQ(engine.timeScale(), 0) << "the death panel stops the game";
+}
+
+TEST_F(HeroTest, NothingButANewSceneLeavesDeath) {
+  // A hook shot or a fight that ends after the death must not stand the hero up again.
+  struct Case {
+    const char* call;
+    std::function<void(PlayerControl&)> act;
+  };
+  const Case cases[] = {
+      {"OnShot(false)", [](PlayerControl& h) { h.OnShot(false); }},
+      {"OnFight(false)", [](PlayerControl& h) { h.OnFight(false); }},
+      {"OnShot(true)", [](PlayerControl& h) { h.OnShot(true); }},
+      {"OnFight(true)", [](PlayerControl& h) { h.OnFight(true); }},
+      {"SetAim(false)", [](PlayerControl& h) { h.SetAim(false); }},
+      {"SetFly()", [](PlayerControl& h) { h.SetFly(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Load();
+    hero().SetAim(true);
+    hero().OnShot(true);
+    PlayerStats::SetCurrentArmor(0);
+    hero().TakeDamage(1000);  // killed mid-shot
+    ASSERT_EQ(state(), States::Dead);
+    c.act(hero());
+    EXPECT_EQ(state(), States::Dead);
+    EXPECT_FALSE(Obj("FightButton").activeSelf());
+    Run(0.1f);
+    EXPECT_EQ(state(), States::Dead);
+  }
+  // The shot's end still unfreezes the pose, so the death animation plays.
+  hero().OnShot(false);
+  EXPECT_TRUE(anim().enabled());
+}
+
+TEST_F(HeroTest, AFightStandsTheHeroUpFacingTheEnemyAndItsEndGivesRootMotionBack) {
+  Load(20);
+  GameObject* enemy = engine.CreateObject("Thug");
+  enemy->transform().SetPosition(hero().transform().position() + Vec3(5, 0, 0));
+  hero().SetAim(true);
+  hero().SetFly();
+  ASSERT_FALSE(anim().applyRootMotion);
+  hero().OnFight(true, &enemy->transform());
+  EXPECT_EQ(state(), States::Fighting);
+  EXPECT_TRUE(body().useGravity()) << "through Normal: gravity on, wings folded";
+  EXPECT_FALSE(Obj("Hero/Wings").GetComponent<WingsController>()->isOn());
+  EXPECT_FALSE(Obj("FightButton").activeSelf());
+  EXPECT_GT(hero().transform().forward().x, 0.99f);
+  hero().SetFly();
+  hero().SetAim(true);
+  EXPECT_EQ(state(), States::Fighting) << "the controls wait for the fight to end";
+  hero().OnFight(false, &enemy->transform());
+  EXPECT_EQ(state(), States::Normal);
+  EXPECT_TRUE(Obj("FightButton").activeSelf());
+  EXPECT_TRUE(anim().applyRootMotion);
 }
 
 TEST_F(HeroTest, TwoLevelUpsWithinFourSecondsHideTheEffectOnTheFirstSchedule) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/city/FightSource.h"
+#include "game/combat/FightManager.h"
 #include "game/monetisation/AdsInGame.h"
 #include "game/monetisation/AdsManager.h"
 #include "platform/ads/AdsSystem.h"
@@ -14,11 +14,9 @@
 namespace vigil::test {
 namespace {
 
-struct FakeFights : FightSource {
-  bool fight = false;
-  Event<bool> onFight;
-  bool IsFight() const override { return fight; }
-  Event<bool>& OnFightEvent() override { return onFight; }
+// A fight manager whose fight is switched by hand.
+struct Fights : FightManager {
+  void Set(bool on) { _isFight = on; }
 };
 
 // The game scene's advertising: the manager (its overlay panel included) and the timer.
@@ -41,25 +39,22 @@ class AdsInGameTest : public SceneFixture {
     Load(kScene);
     timer = &Get<AdsInGame>("Timer");
   }
-  void TearDown() override {
-    FightSource::Current = nullptr;
-    Device::Reset();
-  }
+  void TearDown() override { Device::Reset(); }
   bool InterstitialWaiting() const { return sdk->IsLoaded(AdKind::Interstitial); }
 
   AdsSystem* sdk = nullptr;
   AdsInGame* timer = nullptr;
-  FakeFights fights;
 };
 
 TEST_F(AdsInGameTest, AnAdvertDueInAFightComesTheFrameAfterItAndTheNextAFullIntervalLater) {
   Start(true);
-  FightSource::Current = &fights;
-  fights.fight = true;
+  Fights* fights = Obj("Timer").AddComponent<Fights>();
+  ASSERT_EQ(FightManager::Instance, fights);
+  fights->Set(true);
   Run(6);  // due at 5 s, held by the fight
   EXPECT_TRUE(InterstitialWaiting());
   EXPECT_LE(timer->adsTimer(), 0);
-  fights.fight = false;
+  fights->Set(false);
   engine.Frame(0.02f);
   EXPECT_FALSE(InterstitialWaiting()) << "not shown in the first frame after the fight";
   EXPECT_FLOAT_EQ(timer->adsTimer(), 5);

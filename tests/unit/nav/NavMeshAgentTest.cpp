@@ -91,6 +91,24 @@ TEST_F(NavMeshAgentTest, StoppedAgentKeepsItsPathAndResumesAlongIt) {
   EXPECT_LT(glm::distance(Pos("Walker"), Vec3(-7.5f, 0.15f, 7.5f)), 0.5f);
 }
 
+TEST_F(NavMeshAgentTest, PositionSetByHandAfterTheAgentMovedItInTheSameFrameIsKept) {
+  // The agent writes its transform after Update; a teleport in the same frame, before anything
+  // reads the pose, must put the agent there, and it goes on to its destination from there.
+  // Without turning, the agent's own write is the last thing that touched the transform.
+  for (const char* extra : {R"(,"areaMask":24,"updateRotation":false)", R"(,"areaMask":24)"}) {
+    SCOPED_TRACE(extra);
+    Load(StreetBlock() + "," + Agent("Walker", {7.5f, 0.15f, -7.5f}, extra));
+    NavMeshAgent& a = AgentOf("Walker");
+    ASSERT_TRUE(a.SetDestination({7.5f, 0.15f, 7.5f}));
+    for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
+    ASSERT_GT(glm::length(a.velocity()), 0.5f);
+    engine.Find("Walker")->transform().SetPosition({-7.5f, 0.15f, 7.5f});
+    engine.Frame(0.02f);
+    EXPECT_LT(glm::distance(Pos("Walker"), Vec3(-7.5f, 0.15f, 7.5f)), 0.2f);
+    EXPECT_TRUE(a.hasPath() || a.pathPending());
+  }
+}
+
 TEST_F(NavMeshAgentTest, DisabledOrOffMeshAgentOnlyRecordsItsDestination) {
   Load(StreetBlock() + "," + Agent("Lost", {100, 0, 100}) + "," +
        R"({"name":"Idle","transform":{"position":[7.5,0.15,-7.5]},"components":[{"type":"NavMeshAgent","enabled":false}]})");

@@ -43,6 +43,17 @@ TEST_F(RigidbodyTest, DynamicBodyRestsOnFloorAndWritesItsPose) {
   EXPECT_LT(glm::length(Get<Rigidbody>("Box").velocity()), 0.05f);
 }
 
+TEST_F(RigidbodyTest, PositionSetByHandAfterTheBodyMovedItInTheSameFrameIsKept) {
+  // The step writes the falling box's pose; a teleport in the same frame, before anything reads
+  // the pose, must still move the body.
+  Load(R"({"name":"Box","transform":{"position":[0,5,0]},"components":[{"type":"Rigidbody"},{"type":"BoxCollider"}]})");
+  engine.Frame(0.02f);
+  Obj("Box").transform().SetPosition({10, 20, 0});
+  engine.Frame(0.02f);
+  EXPECT_NEAR(Obj("Box").transform().position().x, 10, 1e-3f);
+  EXPECT_NEAR(Obj("Box").transform().position().y, 20, 0.05f);
+}
+
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirUnits) {
   struct Case {
     ForceMode mode;

@@ -1,7 +1,0 @@
-#include "game/city/FightSource.h"
-
-namespace vigil {
-
-FightSource* FightSource::Current = nullptr;
-
-}  // namespace vigil

@@ -1,0 +1,73 @@
+#pragma once
+// The street thug: a living entity that walks its district's route until the hero comes within
+// AggroRadius while no fight runs, then runs at him (joining the fight manager's list, which
+// lights the fight button), punches him when close, and stands back onto its route when he gets
+// away or another enemy becomes the opponent. Chosen as the opponent it rests its state machine
+// and its FightAiBehaviour fights. Its death pays the thug's rule (status +1, one more enemy
+// killed) besides the living entity's rewards, and ends the running fight 2 s of game time
+// later, whoever the opponent was. Mission enemies build on it.
+//
+// The state machine rests while the hero is dead. Companions on the same object: FightController
+// and FightAiBehaviour (both required; a missing one is logged at set-up and that part of the
+// behaviour is skipped), NavMeshAgent, Animator with the triggers "Walk", "Idle", "Run".
+#include <vector>
+
+#include "game/combat/EnemyStates.h"
+#include "game/combat/LivingEntity.h"
+
+namespace vigil {
+
+class Collider;
+class FightAiBehaviour;
+class FightController;
+
+class Enemy : public LivingEntity {
+ public:
+  static constexpr float EndFightDelay = 2;  // seconds of game time from death to the fight's end
+
+  Enemy() {
+    AggroRadius = 10;
+    WalkSpeed = 2;
+    RunSpeed = 5;
+  }
+
+  EnemyStates State = EnemyStates::Walking;
+  int EnemyIndex = 0;       // which opponent portrait the HUD shows (tunable)
+  float AggroRadius = 10;   // world units: noticed within it, given up beyond it (tunable)
+  Ref<vigil::FightController> FightController;  // the fighter on this object (Awake)
+
+  bool isFighting() const { return _isFighting; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void TakeDamage(float damage) override;
+  void Die() override;
+  // Status +1, EnemiesKilled +1.
+  void SetStatusPoints() override;
+
+  // The per-frame state check (see the class comment); nothing once dead.
+  virtual void CheckState();
+  // Entry actions, then State := state.
+  virtual void SwitchState(EnemyStates state);
+  // Called by name 2 s after death: ends a running fight.
+  virtual void EndFight();
+  // Another enemy became the opponent: back to the route (and off the list).
+  virtual void WaitForEndFight();
+  // Unless dead, the agent heads for the hero's current position.
+  void MoveToPlayer();
+  // Chosen as the opponent (true) or the fight is over (false); see the fight manager.
+  void OnFight(bool fight);
+
+  static void Reflect(ClassBuilder& b);
+
+ protected:
+  float DistanceToHero() const;
+
+  Ref<FightAiBehaviour> _fightBehaviour;
+  int AnimWalkHash = 0, AnimIdleHash = 0, AnimRunHash = 0;
+  std::vector<Ref<Collider>> _colls;  // body colliders: every non-trigger one below the root
+  bool _isFighting = false;
+};
+
+}  // namespace vigil
