@@ -13,6 +13,7 @@ nlohmann::json AdsDump(const Engine& engine) {
   const AdsManager* ads = AdsManager::Instance;
   j["ready"] = ads && ads->AdsReady();
   j["startVideoShown"] = ads && ads->startVideoShown();
+  j["interstitialsShown"] = ads ? ads->interstitialsShown() : 0;
   const AdsSystem* sdk = engine.GetSystem<AdsSystem>();
   j["advertShowing"] = sdk && sdk->Overlay().showing;
   j["interstitialIn"] = nullptr;

@@ -123,8 +123,9 @@ void AdsManager::ShowRewardedVideo(RewardedAdPanelScript* requester) {
 }
 
 bool AdsManager::ShowInterstitial() {
-  if (!IsLoaded(AdKind::Interstitial)) return false;
-  return Sdk()->Show(AdKind::Interstitial);
+  if (!IsLoaded(AdKind::Interstitial) || !Sdk()->Show(AdKind::Interstitial)) return false;
+  ++_interstitialsShown;
+  return true;
 }
 
 void AdsManager::OnRewardedVideoFinished(double, const std::string&) {

@@ -43,6 +43,7 @@ class AdsManager : public Component, public RewardedVideoListener {
   bool ShowInterstitial();
   bool AdsReady() const { return _adsReady; }
   bool startVideoShown() const { return _startVideoShown; }
+  int interstitialsShown() const { return _interstitialsShown; }  // this run (state dump)
   // Whether an advert of the kind (AdKind) is loaded; false without an SDK.
   bool IsLoaded(unsigned kind) const;
 
@@ -73,6 +74,7 @@ class AdsManager : public Component, public RewardedVideoListener {
   Ref<GameObject> _advertPanel;  // scene data, optional: the overlay drawn over the game
   Ref<Text> _advertCountdown;    // scene data, optional: seconds left
   bool _overlayShown = false;
+  int _interstitialsShown = 0;
   float _scaleBeforeAdvert = 1;
 };
 
