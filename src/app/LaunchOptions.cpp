@@ -19,6 +19,7 @@ std::string LaunchUsage() {
          "  --editor             run as inside the editor\n"
          "  --prefs PATH         the preference store file\n"
          "  --screenshot FILE    write the last frame as a PNG\n"
+         "  --size WxH           window or picture size (default 1280x720)\n"
          "  --script FILE        play an input script\n"
          "  --size WxH           window size in points (default 1280x720)\n"
          "  --fps                report frame times\n"
@@ -37,6 +38,18 @@ bool ParseU64(const std::string& s, uint64_t& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && p == end;
+}
+// "2400x1080": both sides whole numbers in 320..7680, so a typo cannot ask for a window that
+// no screen or GL driver can hold.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  uint64_t a = 0, b = 0;
+  if (!ParseU64(s.substr(0, x), a) || !ParseU64(s.substr(x + 1), b)) return false;
+  if (a < 320 || b < 320 || a > 7680 || b > 7680) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
 }
 // The file itself may be new, but its folder must be there: a typo in the folder would
 // otherwise scatter stores and pictures into fresh directories nobody looks in.
@@ -112,6 +125,12 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.prefsPath) || !ParentFolderExists(a, o.prefsPath, err)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || !ParentFolderExists(a, o.screenshot, err)) return false;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, o.width, o.height)) {
+        err = "--size needs WIDTHxHEIGHT with each side 320..7680, got '" + v + "'";
+        return false;
+      }
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--assets") {

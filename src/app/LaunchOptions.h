@@ -18,6 +18,7 @@ struct LaunchOptions {
   bool editor = false;
   std::string prefsPath;
   std::string screenshot;
+  int width = 1280, height = 720;  // window (or offscreen picture) size, --size WxH
   std::string script;
   bool fps = false;
   bool debugDraw = false;

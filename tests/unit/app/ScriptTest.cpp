@@ -82,12 +82,14 @@ TEST(LaunchFlags, ParseAndRefuse) {
   LaunchOptions o;
   std::string err;
   ASSERT_TRUE(ParseLaunchOptions({"--headless", "--seconds", "3", "--scene", "game", "--lang", "ru", "--seed", "7",
-                                  "--prefs", "p.db", "--offline"},
+                                  "--prefs", "p.db", "--offline", "--size", "2400x1080"},
                                  o, err));
   EXPECT_TRUE(o.headless);
   EXPECT_DOUBLE_EQ(o.seconds, 3);
   EXPECT_EQ(o.scene, "game");
   EXPECT_EQ(*o.seed, 7u);
+  EXPECT_EQ(o.width, 2400);
+  EXPECT_EQ(o.height, 1080);
   struct Case {
     std::vector<std::string> args;
     const char* err;
@@ -96,7 +98,10 @@ TEST(LaunchFlags, ParseAndRefuse) {
                         Case{{"--seconds"}, "--seconds needs a value"}, Case{{"--seconds", "x"}, "--seconds needs a number"},
                         Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"},
                         Case{{"--prefs", "--headless"}, "--prefs needs a value"},
-                        Case{{"--screenshot", "--fps"}, "--screenshot needs a value"}}) {
+                        Case{{"--screenshot", "--fps"}, "--screenshot needs a value"},
+                        Case{{"--size", "2400"}, "--size needs WIDTHxHEIGHT"},
+                        Case{{"--size", "0x0"}, "--size needs WIDTHxHEIGHT"},
+                        Case{{"--size", "99999x1080"}, "--size needs WIDTHxHEIGHT"}}) {
     LaunchOptions bad;
     EXPECT_FALSE(ParseLaunchOptions(c.args, bad, err));
     EXPECT_NE(err.find(c.err), std::string::npos) << err;
