@@ -21,7 +21,6 @@ std::string LaunchUsage() {
          "  --screenshot FILE    write the last frame as a PNG\n"
          "  --size WxH           window or picture size (default 1280x720)\n"
          "  --script FILE        play an input script\n"
-         "  --size WxH           window size in points (default 1280x720)\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
          "  --assets DIR         the assets folder\n"
@@ -135,17 +134,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.script)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
-    } else if (a == "--size") {
-      if (!value(v)) return false;
-      const size_t x = v.find('x');
-      uint64_t w = 0, h = 0;
-      if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) ||
-          w < 64 || h < 64 || w > 8192 || h > 8192) {
-        err = "--size needs WIDTHxHEIGHT, each 64 to 8192, got '" + v + "'";
-        return false;
-      }
-      o.width = static_cast<int>(w);
-      o.height = static_cast<int>(h);
+
     } else {
       err = "unknown option '" + a + "'";
       return false;

@@ -22,7 +22,6 @@ struct LaunchOptions {
   std::string script;
   bool fps = false;
   bool debugDraw = false;
-  int width = 1280, height = 720;  // --size WxH: the window (or offscreen picture) in points
   std::string assets;  // the assets folder; found from the program's location when empty
   bool help = false;
 };
