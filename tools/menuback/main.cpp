@@ -1,21 +1,21 @@
 // menuback: the menu's drifting night-city layers, drawn from the generated city itself.
 //
-//   menuback --city gen/city/city.json --out DIR      writes DIR/layer_0.png .. layer_4.png, moon.png
-//   menuback --check DIR                              verifies them (exit 1 naming the fault)
+//   menuback --city gen/city/city.json --out DIR      writes DIR/layer_0.png .. layer_4.png,
+//   moon.png menuback --check DIR                              verifies them (exit 1 naming the
+//   fault)
 //
 // Each layer is a front view (looking north, no perspective) of one depth slice of the city's
 // buildings, taken from their colliders: the nearest row of blocks is layer 0, darkest and
 // largest in the frame; deeper slices are paler with the night haze and fewer lit windows. The
 // sky stays transparent, so the layers stack over the menu's sky colour. Deterministic: the
 // same city gives the same pictures.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -33,8 +33,8 @@ constexpr int kWidth = 2048, kHeight = 512;
 constexpr double kPixelsPerUnit = 6.4;  // the same scale across and up: buildings keep their shape
 
 struct Box {
-  double x, y, z;     // centre, world units
-  double w, h, d;     // size
+  double x, y, z;  // centre, world units
+  double w, h, d;  // size
   uint32_t seed;
 };
 
@@ -88,15 +88,16 @@ Rgba Mix(Rgba a, Rgba b, double t) {
 
 void Fill(std::vector<Rgba>& img, double x0, double y0, double x1, double y1, Rgba c) {
   // y up in world units; rows of the picture go down.
-  const int px0 = std::max(0, static_cast<int>(std::floor(x0))), px1 = std::min(kWidth, static_cast<int>(std::ceil(x1)));
+  const int px0 = std::max(0, static_cast<int>(std::floor(x0))),
+            px1 = std::min(kWidth, static_cast<int>(std::ceil(x1)));
   const int py0 = std::max(0, static_cast<int>(std::floor(kHeight - y1))),
             py1 = std::min(kHeight, static_cast<int>(std::ceil(kHeight - y0)));
   for (int y = py0; y < py1; ++y)
     for (int x = px0; x < px1; ++x) img[static_cast<size_t>(y * kWidth + x)] = c;
 }
 
-std::vector<Rgba> DrawLayer(const std::vector<Box>& slice, double cityMinX, double cityMaxX, double cityTop,
-                            int layer) {
+std::vector<Rgba> DrawLayer(const std::vector<Box>& slice, double cityMinX, double cityMaxX,
+                            double cityTop, int layer) {
   std::vector<Rgba> img(static_cast<size_t>(kWidth * kHeight), Rgba{0, 0, 0, 0});
   const double haze = layer / static_cast<double>(kLayers - 1);  // 0 near .. 1 far
   const Rgba nearWall{8, 11, 22, 255}, farWall{38, 48, 82, 255};
@@ -104,7 +105,8 @@ std::vector<Rgba> DrawLayer(const std::vector<Box>& slice, double cityMinX, doub
   const Rgba warm{242, 193, 78, 255}, cool{150, 180, 230, 255};
   const double litShare = 0.38 - 0.18 * haze;
   // The city's width across the picture, centred.
-  const double scale = std::min({kPixelsPerUnit, kWidth / (cityMaxX - cityMinX), kHeight * 0.96 / cityTop});
+  const double scale =
+      std::min({kPixelsPerUnit, kWidth / (cityMaxX - cityMinX), kHeight * 0.96 / cityTop});
   const double left = kWidth / 2.0 - (cityMaxX + cityMinX) / 2.0 * scale;
   std::vector<Box> order = slice;
   std::sort(order.begin(), order.end(), [](const Box& a, const Box& b) { return a.z > b.z; });
@@ -124,7 +126,8 @@ std::vector<Rgba> DrawLayer(const std::vector<Box>& slice, double cityMinX, doub
         const uint32_t h = Hash(b.seed, static_cast<uint32_t>(r), static_cast<uint32_t>(c));
         if ((h % 1000) / 1000.0 >= litShare) continue;
         const Rgba lit = Mix(Mix(warm, cool, (h >> 10) % 3 == 0 ? 0.7 : 0.0), wall, haze * 0.55);
-        const double wx = x0 + margin + c * stepX + (stepX - winW) / 2, wy = stepY * 0.6 + r * stepY;
+        const double wx = x0 + margin + c * stepX + (stepX - winW) / 2,
+                     wy = stepY * 0.6 + r * stepY;
         Fill(img, wx, wy, wx + winW, wy + winH, lit);
       }
     }
@@ -151,7 +154,8 @@ bool WriteMoon(const std::filesystem::path& file) {
       double a = r < 0.42 ? 1.0 : std::max(0.0, 0.35 * (1 - (r - 0.42) / 0.58));
       if (r >= 0.40 && r < 0.42) a = 1 - (r - 0.40) / 0.02 * 0.65;
       const Rgba c = r < 0.42 ? Rgba{214, 222, 245, 255} : Rgba{150, 170, 225, 255};
-      img[static_cast<size_t>(y * kSize + x)] = {c.r, c.g, c.b, static_cast<uint8_t>(std::lround(a * 255))};
+      img[static_cast<size_t>(y * kSize + x)] = {c.r, c.g, c.b,
+                                                 static_cast<uint8_t>(std::lround(a * 255))};
     }
   }
   return stbi_write_png(file.string().c_str(), kSize, kSize, 4, img.data(), kSize * 4) != 0;
@@ -216,11 +220,13 @@ int Check(const std::filesystem::path& dir) {
       return 1;
     }
     size_t opaque = 0;
-    for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) opaque += px[i * 4 + 3] > 0;
+    for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i)
+      opaque += px[i * 4 + 3] > 0;
     stbi_image_free(px);
     const double share = static_cast<double>(opaque) / (static_cast<double>(w) * h);
     if (w != kWidth || h != kHeight || share < 0.05 || share > 0.95) {
-      std::fprintf(stderr, "menuback: %s: %dx%d with %.0f%% of it covered; expected %dx%d with a skyline\n",
+      std::fprintf(stderr,
+                   "menuback: %s: %dx%d with %.0f%% of it covered; expected %dx%d with a skyline\n",
                    file.string().c_str(), w, h, share * 100, kWidth, kHeight);
       return 1;
     }
@@ -234,9 +240,12 @@ int main(int argc, char** argv) {
   std::string city, out, check;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--city") city = argv[i + 1];
-    else if (flag == "--out") out = argv[i + 1];
-    else if (flag == "--check") check = argv[i + 1];
+    if (flag == "--city")
+      city = argv[i + 1];
+    else if (flag == "--out")
+      out = argv[i + 1];
+    else if (flag == "--check")
+      check = argv[i + 1];
   }
   if (!check.empty()) return Check(check);
   if (city.empty() || out.empty()) {

@@ -4,8 +4,8 @@
 // [0, _moveDelta]: reaching or passing an end, it is put back exactly on it and
 // SetDirectionEvent tells every layer (itself too) the new direction, so all turn in the same
 // frame, each at its own speed.
-#include "platform/core/Event.h"
 #include "game/interface/MenuBack.h"
+#include "platform/core/Event.h"
 
 namespace vigil {
 

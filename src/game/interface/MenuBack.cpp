@@ -16,13 +16,15 @@ void MenuBack::Reflect(ClassBuilder& b) {
 void MenuBack::Awake() {
   RectTrns = Ref<RectTransform>(GetComponent<RectTransform>());
   if (!RectTrns.get())
-    Log::Error("MenuBack on '" + gameObject().Path() + "': no RectTransform; the layer stays still");
+    Log::Error("MenuBack on '" + gameObject().Path() +
+               "': no RectTransform; the layer stays still");
 }
 
 void MenuBack::Start() {
   HeadMenuBack* head = HeadMenuBack::Instance;
   if (!head) {
-    Log::Error("MenuBack on '" + gameObject().Path() + "': no HeadMenuBack in the scene; the layer never turns");
+    Log::Error("MenuBack on '" + gameObject().Path() +
+               "': no HeadMenuBack in the scene; the layer never turns");
     return;
   }
   head->SetDirectionEvent.Subscribe(this, &MenuBack::SetDirection);
@@ -30,7 +32,8 @@ void MenuBack::Start() {
 }
 
 void MenuBack::OnDestroy() {
-  if (_subscribed && HeadMenuBack::Instance) HeadMenuBack::Instance->SetDirectionEvent.Unsubscribe(this, &MenuBack::SetDirection);
+  if (_subscribed && HeadMenuBack::Instance)
+    HeadMenuBack::Instance->SetDirectionEvent.Unsubscribe(this, &MenuBack::SetDirection);
 }
 
 void MenuBack::Update() { Drift(); }

@@ -47,7 +47,8 @@ void AdsManager::Start() {
     return;
   }
   if (AdsAppKey.empty()) {
-    Log::Error("AdsManager on '" + gameObject().Path() + "': AdsAppKey is not set; adverts stay off");
+    Log::Error("AdsManager on '" + gameObject().Path() +
+               "': AdsAppKey is not set; adverts stay off");
     return;
   }
   sdk->Initialise(AdsAppKey, AdKind::Interstitial | AdKind::RewardedVideo);
@@ -91,6 +92,12 @@ void AdsManager::LateUpdate() {
   const AdOverlay o = sdk ? sdk->Overlay() : AdOverlay{};
   if (o.showing != _overlayShown) ShowOverlay(o.showing);
   if (o.showing) {
+    // A scene load under the advert restarts time; the advert still holds the game.
+    Engine& e = Engine::Current();
+    if (e.timeScale() != 0) {
+      _scaleBeforeAdvert = e.timeScale();
+      e.SetTimeScale(0);
+    }
     if (Text* t = _advertCountdown.get()) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::ceil(o.secondsLeft)));

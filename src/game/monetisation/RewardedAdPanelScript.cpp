@@ -52,7 +52,8 @@ void RewardedAdPanelScript::ShowPanel(RewardPanelTypes type, IShowVideo* request
   _requester = Ref<Component>(requesterComponent);
   _rewardPoints = rewardPoints;
   if (type == RewardPanelTypes::Armor) {
-    if (Text* t = PanelTitle.get()) t->SetText(LocalizationManager::GetText(LocalizationManager::TextItems::Bonus));
+    if (Text* t = PanelTitle.get())
+      t->SetText(LocalizationManager::GetText(LocalizationManager::TextItems::Bonus));
     if (Text* t = PanelText.get())
       t->SetText(LocalizationManager::GetText(LocalizationManager::TextItems::ArmorPanelText));
   }
@@ -96,7 +97,8 @@ void RewardedAdPanelScript::ClosePanel() {
   Note(_rewardType, _watched ? "watched" : "declined");
   gameObject().SetActive(false);
   // Looked up now: the requester may have gone with its scene.
-  if (auto* requester = dynamic_cast<IShowVideo*>(_requester.get())) requester->OnRewardedPanelClosed();
+  if (auto* requester = dynamic_cast<IShowVideo*>(_requester.get()))
+    requester->OnRewardedPanelClosed();
 }
 
 }  // namespace vigil

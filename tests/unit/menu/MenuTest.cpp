@@ -25,7 +25,8 @@ std::string Menu(const std::string& vkUrl = "https://vk.example/news") {
       "ProgressPanel": {"ref": "Progress"}, "LoadingPanel": {"ref": "Loading"},
       "MenuPanel": {"ref": "Main"}, "_progressSlider": {"ref": "Progress/Bar"},
       "_vkButton": {"ref": "Main/Vk"}, "_fbButton": {"ref": "Main/Fb"},
-      "_vkUrl": ")" + vkUrl + R"(", "_fbUrl": "https://fb.example/studio"}]},
+      "_vkUrl": ")" +
+         vkUrl + R"(", "_fbUrl": "https://fb.example/studio"}]},
     {"name": "Progress", "children": [{"name": "Bar", "components": [{"type": "Slider"}]}]},
     {"name": "Loading", "active": false},
     {"name": "Main", "active": false, "children": [{"name": "Vk", "active": false}, {"name": "Fb", "active": false}]})";
@@ -87,7 +88,7 @@ TEST(MenuReadinessTest, TheReadinessWaitFeedsTheLaunchBarForTenSecondsOrOneOffli
   };
   for (const Case& c : {Case{"online", false, false, 10}, Case{"offline", true, false, 1},
                         Case{"in the editor", false, true, 1}}) {
-    Engine e;  // the manager lives for a whole run: a fresh run for each case
+    Engine e;                  // the manager lives for a whole run: a fresh run for each case
     AdsSdk::Settings instant;  // the start video must not stop game time here
     instant.instant = true;
     e.AddSystem<AdsSystem>(instant);
@@ -95,7 +96,10 @@ TEST(MenuReadinessTest, TheReadinessWaitFeedsTheLaunchBarForTenSecondsOrOneOffli
     Device::ForceOnline(!c.offline);
     Device::ForceOffline(c.offline);
     Device::SetEditor(c.editor);
-    ASSERT_TRUE(e.LoadSceneFromJson(R"({"objects":[{"name": "Ads", "components": [{"type": "AdsManager", "AdsAppKey": "k"}]},)" + Menu() + "]}", "menu"));
+    ASSERT_TRUE(e.LoadSceneFromJson(
+        R"({"objects":[{"name": "Ads", "components": [{"type": "AdsManager", "AdsAppKey": "k"}]},)" +
+            Menu() + "]}",
+        "menu"));
     std::vector<float> seen;
     const int frames = static_cast<int>(c.seconds / 0.05f + 0.5f);
     for (int i = 0; i < frames + 2; ++i) {
@@ -144,8 +148,10 @@ TEST_F(MenuTest, SocialPagesOpenOnlyHttpAddressesAndABadOneIsNeverLogged) {
   menu.OnFbClick();
   menu.OnVkClick();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://fb.example/studio"}));
-  EXPECT_TRUE(Log::Contains("MenuManager on 'Menu': _vkUrl is not an http or https address; the page is not opened"));
-  for (const std::string& line : Log::Recent(200)) EXPECT_EQ(line.find("alert"), std::string::npos) << line;
+  EXPECT_TRUE(Log::Contains(
+      "MenuManager on 'Menu': _vkUrl is not an http or https address; the page is not opened"));
+  for (const std::string& line : Log::Recent(200))
+    EXPECT_EQ(line.find("alert"), std::string::npos) << line;
 }
 
 // The leading layer and two followers, all on one canvas.
@@ -188,7 +194,8 @@ TEST_F(MenuTest, TheLeadingLayerTurnsEveryLayerRoundAtBothEndsOfItsTrack) {
 TEST_F(MenuTest, ALayerWithoutALeaderSaysSoAndStaysStill) {
   Load(R"({"name": "Lonely", "components": [{"type": "RectTransform"}, {"type": "MenuBack"}]})");
   Run(0.5f);
-  EXPECT_TRUE(Log::Contains("MenuBack on 'Lonely': no HeadMenuBack in the scene; the layer never turns"));
+  EXPECT_TRUE(
+      Log::Contains("MenuBack on 'Lonely': no HeadMenuBack in the scene; the layer never turns"));
   EXPECT_FLOAT_EQ(Get<RectTransform>("Lonely").anchoredPosition.x, 0);
 }
 

@@ -97,6 +97,18 @@ TEST_F(AdsInGameTest, TheAdvertOverlayStopsGameTimeWhileItPlaysAndGivesBackTheSc
   EXPECT_FLOAT_EQ(engine.timeScale(), 0.5f);
 }
 
+TEST_F(AdsInGameTest, ASceneLoadUnderTheAdvertDoesNotLetTheGameRunBeneathIt) {
+  Start(false);
+  Run(4, 0.1f);  // the start video is on screen
+  ASSERT_TRUE(sdk->Overlay().showing);
+  Load(R"({"name": "NextScene"})");  // a load sets the scale back to 1
+  engine.Frame(0.1f);
+  EXPECT_EQ(engine.timeScale(), 0);
+  Run(3, 0.1f);
+  EXPECT_FALSE(sdk->Overlay().showing);
+  EXPECT_EQ(engine.timeScale(), 1);
+}
+
 TEST_F(AdsInGameTest, ConfigurationFaultsAreLoggedAndPlayGoesOn) {
   struct Case {
     const char* scene;

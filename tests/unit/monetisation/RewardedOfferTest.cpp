@@ -33,8 +33,10 @@ constexpr const char* kAdsManager =
 // An offer panel with its no-connection notice, closed as scenes hold it.
 std::string Panel(const std::string& name) {
   return R"({"name": ")" + name + R"(", "active": false, "components": [
-      {"type": "RewardedAdPanelScript", "PanelTitle": {"ref": ")" + name + R"(/Title"},
-       "PanelText": {"ref": ")" + name + R"(/Text"}, "NoInternetPanel": {"ref": ")" + name + R"(/NoInternet"}}],
+      {"type": "RewardedAdPanelScript", "PanelTitle": {"ref": ")" +
+         name + R"(/Title"},
+       "PanelText": {"ref": ")" +
+         name + R"(/Text"}, "NoInternetPanel": {"ref": ")" + name + R"(/NoInternet"}}],
      "children": [{"name": "Title", "components": [{"type": "Text"}]},
                   {"name": "Text", "components": [{"type": "Text"}]},
                   {"name": "NoInternet", "active": false}]})";
@@ -185,13 +187,15 @@ TEST_F(RewardedOfferTest, TheStartVideoIsShownOncePerRunAcrossSceneLoads) {
     Run(2);
     ASSERT_EQ(AdsManager::Instance, first);
     EXPECT_EQ(engine.FindObjectsOfType<AdsManager>().size(), 1u);
-    EXPECT_TRUE(AdsManager::Instance->IsLoaded(AdKind::RewardedVideo)) << "shown again on load " << load;
+    EXPECT_TRUE(AdsManager::Instance->IsLoaded(AdKind::RewardedVideo))
+        << "shown again on load " << load;
   }
 }
 
 TEST_F(RewardedOfferTest, TheAdvertisingKeyIsNeverWrittenToTheLog) {
   Run(2);
-  for (const std::string& line : Log::Recent(200)) EXPECT_EQ(line.find("key-from-scene-data"), std::string::npos) << line;
+  for (const std::string& line : Log::Recent(200))
+    EXPECT_EQ(line.find("key-from-scene-data"), std::string::npos) << line;
 }
 
 }  // namespace
