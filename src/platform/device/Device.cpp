@@ -154,7 +154,8 @@ bool Device::OpenURL(const std::string& url) {
   }
   if (g_state.opener) return g_state.opener(url);
   if (SDL_OpenURL(url.c_str()) != 0) {
-    Log::Error("could not open '" + url + "': " + SDL_GetError());
+    // The address itself stays out of the log: it comes from settings (the studio's pages).
+    Log::Error(std::string("could not open an address in the browser: ") + SDL_GetError());
     return false;
   }
   return true;
