@@ -6,6 +6,8 @@
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
 #include "game/interface/MenuDump.h"
+#include "game/interface/MinimapDump.h"
+#include "game/missions/PickupsDump.h"
 #include "game/monetisation/AdsDump.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
@@ -16,6 +18,8 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
   dump["city"] = CityDump(engine);
   dump["fight"] = FightDump();
+  dump["minimap"] = MinimapDump();
+  dump["pickups"] = PickupsDump(engine);
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
   if (!Prefs::HasStore()) return;

@@ -28,10 +28,25 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Method("LevelUp", &UIManager::LevelUp)
       .Method("SetArmor", &UIManager::SetArmor)
       .Method("SetExp", &UIManager::SetExp)
-      .Method("UpdateStatus", &UIManager::UpdateStatus);
+      .Method("UpdateStatus", &UIManager::UpdateStatus)
+      .Field("_moneyTextField", &UIManager::_moneyTextField)
+      .Field("_hiddenObjectsTextContainer", &UIManager::_hiddenObjectsTextContainer)
+      .Field("_hidObjText", &UIManager::_hidObjText)
+      .Method("SetMoney", &UIManager::SetMoney)
+      .Method("ShowHiddenObjectsText", &UIManager::ShowHiddenObjectsText)
+      .Method("HideHidObjText", &UIManager::HideHidObjText);
 }
 
 void UIManager::Awake() { Instance = this; }
+
+void UIManager::Start() {
+  SetLevel();
+  SetHealth();
+  SetArmor();
+  SetExp();
+  UpdateStatus();
+  SetMoney();
+}
 
 void UIManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -87,5 +102,34 @@ void UIManager::SetArmor() {
 void UIManager::SetExp() { Fill(_expSlider, Ratio(PlayerStats::Exp(), PlayerStats::ExpToNextLevel())); }
 
 void UIManager::UpdateStatus() { Fill(_statusSlider, static_cast<float>(PlayerStats::Status()) / 100.f); }
+
+// ---- pickups ----
+
+void UIManager::SetMoney() {
+  Text* label = _moneyTextField.get();
+  if (!label) {
+    Log::Error("UIManager on '" + gameObject().Path() + "': _moneyTextField is not set");
+    return;
+  }
+  label->SetText(std::to_string(PlayerStats::Money()));
+}
+
+void UIManager::ShowHiddenObjectsText() {
+  Text* label = _hidObjText.get();
+  GameObject* holder = _hiddenObjectsTextContainer.get();
+  if (!label || !holder) {
+    Log::Error("UIManager on '" + gameObject().Path() + "': " +
+               (label ? "_hiddenObjectsTextContainer" : "_hidObjText") + " is not set");
+    return;
+  }
+  label->SetText(std::to_string(PlayerStats::HiddenObjectsCollected()) + "/" +
+                 std::to_string(PlayerStats::TotalHidObjCount));
+  holder->SetActive(true);
+  Invoke("HideHidObjText", HidObjTextTime);
+}
+
+void UIManager::HideHidObjText() {
+  if (GameObject* holder = _hiddenObjectsTextContainer.get()) holder->SetActive(false);
+}
 
 }  // namespace vigil

@@ -19,6 +19,8 @@ class UIManager : public Component {
   static UIManager* Instance;
 
   void Awake() override;
+  // Shows the stored level, bars and money as the scene starts.
+  void Start() override;
   void OnDestroy() override;
 
   // Level text := PlayerStats::Level() in decimal.
@@ -43,6 +45,14 @@ class UIManager : public Component {
   void SetExp();
   void UpdateStatus();
 
+  // Pickups: money text := PlayerStats::Money() in decimal.
+  void SetMoney();
+  // Hidden-objects counter := "<collected>/20"; shows its holder and hides it again 3 s of game
+  // time later ("HideHidObjText"; a second notice adds a second delayed call).
+  void ShowHiddenObjectsText();
+  void HideHidObjText();
+  static constexpr float HidObjTextTime = 3.0f;  // seconds
+
   static void Reflect(ClassBuilder& b);
 
  private:
@@ -54,6 +64,10 @@ class UIManager : public Component {
   Ref<CustomSlider> _armorSlider;        // scene data, optional
   Ref<CustomSlider> _expSlider;          // scene data, optional
   Ref<CustomSlider> _statusSlider;       // scene data, optional
+  // Pickups' side of the HUD (scene data).
+  Ref<Text> _moneyTextField;                   // the money amount
+  Ref<GameObject> _hiddenObjectsTextContainer;  // holder of the hidden-objects counter notice
+  Ref<Text> _hidObjText;                       // the counter: found/20
 };
 
 }  // namespace vigil
