@@ -7,6 +7,7 @@
 #include "game/interface/MenuBack.h"
 #include "game/interface/MenuManager.h"
 #include "game/monetisation/AdsManager.h"
+#include "platform/Systems.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "support/SceneFixture.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
-#include "support/SceneFixture.h"
+#include "unit/monetisation/AdsFixture.h"
 
 namespace vigil::test {
 namespace {
@@ -26,7 +26,7 @@ constexpr const char* kScene = R"(
    "children": [{"name": "Overlay", "active": false}]},
   {"name": "Timer", "components": [{"type": "AdsInGame", "_adsDelayTime": 5}]})";
 
-class AdsInGameTest : public SceneFixture {
+class AdsInGameTest : public AdsFixture {
  protected:
   void Start(bool instant) {
     Device::ForceOnline(true);
@@ -35,7 +35,8 @@ class AdsInGameTest : public SceneFixture {
     s.interstitialSeconds = 3;
     s.instant = instant;
     s.lockstep = true;
-    sdk = &engine.AddSystem<AdsSystem>(s);
+    Begin(s);
+    sdk = engine().GetSystem<AdsSystem>();
     Load(kScene);
     timer = &Get<AdsInGame>("Timer");
   }
@@ -55,7 +56,7 @@ TEST_F(AdsInGameTest, AnAdvertDueInAFightComesTheFrameAfterItAndTheNextAFullInte
   EXPECT_TRUE(InterstitialWaiting());
   EXPECT_LE(timer->adsTimer(), 0);
   fights->Set(false);
-  engine.Frame(0.02f);
+  engine().Frame(0.02f);
   EXPECT_FALSE(InterstitialWaiting()) << "not shown in the first frame after the fight";
   EXPECT_FLOAT_EQ(timer->adsTimer(), 5);
   Run(4.9f);
@@ -68,11 +69,11 @@ TEST_F(AdsInGameTest, TheTimerStandsStillWhileTheGameIsPausedAndWithoutAFightMan
   Start(true);
   Run(1);
   const float left = timer->adsTimer();
-  engine.SetTimeScale(0);
+  engine().SetTimeScale(0);
   Run(10);
   EXPECT_FLOAT_EQ(timer->adsTimer(), left);
   EXPECT_TRUE(InterstitialWaiting());
-  engine.SetTimeScale(1);
+  engine().SetTimeScale(1);
   Run(left + 0.1f);  // no fight manager in this scene: no fight
   EXPECT_FALSE(InterstitialWaiting());
 }
@@ -81,20 +82,20 @@ TEST_F(AdsInGameTest, TheAdvertOverlayStopsGameTimeWhileItPlaysAndGivesBackTheSc
   Start(false);
   Run(7, 0.1f);  // the start video has played (5 s) and an interstitial waits
   ASSERT_TRUE(AdsManager::Instance->startVideoShown());
-  EXPECT_EQ(engine.timeScale(), 1);
-  engine.SetTimeScale(0.5f);  // slow motion, say
+  EXPECT_EQ(engine().timeScale(), 1);
+  engine().SetTimeScale(0.5f);  // slow motion, say
   ASSERT_TRUE(AdsManager::Instance->ShowInterstitial());
-  engine.Frame(0.02f);
-  GameObject* overlay = &engine.Find("Ads")->transform().Find("Overlay")->gameObject();
+  engine().Frame(0.02f);
+  GameObject* overlay = &engine().Find("Ads")->transform().Find("Overlay")->gameObject();
   EXPECT_TRUE(overlay->activeInHierarchy());
-  EXPECT_EQ(engine.timeScale(), 0);
-  const double gameTime = engine.time();
+  EXPECT_EQ(engine().timeScale(), 0);
+  const double gameTime = engine().time();
   Run(2.5f, 0.1f);  // the advert counts down in real time, the game stands
-  EXPECT_EQ(engine.time(), gameTime);
+  EXPECT_EQ(engine().time(), gameTime);
   EXPECT_TRUE(overlay->activeInHierarchy());
   Run(1, 0.1f);
   EXPECT_FALSE(overlay->activeInHierarchy());
-  EXPECT_FLOAT_EQ(engine.timeScale(), 0.5f);
+  EXPECT_FLOAT_EQ(engine().timeScale(), 0.5f);
 }
 
 TEST_F(AdsInGameTest, ASceneLoadUnderTheAdvertDoesNotLetTheGameRunBeneathIt) {
@@ -102,11 +103,11 @@ TEST_F(AdsInGameTest, ASceneLoadUnderTheAdvertDoesNotLetTheGameRunBeneathIt) {
   Run(4, 0.1f);  // the start video is on screen
   ASSERT_TRUE(sdk->Overlay().showing);
   Load(R"({"name": "NextScene"})");  // a load sets the scale back to 1
-  engine.Frame(0.1f);
-  EXPECT_EQ(engine.timeScale(), 0);
+  engine().Frame(0.1f);
+  EXPECT_EQ(engine().timeScale(), 0);
   Run(3, 0.1f);
   EXPECT_FALSE(sdk->Overlay().showing);
-  EXPECT_EQ(engine.timeScale(), 1);
+  EXPECT_EQ(engine().timeScale(), 1);
 }
 
 TEST_F(AdsInGameTest, ConfigurationFaultsAreLoggedAndPlayGoesOn) {
@@ -120,12 +121,12 @@ TEST_F(AdsInGameTest, ConfigurationFaultsAreLoggedAndPlayGoesOn) {
       {R"({"name": "Ads", "components": [{"type": "AdsManager"}]})",
        "AdsManager on 'Ads': AdsAppKey is not set; adverts stay off"},
   };
-  engine.AddSystem<AdsSystem>(AdsSdk::Settings{});
+  Begin(AdsSdk::Settings{});
   for (const Case& c : cases) {
     Load(c.scene);
     Run(0.5f);
     EXPECT_TRUE(Log::Contains(c.message)) << c.message;
-    EXPECT_GT(engine.time(), 0);
+    EXPECT_GT(engine().time(), 0);
   }
 }
 

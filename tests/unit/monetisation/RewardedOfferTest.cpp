@@ -13,7 +13,7 @@
 #include "platform/device/Device.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
-#include "support/SceneFixture.h"
+#include "unit/monetisation/AdsFixture.h"
 
 namespace vigil::test {
 namespace {
@@ -42,7 +42,7 @@ std::string Panel(const std::string& name) {
                   {"name": "NoInternet", "active": false}]})";
 }
 
-class RewardedOfferTest : public SceneFixture {
+class RewardedOfferTest : public AdsFixture {
  protected:
   void SetUp() override {
     Prefs::SetStore(store.get());
@@ -53,7 +53,7 @@ class RewardedOfferTest : public SceneFixture {
     s.loadDelay = 0.5f;
     s.instant = true;  // as headless runs: a shown video completes at once
     s.lockstep = true;
-    engine.AddSystem<AdsSystem>(s);
+    Begin(s);
     Load(std::string(kAdsManager) + "," + Panel("Offer") + "," + Panel("Other") +
          R"(,{"name": "Menu"})");
     requester = Obj("Menu").AddComponent<Requester>();
@@ -64,17 +64,17 @@ class RewardedOfferTest : public SceneFixture {
     Prefs::SetStore(nullptr);
   }
   RewardedAdPanelScript& Offer(const char* name = "Offer") {
-    for (RewardedAdPanelScript* p : engine.FindObjectsOfType<RewardedAdPanelScript>(true))
+    for (RewardedAdPanelScript* p : engine().FindObjectsOfType<RewardedAdPanelScript>(true))
       if (p->name() == name) return *p;
     ADD_FAILURE() << "no panel " << name;
-    return *engine.FindObjectsOfType<RewardedAdPanelScript>(true).front();
+    return *engine().FindObjectsOfType<RewardedAdPanelScript>(true).front();
   }
   // Frames until the start video has come and gone and the next video is loaded.
   void UntilVideoLoaded() {
     for (int i = 0; i < 200 && !(AdsManager::Instance->startVideoShown() &&
                                  AdsManager::Instance->IsLoaded(AdKind::RewardedVideo));
          ++i)
-      engine.Frame(0.05f);
+      engine().Frame(0.05f);
     ASSERT_TRUE(AdsManager::Instance->IsLoaded(AdKind::RewardedVideo));
   }
 
@@ -91,7 +91,7 @@ TEST_F(RewardedOfferTest, ArmorIsGrantedOnlyForAFinishedVideoAndTheRequesterHear
   EXPECT_EQ(offer.PanelTitle.get()->text(), "BONUS");
 
   offer.OnAdClick();
-  engine.Frame(0.02f);  // the SDK reports shown, finished, closed in this frame's step
+  engine().Frame(0.02f);  // the SDK reports shown, finished, closed in this frame's step
   EXPECT_EQ(requester->closed, 1);
   EXPECT_EQ(requester->armorWhenClosed, PlayerStats::Armor());  // stored before the call back
   EXPECT_TRUE(PlayerStats::ShowArmorBonus());
@@ -122,7 +122,7 @@ TEST_F(RewardedOfferTest, ASkippedOrFailedVideoGrantsNothingAndDecliningStillHan
     offer.ShowPanel(RewardPanelTypes::Armor, requester, 0);
     AdsManager::Instance->ShowRewardedVideo(&offer);
     c.notice(*AdsManager::Instance);
-    engine.Frame(0.02f);
+    engine().Frame(0.02f);
     EXPECT_TRUE(offer.isOpen()) << c.what;
     EXPECT_EQ(requester->closed, 0) << c.what;
     offer.ClosePanel();  // the decline control
@@ -155,7 +155,7 @@ TEST_F(RewardedOfferTest, AFinishArrivingAfterItsPanelsSceneIsGoneIsDropped) {
   Load(R"({"name": "NextScene"})");  // the manager survives, the panel and its requester do not
   ASSERT_EQ(AdsManager::Instance, ads);
   ads->OnRewardedVideoFinished(1, "reward");
-  engine.Frame(0.02f);
+  engine().Frame(0.02f);
   EXPECT_EQ(PlayerStats::CurrentArmor(), 0);
 }
 
@@ -167,10 +167,10 @@ TEST_F(RewardedOfferTest, OfflineWatchShowsTheNoticeForTwoSecondsOfGameTimeAndKe
   GameObject* notice = offer.NoInternetPanel.get();
   EXPECT_TRUE(notice->activeInHierarchy());
   EXPECT_EQ(RewardedAdPanelScript::LastOffer().result, "noInternet");
-  engine.SetTimeScale(0);  // a paused game holds the notice
+  engine().SetTimeScale(0);  // a paused game holds the notice
   Run(3);
   EXPECT_TRUE(notice->activeInHierarchy());
-  engine.SetTimeScale(1);
+  engine().SetTimeScale(1);
   Run(1.9f);
   EXPECT_TRUE(notice->activeInHierarchy());
   Run(0.2f);
@@ -186,7 +186,7 @@ TEST_F(RewardedOfferTest, TheStartVideoIsShownOncePerRunAcrossSceneLoads) {
     Load(std::string(kAdsManager));  // the scene's own copy gives way to the first manager
     Run(2);
     ASSERT_EQ(AdsManager::Instance, first);
-    EXPECT_EQ(engine.FindObjectsOfType<AdsManager>().size(), 1u);
+    EXPECT_EQ(engine().FindObjectsOfType<AdsManager>().size(), 1u);
     EXPECT_TRUE(AdsManager::Instance->IsLoaded(AdKind::RewardedVideo))
         << "shown again on load " << load;
   }
