@@ -16,6 +16,7 @@ namespace vigil {
 
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
+  dump["hook"] = HookDump(engine);
   dump["city"] = CityDump(engine);
   dump["fight"] = FightDump();
   dump["minimap"] = MinimapDump();
