@@ -86,13 +86,17 @@ TEST_F(FightManagerTest, AFightStartsAgainstTheClosestAndTheOthersStandBack) {
   struct Case {
     const char* what;
     bool byKey;
+    bool dimmed;  // a mission darkened the button first
     bool litDuringFight;
   };
-  const Case cases[] = {{"the fight button", false, false}, {"the space key", true, true}};
+  const Case cases[] = {{"the fight button", false, false, false},
+                        {"the space key", true, false, true},
+                        {"the space key, the button dimmed", true, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Street(6, 3, -4);
     ASSERT_TRUE(button().isActive());
+    if (c.dimmed) m().DisableFightButton();
     if (c.byKey) {
       Input::PressKeyOnce(Key::Space);
       engine.Frame(0.02f);
