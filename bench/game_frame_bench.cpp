@@ -19,7 +19,7 @@
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -162,8 +162,8 @@ struct Result {
 
 Result Measure(int factor) {
   Random::Seed(7);
-  Engine engine(VIGIL_ASSETS_DIR);
-  engine.AddSystem<AudioSystem>(false);
+  Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  AddSystems(engine);
   if (!engine.LoadSceneNow("game")) return {factor, 0, 0, 0, 0, {}};
   for (auto* d : engine.FindObjectsOfType<DistrictController>(true)) d->SetRelativeSize(d->relativeSize() * factor);
   Mover mover{engine};

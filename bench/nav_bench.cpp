@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -64,6 +65,7 @@ Vec3 RoadPoint() {
 
 void Bench(int agents) {
   Engine engine;
+  AddSystems(engine);
   Random::Seed(7);
   std::string objects = City();
   std::vector<Vec3> targets;
@@ -133,6 +135,7 @@ void Bench(int agents) {
 
 void BenchBuild() {
   Engine engine;
+  AddSystems(engine);
   Navigation::Get();  // a scene without agents builds no mesh unless navigation is already up
   auto t0 = Clock::now();
   engine.LoadSceneFromJson(R"({"objects":[)" + City() + "]}", "city");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -139,6 +140,7 @@ std::string Ragdolls(int n) {
 
 void BenchStep(const char* label, const std::string& objects) {
   Engine engine;
+  AddSystems(engine);
   if (!engine.LoadSceneFromJson(R"({"objects":[)" + Floor() + objects + "]}", "bench")) return;
   PhysicsWorld& world = PhysicsWorld::Get();
   world.FixedStep(0.02f);  // builds everything; joints lock their poses
@@ -184,6 +186,7 @@ void BenchQueries() {
   }
   objects += Boxes(100);
   Engine engine;
+  AddSystems(engine);
   if (!engine.LoadSceneFromJson(R"({"objects":[)" + Floor() + objects + "]}", "bench")) return;
   PhysicsWorld& world = PhysicsWorld::Get();
   for (int i = 0; i < 100; ++i) world.FixedStep(0.02f);

@@ -16,7 +16,7 @@
 #include "game/city/CityDump.h"
 #include "game/city/DistrictDetector.h"
 #include "game/hero/HeroDump.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/Systems.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -68,6 +68,7 @@ GameObject* AddBox(Engine& e, const Vec3& pos, const Vec3& size, const MaterialH
 City MakeCity(bool empty) {
   City city;
   city.engine = std::make_unique<Engine>();
+  AddSystems(*city.engine);
   WindowOptions o;
   o.width = 1280;
   o.height = 720;
@@ -169,8 +170,8 @@ std::unique_ptr<GameView> OpenGame() {
   v->store = PrefStore::OpenInMemory();
   Prefs::SetStore(v->store.get());
   Random::Seed(7);
-  v->engine = std::make_unique<Engine>(VIGIL_ASSETS_DIR);
-  v->engine->AddSystem<AudioSystem>(false);
+  v->engine = std::make_unique<Engine>(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  AddSystems(*v->engine);
   WindowOptions o;
   o.width = gViewWidth;
   o.height = gViewHeight;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameTypes.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)init;
   std::string text(reinterpret_cast<const char*>(data), size);
-  vigil::Engine engine(VIGIL_ASSETS_DIR);
+  vigil::Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  vigil::AddSystems(engine);
   bool ok = engine.LoadSceneFromJson(text, "fuzz.json");
   if (!ok && !engine.objects().empty()) __builtin_trap();
   if (ok) {

@@ -13,10 +13,9 @@
 #include "app/StateDump.h"
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
+#include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -33,10 +32,20 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr int kAsleepWaitMs = 250;  // longest wait for an event while asleep (quit still works)
 
+std::string ProgramDir(const std::string& programPath) {
+  // Run through PATH, argv[0] has no folder; SDL knows where the program lies.
+  if (char* base = SDL_GetBasePath()) {
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+  }
+  return std::filesystem::path(programPath).parent_path().string();
+}
+
 std::string FindAssets(const LaunchOptions& o, const std::string& programPath) {
   if (!o.assets.empty()) return o.assets;
   std::error_code ec;
-  std::string found = Assets::Locate(std::filesystem::path(programPath).parent_path().string());
+  std::string found = Assets::Locate(ProgramDir(programPath));
   if (found.empty()) found = Assets::Locate(std::filesystem::current_path(ec).string());
   return found;
 }
@@ -96,6 +105,8 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
 
 int RunApp(const LaunchOptions& o, const std::string& programPath) {
   std::string assets = FindAssets(o, programPath);
+  // The build writes the generated city, characters and sounds beside the program.
+  std::string generated = Assets::LocateGenerated(ProgramDir(programPath));
   if (assets.empty()) {
     std::fprintf(stderr, "vigil: cannot find the assets folder; pass --assets DIR\n");
     return 2;
@@ -127,13 +138,15 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
 
   int status = 0;
   {
-    Engine engine(assets);
+    Engine engine(assets, generated);
     AttachCheckpointOnPause(engine, *store);
-    engine.AddSystem<AudioSystem>(!o.headless);
-    AdsSdk::Settings ads;
-    ads.instant = o.headless;
-    ads.lockstep = o.headless;
-    engine.AddSystem<AdsSystem>(ads);
+    SystemSettings systems;
+    systems.audioDevice = !o.headless;
+    systems.ads.instant = o.headless;
+    systems.ads.lockstep = o.headless;
+    systems.screenWidth = o.width;  // the UI's size until a window reports its own
+    systems.screenHeight = o.height;
+    AddSystems(engine, systems);
     if (o.debugDraw) {
       DebugLines::Get().SetEnabled(true);
       PhysicsWorld::Get().SetDebugDraw(true);
@@ -154,8 +167,6 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
         Prefs::SetStore(nullptr);
         return 2;
       }
-    } else {
-      engine.AddSystem<UiSystem>(engine, o.width, o.height);
     }
     if (!engine.LoadSceneNow(o.scene)) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 
@@ -32,7 +33,7 @@ class SceneFixture : public ::testing::Test {
     return *c;
   }
 
-  Engine engine;
+  TestEngine engine;
 };
 
 }  // namespace vigil::test

@@ -1,5 +1,5 @@
 // chargen: writes the characters (templates, clips, animator controllers) and the cars
-// (templates, meshes) into the generated assets folder (the build passes assets/gen).
+// (templates, meshes) into the generated assets folder (the build passes <build>/assets/gen).
 //   chargen --out DIR     generate DIR/characters/... and DIR/cars/...
 //   chargen --check DIR   exit 1 unless DIR holds exactly what the generator makes
 // Every file is written under a temporary name and renamed into place; templates go last, so

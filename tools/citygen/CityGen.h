@@ -15,7 +15,7 @@ struct CityStats {
   size_t triangles = 0;
 };
 
-// Files by path relative to the output folder (assets/gen/city): "city.json", "meshes/...".
+// Files by path relative to the output folder (<build>/assets/gen/city): "city.json", "meshes/...".
 using Files = std::map<std::string, std::string>;
 
 Files GenerateCity(uint64_t seed, CityStats& stats);

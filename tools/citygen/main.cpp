@@ -1,4 +1,4 @@
-// citygen: writes the night city into a folder (the build passes assets/gen/city).
+// citygen: writes the night city into a folder (the build passes <build>/assets/gen/city).
 //   citygen --out DIR [--seed N]     generate
 //   citygen --check DIR [--seed N]   exit 1 unless DIR holds exactly what the seed generates
 // Every file is written under a temporary name and renamed into place, city.json last, so a

@@ -5,7 +5,7 @@
 // reachability, then hands its queued notices to the listener: notices reach game code only
 // here, on the main thread, inside a frame.
 //
-// The app adds it: AddSystem<AdsSystem>(settings) with settings.instant for --headless.
+// One of the engine's fixed set (platform/Systems.h); the app sets settings.instant for --headless.
 // The application key is a setting of the caller's (scene data), never built in.
 #include <functional>
 #include <string>

@@ -38,7 +38,7 @@ void Animator::Reflect(ClassBuilder& b) {
 void Animator::Awake() {
   if (_controller || controller.empty()) return;
   if (Engine* e = gameObject().engine())
-    SetController(e->GetOrAddSystem<AnimatorSystem>().LoadController(controller.path));
+    SetController(e->System<AnimatorSystem>().LoadController(controller.path));
 }
 
 void Animator::OnEnable() {
@@ -46,7 +46,7 @@ void Animator::OnEnable() {
     _resetOnEnable = false;
     ResetState();
   }
-  if (Engine* e = gameObject().engine()) e->GetOrAddSystem<AnimatorSystem>().Add(this);
+  if (Engine* e = gameObject().engine()) e->System<AnimatorSystem>().Add(this);
 }
 
 void Animator::OnDisable() {

@@ -1,7 +1,7 @@
 #pragma once
 // Steps every live animator once per frame (EngineSystem::AfterUpdate, scaled delta) and keeps
 // the controllers and clip files read from assets/, each parsed once per engine.
-// Added on first use by an Animator (Engine::GetOrAddSystem); main thread only.
+// One of the engine's fixed set (platform/Systems.h); main thread only.
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -23,7 +23,7 @@ void AudioSource::Reflect(ClassBuilder& b) {
 
 AudioSystem* AudioSource::System() const {
   Engine* e = gameObject().engine();
-  return e ? &e->GetOrAddSystem<AudioSystem>() : nullptr;
+  return e ? &e->System<AudioSystem>() : nullptr;
 }
 
 bool AudioSource::Active() const {

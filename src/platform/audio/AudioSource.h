@@ -6,7 +6,8 @@
 // Sounds are not positioned in space. Disabling the source or its object stops it.
 //
 // Scene fields: "clip" (asset path of a WAV), "volume", "loop", "playOnAwake".
-// Main thread; reaches the AudioSystem of its engine (added on first use, no device).
+// Main thread; reaches the AudioSystem of its engine (one of the fixed set of
+// systems, platform/Systems.h).
 #include <memory>
 #include <string>
 

@@ -4,8 +4,8 @@
 // backend on game time after each Update, pauses every sound on the application pause notice,
 // and lists the objects whose sources play (for the state dump).
 //
-// The app adds it before the first scene loads: AddSystem<AudioSystem>(openDevice). A source
-// that finds none adds one without a device. Main thread only.
+// One of the engine's fixed set (platform/Systems.h; SystemSettings::audioDevice says whether
+// it opens the device). Main thread only.
 #include <memory>
 #include <string>
 #include <unordered_map>

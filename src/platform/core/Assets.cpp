@@ -1,5 +1,6 @@
 #include "platform/core/Assets.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,7 +9,20 @@ namespace fs = std::filesystem;
 
 namespace vigil {
 
-Assets::Assets(std::string root) : _root(std::move(root)) {}
+Assets::Assets(std::string root, std::string generated)
+    : _root(std::move(root)), _generated(std::move(generated)) {
+  std::error_code ec;
+  // One folder given twice (an install with everything in one place) is one root.
+  if (!_generated.empty() && !_root.empty() && fs::equivalent(_root, _generated, ec)) {
+    _generated.clear();
+  }
+}
+
+const std::string& Assets::RootOf(const std::string& normalised) const {
+  std::error_code ec;
+  if (!_generated.empty() && fs::exists(fs::path(_generated) / normalised, ec)) return _generated;
+  return _root;
+}
 
 bool Assets::Check(const std::string& rel, std::string& err) const {
   if (rel.empty()) {
@@ -26,9 +40,10 @@ bool Assets::Check(const std::string& rel, std::string& err) const {
     return false;
   }
   if (_root.empty()) return true;
+  const std::string& root = RootOf(norm.string());
   std::error_code ec;
-  fs::path base = fs::weakly_canonical(fs::path(_root), ec);
-  fs::path full = fs::weakly_canonical(fs::path(_root) / norm, ec);
+  fs::path base = fs::weakly_canonical(fs::path(root), ec);
+  fs::path full = fs::weakly_canonical(fs::path(root) / norm, ec);
   auto [b, f] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
   if (ec || b != base.end()) {
     err = "asset path '" + rel + "' leaves assets/";
@@ -38,7 +53,8 @@ bool Assets::Check(const std::string& rel, std::string& err) const {
 }
 
 std::string Assets::FullPath(const std::string& rel) const {
-  return (fs::path(_root) / fs::path(rel).lexically_normal()).string();
+  const fs::path norm = fs::path(rel).lexically_normal();
+  return (fs::path(RootOf(norm.string())) / norm).string();
 }
 
 bool Assets::ReadText(const std::string& rel, std::string& out, std::string& err) const {
@@ -69,6 +85,12 @@ std::string Assets::Locate(const std::string& start) {
     p = p.parent_path();
   }
   return {};
+}
+
+std::string Assets::LocateGenerated(const std::string& programDir) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(programDir) / "assets", ec);
+  return !ec && fs::is_directory(p / "gen", ec) ? p.string() : std::string();
 }
 
 }  // namespace vigil

@@ -1,7 +1,10 @@
 #include "platform/core/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -29,7 +32,8 @@ double RoutineClock() { return g_current ? g_current->time() : 0; }
 uint64_t RoutineFrame() { return g_current ? g_current->frameCount() : 0; }
 }  // namespace detail
 
-Engine::Engine(std::string assetsDir) : _assets(std::move(assetsDir)) {
+Engine::Engine(std::string assetsDir, std::string generatedDir)
+    : _assets(std::move(assetsDir), std::move(generatedDir)) {
   assert(!g_current && "only one Engine may exist at a time");
   g_current = this;
   if (!_assets.root().empty()) {
@@ -60,6 +64,17 @@ Engine& Engine::Current() {
   return *g_current;
 }
 Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::MissingSystem(const char* type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type, nullptr, nullptr, &status);
+  const std::string name = status == 0 && readable ? readable : type;
+  std::free(readable);
+  Log::Error("engine: no " + name +
+             " system; systems are added at start-up (AddSystems), never on first use");
+  assert(false && "a system was looked up that was never added");
+  std::abort();
+}
 
 // ---------------------------------------------------------------- lifecycle
 

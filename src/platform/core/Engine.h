@@ -6,9 +6,11 @@
 //   clamp the real delta to 0.1 s; deltaTime = real x timeScale; pending Starts;
 //   fixed steps of fixedDeltaTime game time (none while timeScale is 0): FixedUpdate, then each
 //   system's FixedStep (physics step and contact notices); pending Starts; Update; delayed calls
-//   and routines that are due; systems' AfterUpdate (animators, agents, tweens); LateUpdate;
-//   systems' Render; end-of-frame routines; timed and pending destruction; pending scene load.
+//   and routines that are due; systems' AfterUpdate (in the order of platform/Systems.h);
+//   LateUpdate; systems' Render; end-of-frame routines; timed and pending destruction; pending
+//   scene load.
 // One Engine exists at a time (Engine::Current()); everything runs on the main thread.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +27,10 @@
 
 namespace vigil {
 
-// A facility hooked into the frame. Systems are owned by the engine (AddSystem).
+// A facility hooked into the frame. Systems are owned by the engine (AddSystem) and run their
+// steps in the order they were added; the app, the tests and the benches add the fixed set at
+// start-up in one declared order (platform/Systems.h), so that order never depends on which
+// component woke first.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
@@ -41,8 +46,9 @@ struct LoadedTree;
 
 class Engine {
  public:
-  // `assetsDir` empty: no assets folder (string scenes only; project defaults).
-  explicit Engine(std::string assetsDir = {});
+  // `assetsDir` empty: no assets folder (string scenes only; project defaults). `generatedDir`:
+  // the build's generated content (gen/...), searched before `assetsDir` (see Assets).
+  explicit Engine(std::string assetsDir = {}, std::string generatedDir = {});
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -107,12 +113,15 @@ class Engine {
   GameObject* AddTemplateFromJson(const std::string& key, const std::string& json, std::string* err = nullptr);
 
   // ---- facilities ----
+  // Appends a system (its steps run after those added before it). One of each type.
   template <class T, class... A>
   T& AddSystem(A&&... args);
+  // The system of type T; a missing one is a set-up bug (asserts; logged and aborts in release).
+  template <class T>
+  T& System() const;
+  // The system of type T, or nullptr when this engine has none (the renderer without a window).
   template <class T>
   T* GetSystem() const;
-  template <class T>
-  T& GetOrAddSystem();
 
   // Pause/background notice from the platform: OnApplicationPause on every live component,
   // then systems and subscribers (the preference store checkpoints here).
@@ -157,6 +166,7 @@ class Engine {
     std::vector<Component*> live;  // in the order they became live
   };
   const TypeQuery& Query(std::type_index type, bool (*matches)(Component*)) const;
+  [[noreturn]] static void MissingSystem(const char* type);
 
   struct PendingScene {
     bool has = false;
@@ -237,6 +247,7 @@ class Time {
 
 template <class T, class... A>
 T& Engine::AddSystem(A&&... args) {
+  assert(!GetSystem<T>() && "a system of this type was added already");
   auto s = std::make_unique<T>(std::forward<A>(args)...);
   T& ref = *s;
   _systemByType[std::type_index(typeid(T))] = s.get();
@@ -245,15 +256,16 @@ T& Engine::AddSystem(A&&... args) {
 }
 
 template <class T>
-T* Engine::GetSystem() const {
-  auto it = _systemByType.find(std::type_index(typeid(T)));
-  return it == _systemByType.end() ? nullptr : static_cast<T*>(it->second);
+T& Engine::System() const {
+  T* s = GetSystem<T>();
+  if (!s) MissingSystem(typeid(T).name());
+  return *s;
 }
 
 template <class T>
-T& Engine::GetOrAddSystem() {
-  if (T* s = GetSystem<T>()) return *s;
-  return AddSystem<T>();
+T* Engine::GetSystem() const {
+  auto it = _systemByType.find(std::type_index(typeid(T)));
+  return it == _systemByType.end() ? nullptr : static_cast<T*>(it->second);
 }
 
 template <class T>

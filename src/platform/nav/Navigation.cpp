@@ -42,7 +42,7 @@ Navigation::~Navigation() {
   DropMesh();
 }
 
-Navigation& Navigation::Get() { return Engine::Current().GetOrAddSystem<Navigation>(); }
+Navigation& Navigation::Get() { return Engine::Current().System<Navigation>(); }
 
 // ---------------------------------------------------------------- the mesh
 

@@ -27,7 +27,7 @@ class Navigation final : public EngineSystem {
  public:
   Navigation();
   ~Navigation() override;
-  static Navigation& Get();  // the current engine's (made on first use)
+  static Navigation& Get();  // the current engine's (one of the fixed set, platform/Systems.h)
 
   // Build settings for the next build; call before the scene loads.
   NavBuildSettings& settings() { return _settings; }

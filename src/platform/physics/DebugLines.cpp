@@ -2,7 +2,7 @@
 
 namespace vigil {
 
-DebugLines& DebugLines::Get() { return Engine::Current().GetOrAddSystem<DebugLines>(); }
+DebugLines& DebugLines::Get() { return Engine::Current().System<DebugLines>(); }
 
 void DebugLines::SetEnabled(bool on) {
   _enabled = on;

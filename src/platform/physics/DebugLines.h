@@ -20,7 +20,7 @@ struct DebugLine {
 
 class DebugLines final : public EngineSystem {
  public:
-  // The current engine's instance (made on first use by a producer or the renderer).
+  // The current engine's instance (one of the fixed set of systems, platform/Systems.h).
   static DebugLines& Get();
 
   bool enabled() const { return _enabled; }

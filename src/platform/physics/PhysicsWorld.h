@@ -38,7 +38,7 @@ class PhysicsWorld final : public EngineSystem {
   PhysicsWorld();  // on the current engine; gravity from its project settings
   ~PhysicsWorld() override;
 
-  // The current engine's world (made on first use).
+  // The current engine's world (one of the fixed set of systems, platform/Systems.h).
   static PhysicsWorld& Get();
 
   // ---- queries (see Physics.h for the conveniences) ----

@@ -17,7 +17,7 @@ TweenSystem* System(const char* what) {
     Log::Error(std::string("Tween::") + what + " without an engine; ignored");
     return nullptr;
   }
-  return &engine->GetOrAddSystem<TweenSystem>();
+  return &engine->System<TweenSystem>();
 }
 
 }  // namespace

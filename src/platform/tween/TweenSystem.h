@@ -1,7 +1,7 @@
 #pragma once
 // Owns the running position tweens of one Engine and steps them in AfterUpdate with the
 // frame's scaled delta (seconds of game time). Reached through Tween's static calls, or
-// Engine::GetOrAddSystem<TweenSystem>().
+// Engine::System<TweenSystem>(); one of the fixed set (platform/Systems.h).
 #include <functional>
 #include <memory>
 #include <vector>

@@ -9,6 +9,7 @@
 #include "platform/anim/RootMotionReceiver.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -99,7 +100,7 @@ class AnimatorTest : public ::testing::Test {
   }
   std::string State() const { return anim->GetCurrentStateInfo().name; }
 
-  Engine engine;
+  TestEngine engine;
   GameObject* hero = nullptr;
   GameObject* arm = nullptr;
   Animator* anim = nullptr;
@@ -367,7 +368,7 @@ TEST(AnimationClipSampling, KeysInterpolateAndClipsBuiltInCodePlay) {
   clip.SetLoop(true);
   EXPECT_FLOAT_EQ(clip.LocalTime(1.25f), 0.5f);
 
-  Engine engine;
+  TestEngine engine;
   GameObject* go = engine.CreateObject("Rig");
   GameObject* armObj = engine.CreateObject("Arm", &go->transform());
   auto* a = go->AddComponent<Animator>();

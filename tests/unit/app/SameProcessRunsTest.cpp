@@ -8,13 +8,11 @@
 
 #include "game/GameState.h"
 #include "platform/SimulationHash.h"
-#include "platform/ads/AdsSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/StateHash.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/UiSystem.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -27,12 +25,9 @@ SimulationHash PlayGameScene() {
   Input::Reset();
   SimulationHash out;
   {
-    Engine engine(VIGIL_ASSETS_DIR);
-    engine.AddSystem<AudioSystem>(false);
-    AdsSdk::Settings ads;
-    ads.instant = ads.lockstep = true;
-    engine.AddSystem<AdsSystem>(ads);
-    engine.AddSystem<UiSystem>(engine, 1280, 720);
+    SystemSettings systems;
+    systems.ads.instant = systems.ads.lockstep = true;  // as the headless game runs
+    TestEngine engine(VIGIL_ASSETS_DIR, systems);
     EXPECT_TRUE(engine.LoadSceneNow("game"));
     for (int frame = 0; frame < 300; ++frame) {
       Input::BeginFrame();

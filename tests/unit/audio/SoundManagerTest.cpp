@@ -7,6 +7,7 @@
 #include "game/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -75,7 +76,7 @@ class SoundManagerTest : public ::testing::Test {
   }
 
   PrefsScope prefs;
-  Engine engine;
+  test::TestEngine engine;
   SoundManager* hub = nullptr;
 };
 

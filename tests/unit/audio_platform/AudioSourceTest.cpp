@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -32,7 +33,7 @@ class AudioSourceTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.Frame(0.1f);
   }
   AudioSystem& audio() { return *engine.GetSystem<AudioSystem>(); }
-  Engine engine;
+  TestEngine engine;
 };
 
 TEST_F(AudioSourceTest, PlayingEndsWithTheClipAndALoopKeepsGoing) {
@@ -154,7 +155,7 @@ class AudioFiles : public ::testing::Test {
 
 TEST_F(AudioFiles, SceneSourceLoadsItsWavAndPlaysOnAwake) {
   Log::ClearRing();
-  Engine engine(dir.string());
+  TestEngine engine(dir.string());
   ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects": [
     {"name": "Beeper", "components": [{"type": "AudioSource", "clip": "sounds/beep.wav", "playOnAwake": true, "volume": 0.5}]},
     {"name": "Broken", "components": [{"type": "AudioSource", "clip": "sounds/junk.wav"}]},
@@ -182,15 +183,11 @@ TEST_F(AudioFiles, SceneSourceLoadsItsWavAndPlaysOnAwake) {
 namespace vigil::test {
 namespace {
 
-// The build writes the synthesised sounds into assets/gen/, so the game finds them by plain
-// asset paths ("gen/sounds/Punch1.wav").
+// The build writes the synthesised sounds into its own generated assets, where the game finds
+// them by plain asset paths ("gen/sounds/Punch1.wav").
 TEST(GeneratedSounds, LoadByTheirAssetPaths) {
-  const std::string root = VIGIL_ASSETS_DIR;
-  if (!fs::exists(fs::path(root) / "gen" / "sounds" / "Click.wav")) {
-    GTEST_SKIP() << "assets/gen not built yet (build the 'sounds' target)";
-  }
-  Engine engine(root);
-  auto& audio = engine.GetOrAddSystem<AudioSystem>();
+  TestEngine engine(VIGIL_ASSETS_DIR);
+  auto& audio = engine.System<AudioSystem>();
   for (const char* path : {"gen/sounds/Click.wav", "gen/sounds/Punch1.wav", "gen/music/Game.wav"}) {
     auto clip = audio.LoadClip(path);
     ASSERT_NE(clip, nullptr) << path;

@@ -10,6 +10,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -73,7 +74,7 @@ class OrbitCameraTest : public ::testing::Test {
   Vec3 camPos() { return engine.Find("Cam")->transform().position(); }
   const Vec3 pivot{0, 1.7f, 0};
 
-  Engine engine;
+  TestEngine engine;
 };
 
 TEST_F(OrbitCameraTest, KeepsOutOfWallsThatBlockTheView) {

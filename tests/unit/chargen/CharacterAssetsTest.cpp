@@ -1,4 +1,4 @@
-// The generated characters (assets/gen/characters, made by the chargen_run build step) as the
+// The generated characters (gen/characters, made by the chargen_run build step) as the
 // game loads them: every template loads cleanly and has the skeleton, the ragdoll, the hit
 // volumes and the hero's extra objects by their documented names; the animator controllers
 // carry every parameter the game code sets and reach the states it expects; ground locomotion
@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -105,7 +106,7 @@ class CharacterAssetsTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(0.02f);
   }
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(CharacterAssetsTest, TemplatesHaveTheSkeletonRagdollAndHitVolumes) {

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -47,7 +48,7 @@ class CarPaintTest : public ::testing::Test {
     TypeRegistry::Register<TestFightManager>("TestFightManager");
   }
   void TearDown() override { FightManager::Instance = nullptr; }
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(CarPaintTest, PaintsTheLastSlotWithoutBodyInItsName) {

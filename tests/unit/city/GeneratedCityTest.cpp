@@ -1,4 +1,4 @@
-// The generated city (assets/gen/city, made by the build) as the game loads it: a clean load,
+// The generated city (gen/city in the build's generated assets) as the game loads it: a clean load,
 // the street grid's districts and detectors wired as the game expects, the waterfront's water
 // tagged, and a navigation mesh with sidewalks, crossings and roads that walkers and cars use.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -25,13 +26,13 @@ class GeneratedCityTest : public ::testing::Test {
   void SetUp() override {
     Log::ClearRing();
     ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"template":"gen/city/city.json"}]})", "city"))
-        << "assets/gen/city/city.json did not load (is the citygen_run target built?)";
+        << "gen/city/city.json did not load (is the citygen_run target built?)";
   }
   void LoadsWithoutErrorsAndEveryDistrictStartsOff();
   void DistrictLoopsAreWholeAndWaypointsSitOnTheirAreas();
   void WaterIsTaggedAndSolidThingsAreStaticColliders();
 
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(GeneratedCityTest, IsWiredAsTheGameExpects) {

@@ -13,6 +13,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 #include "platform/core/GameObject.h"
 
 namespace vigil::test {
@@ -55,7 +56,7 @@ class FightControllerTest : public ::testing::Test {
   void HitBy(const std::string& fist) { fighter().OnTriggerEnter(Get<SphereCollider>(fist)); }
   bool FistOn(int i) { return Obj("Fighter").transform().children()[static_cast<size_t>(i)]->gameObject().activeSelf(); }
 
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(FightControllerTest, AHitCountsOnlyFromTheOpponentsSideAndOnlyWhenTheGuardIsDown) {
@@ -121,7 +122,7 @@ TEST_F(FightControllerTest, SwitchingAVolumeOnLeavesTheOthersAndSwitchingOffClea
 }
 
 TEST(FightControllerFaults, AFighterWithoutAttacksSaysSoAndNeverAttacks) {
-  Engine engine;
+  TestEngine engine;
   Log::ClearRing();
   ASSERT_TRUE(engine.LoadSceneFromJson(
       R"({"objects":[{"name":"Idle","components":[{"type":"Animator"},{"type":"FightController",
@@ -142,7 +143,7 @@ TEST(FightControllerFaults, AFighterWithoutAttacksSaysSoAndNeverAttacks) {
 // The list keeps each enemy once, in joining order, and the button is lit exactly while it is
 // not empty.
 TEST(FightManagerList, KeepsEachEnemyOnceAndTheButtonFollowsIt) {
-  Engine engine;
+  TestEngine engine;
   ASSERT_TRUE(engine.LoadSceneFromJson(
       R"({"objects":[{"name":"Button","components":[{"type":"FightButton"}]},
         {"name":"Fights","components":[{"type":"FightManager","_fightButton":{"ref":"Button"}}]},

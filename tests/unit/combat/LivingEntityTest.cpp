@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Slider.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -93,7 +94,7 @@ class CombatTest : public ::testing::Test {
 
   PrefsScope prefs;
   SoundLog sounds;
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 // A civilian at (3, 0, 4) on layer 9 with a one-bone ragdoll, an agent (no mesh here) and a bar.

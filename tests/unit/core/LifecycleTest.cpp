@@ -5,6 +5,8 @@
 #include "CoreTestTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -15,12 +17,27 @@ class Lifecycle : public ::testing::Test {
     TypeRegistry::Register<Recorder>("Recorder");
     Journal().clear();
   }
-  Engine engine;
+  TestEngine engine;
 };
 
 size_t IndexOf(const std::string& s) {
   auto& j = Journal();
   return static_cast<size_t>(std::find(j.begin(), j.end(), s) - j.begin());
+}
+
+TEST(EngineSystems, AMissingSystemIsASetUpErrorNeverMadeOnFirstUse) {
+  // An engine without the fixed set: a scene asking for physics must stop loudly, not grow a
+  // world of its own at whatever point in the frame order it happened to wake.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Engine bare;
+        bare.LoadSceneFromJson(
+            R"({"objects":[{"name":"Box","components":[{"type":"BoxCollider"}]}]})", "bare");
+      },
+      "no vigil::PhysicsWorld system");
+  Engine bare;
+  EXPECT_EQ(bare.GetSystem<PhysicsWorld>(), nullptr);
 }
 
 TEST_F(Lifecycle, AllAwakeAndEnableBeforeAnyStartAndStartBeforeUpdate) {

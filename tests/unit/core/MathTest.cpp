@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -33,7 +34,7 @@ TEST(Math, LookRotationPointsForwardAndKeepsUp) {
 }
 
 TEST(Math, TransformKeepsWorldPoseWhenReparented) {
-  Engine engine;
+  test::TestEngine engine;
   GameObject* parent = engine.CreateObject("P");
   GameObject* child = engine.CreateObject("C");
   parent->transform().SetPosition({10, 0, 0});
@@ -50,7 +51,7 @@ TEST(Math, TransformKeepsWorldPoseWhenReparented) {
 TEST(Math, EveryWriteAfterAStampIsReadGetsANewStamp) {
   // A system records a stamp right after its own write, with the pose not read in between;
   // whatever is written next, to the transform or above it, must show in the stamp it watches.
-  Engine engine;
+  test::TestEngine engine;
   GameObject* root = engine.CreateObject("Root");
   GameObject* mid = engine.CreateObject("Mid", &root->transform());
   GameObject* leaf = engine.CreateObject("Leaf", &mid->transform());

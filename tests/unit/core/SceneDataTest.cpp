@@ -8,6 +8,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -18,7 +19,7 @@ class SceneData : public ::testing::Test {
     TypeRegistry::Register<Recorder>("Recorder");
     Journal().clear();
   }
-  Engine engine{VIGIL_ASSETS_DIR};
+  TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
 TEST_F(SceneData, FieldsAndReferencesLoadByIdAndPath) {

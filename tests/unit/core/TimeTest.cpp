@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -33,7 +34,7 @@ struct Ticker : Component {
 class TimeFixture : public ::testing::Test {
  protected:
   void SetUp() override { TypeRegistry::Register<Ticker>("Ticker"); }
-  Engine engine;
+  TestEngine engine;
   Ticker* Make() { return engine.CreateObject("T")->AddComponent<Ticker>(); }
 };
 

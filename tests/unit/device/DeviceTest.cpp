@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(DeviceTest, FlagsAndQuit) {
   EXPECT_TRUE(Device::RunInBackground());
 
   Device::Quit();  // no engine: nothing happens
-  Engine engine;
+  test::TestEngine engine;
   EXPECT_FALSE(engine.quitRequested());
   Device::Quit();
   EXPECT_TRUE(engine.quitRequested());

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -19,7 +20,7 @@ TEST(GameScene, KilledCivilianPaysLowersStatusDropsMoneyAndIsReplaced) {
   Prefs::SetStore(store.get());
   Random::Seed(3);
   {
-    Engine engine(VIGIL_ASSETS_DIR);
+    test::TestEngine engine(VIGIL_ASSETS_DIR);
     ASSERT_TRUE(engine.LoadSceneNow("game"));
     auto frames = [&](float seconds) {
       for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.f / 60);

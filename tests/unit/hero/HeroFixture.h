@@ -21,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 
@@ -175,7 +176,7 @@ class HeroTest : public ::testing::Test {
 
   PrefsScope prefs;
   SoundLog sounds;
-  Engine engine;
+  TestEngine engine;
 };
 
 }  // namespace vigil::test

@@ -7,6 +7,7 @@
 #include "game/hero/WingsController.h"
 #include "platform/render/Renderer.h"
 #include "unit/hero/HeroFixture.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -31,7 +32,7 @@ class HeroPartsTest : public ::testing::Test {
 
   PrefsScope prefs;
   SoundLog sounds;
-  Engine engine;
+  TestEngine engine;
 };
 
 // ---------------------------------------------------------------- wings

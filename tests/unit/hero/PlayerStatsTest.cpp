@@ -14,6 +14,7 @@
 #include "unit/prefs/FaultVfs.h"
 #include "unit/prefs/TempDir.h"
 #include "game/interface/UIManager.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -28,7 +29,7 @@ struct PrefsScope {
 class PlayerStatsTest : public ::testing::Test {
  protected:
   PrefsScope prefs;
-  Engine engine;
+  test::TestEngine engine;
 };
 
 TEST_F(PlayerStatsTest, FreshInstallReadsTheDefaults) {

@@ -11,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/ui/Text.h"
 #include "game/interface/LocalizationManager.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -235,7 +236,7 @@ class SceneTextTest : public LocalizationTest {
     ADD_FAILURE() << "no object " << name;
     return nullptr;
   }
-  Engine engine;
+  test::TestEngine engine;
 };
 
 TEST_F(SceneTextTest, ALabelTakesItsTextWhenItStarts) {

@@ -8,6 +8,7 @@
 #include "game/monetisation/AnalyticManager.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -27,7 +28,7 @@ class AnalyticManagerTest : public ::testing::Test {
   void TearDown() override { AnalyticManager::SetClock({}); }
 
   AnalyticManager::TimePoint now = AnalyticManager::TimePoint{} + 1'000'000s;
-  Engine engine;
+  test::TestEngine engine;
   AnalyticManager* manager = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
 #include "unit/nav/StreetBlock.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -31,7 +32,7 @@ class NavMeshAgentTest : public ::testing::Test {
     return false;
   }
 
-  Engine engine;
+  TestEngine engine;
 };
 
 TEST_F(NavMeshAgentTest, WalkerLoopsThreeWaypointsAndStopsWithinStoppingDistance) {

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
+#include "support/TestEngine.h"
 #include "unit/nav/StreetBlock.h"
 
 namespace vigil::test {
@@ -28,7 +29,7 @@ TEST(NavMeshObstacle, WalkersPassRoundItAndLeaveItWhereItStands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Engine engine;
+    TestEngine engine;
     const Vec3 hero(0, 0.15f + c.heroHeight, -7.5f);
     char heroJson[256];
     std::snprintf(heroJson, sizeof heroJson,

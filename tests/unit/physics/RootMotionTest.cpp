@@ -4,6 +4,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // A walk clip whose root moves 2 units a second forward drives a dynamic capsule over a floor:
 // the body takes the horizontal velocity while gravity keeps it on the ground.
 TEST(RootMotion, WalksADynamicBodyAcrossTheGroundUnderGravity) {
-  Engine engine;
+  test::TestEngine engine;
   ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[
     {"name":"Floor","static":true,"transform":{"position":[0,-0.5,0]},
      "components":[{"type":"BoxCollider","size":[40,1,40]}]},

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "unit/prefs/TempDir.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -169,7 +170,7 @@ TEST(PrefStoreFile, PauseNoticeCheckpointsWhileAttached) {
   test::TempDir dir;
   std::string path = dir.File("prefs.db");
   auto store = PrefStore::Open(path);
-  Engine engine;
+  test::TestEngine engine;
   AttachCheckpointOnPause(engine, *store);
   store->SetInt("a", 1);
   engine.NotifyApplicationPause(false);  // resuming does not checkpoint

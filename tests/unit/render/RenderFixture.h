@@ -14,6 +14,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/Window.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 
@@ -54,7 +55,7 @@ class RenderFixture : public ::testing::Test {
     }();
     (void)videoHeld;
     Input::Reset();
-    engine = std::make_unique<Engine>(assets);
+    engine = std::make_unique<TestEngine>(assets);
     WindowOptions o;
     o.width = w;
     o.height = h;
@@ -88,7 +89,7 @@ class RenderFixture : public ::testing::Test {
     Input::Reset();
   }
 
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<TestEngine> engine;
   std::unique_ptr<Window> window;
 };
 

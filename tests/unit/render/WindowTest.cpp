@@ -108,7 +108,7 @@ TEST(WindowSizes, TheWindowSystemsSizeWinsOverSdls) {
 TEST(WindowOnX11, FullscreenThatIsNotHonouredKeepsTheRealSize) {
   if (!std::getenv("VIGIL_XVFB")) GTEST_SKIP() << "runs under xvfb-run (window_fullscreen_xvfb)";
   Input::Reset();
-  Engine engine;
+  TestEngine engine;
   WindowOptions o;
   o.vsync = false;
   o.fpsCap = 0;

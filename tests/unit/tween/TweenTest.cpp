@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"
+#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -18,7 +19,7 @@ void ExpectNear(const Vec3& a, const Vec3& b) {
 
 class TweenTest : public testing::Test {
  protected:
-  Engine engine;
+  test::TestEngine engine;
   GameObject* obj = engine.CreateObject("Mover");
   Transform& t = obj->transform();
   // Frames of 0.05 s real time: well under the 0.1 s clamp.
