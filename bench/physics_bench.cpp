@@ -1,10 +1,16 @@
 // Physics binding cost: the engine's physics step, rays and sweeps, each against bare Bullet
 // doing the same work in the same run (a copy of the binding's world: same shapes, bodies,
-// joints). Prints microseconds per update and the ratio; never fails on a time.
+// joints). The game's own load — kinematic walkers moved from their transforms, with and without
+// a query after the moves, and characters spawned into a crowd — runs the two sides in
+// alternating rounds and prints the medians, their ratio and the goal. Never fails on a time.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 using namespace vigil;
 using Clock = std::chrono::steady_clock;
@@ -22,8 +29,21 @@ namespace {
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+// Bullet's own default filter groups keep static and kinematic objects from pairing with each
+// other; copied objects keep the binding's layer groups, so this rule is stated once here.
+struct NoFixedPairs final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return !a || !b || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+  }
+};
+
 // An independent Bullet world holding copies of every object and cone-twist joint of `src`.
 struct BareWorld {
+  NoFixedPairs filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -32,11 +52,12 @@ struct BareWorld {
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<std::unique_ptr<btTypedConstraint>> joints;
   std::vector<btTransform> poses;
+  std::vector<std::pair<const btRigidBody*, btRigidBody*>> map;  // the binding's body -> its copy
 
   explicit BareWorld(btDiscreteDynamicsWorld& src) {
     world.setGravity(src.getGravity());
     world.setForceUpdateAllAabbs(false);
-    std::vector<std::pair<const btRigidBody*, btRigidBody*>> map;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     for (int i = 0; i < src.getNumCollisionObjects(); ++i) {
       btCollisionObject* o = src.getCollisionObjectArray()[i];
       const auto* proxy = o->getBroadphaseHandle();
@@ -50,6 +71,8 @@ struct BareWorld {
         info.m_angularDamping = rb->getAngularDamping();
         auto copy = std::make_unique<btRigidBody>(info);
         copy->setCollisionFlags(rb->getCollisionFlags());
+        // Bullet's advice for bodies moved by hand: never let them sleep.
+        if (rb->isKinematicObject()) copy->setActivationState(DISABLE_DEACTIVATION);
         copy->setSleepingThresholds(rb->getLinearSleepingThreshold(), rb->getAngularSleepingThreshold());
         world.addRigidBody(copy.get(), proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
         map.emplace_back(rb, copy.get());
@@ -79,6 +102,12 @@ struct BareWorld {
       joints.push_back(std::move(j));
     }
     poses.resize(objects.size());
+  }
+  btRigidBody* Copy(const btRigidBody* b) const {
+    for (auto& [from, to] : map) {
+      if (from == b) return to;
+    }
+    return nullptr;
   }
   ~BareWorld() {
     for (auto& j : joints) world.removeConstraint(j.get());
@@ -213,6 +242,7 @@ void BenchQueries() {
     for (auto& [o, d] : rays) {
       btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z).normalized() * 100;
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the binding casts
       bare.world.rayTest(from, to, cb);
       hitsBare += cb.hasHit();
     }
@@ -250,11 +280,206 @@ void BenchQueries() {
               theirs, ours / theirs, sweepOurs / kRounds, sweepBare / kRounds);
 }
 
-}  // namespace
 
-int main() {
-  Log::SetEchoInfo(false);
-  RegisterAllTypes();
+// ---------------------------------------------------------------- the game's own load
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs the binding's and bare Bullet's side in alternating rounds (so that a busy machine slows
+// both alike) and prints the medians of the rounds, their ratio and the goal.
+void Interleaved(const char* label, int rounds, int updates, const std::function<void(int)>& ours,
+                 const std::function<void(int)>& bare, double goal = 1.1) {
+  std::vector<double> a, b;
+  int k = 0;
+  for (int r = 0; r < rounds; ++r) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < updates; ++i) ours(k + i);
+    auto t1 = Clock::now();
+    for (int i = 0; i < updates; ++i) bare(k + i);
+    auto t2 = Clock::now();
+    a.push_back(Micros(t1 - t0) / updates);
+    b.push_back(Micros(t2 - t1) / updates);
+    k += updates;
+  }
+  const double ratio = Median(a) / Median(b);
+  std::printf("%-34s %9.1f us   bare Bullet %9.1f us   ratio %.2f  goal <= %.2f  %s\n", label, Median(a),
+              Median(b), ratio, goal, ratio <= goal ? "met" : "MISSED");
+}
+
+// A street of static blocks on a road, as the city's fixed geometry.
+std::string Street() {
+  std::string s = R"({"name":"Road","layer":11,"static":true,"transform":{"position":[0,-0.5,0]},
+                      "components":[{"type":"BoxCollider","size":[300,1,300]}]})";
+  for (int i = 0; i < 100; ++i) {
+    char buf[240];
+    std::snprintf(buf, sizeof buf,
+                  R"(,{"name":"B%d","layer":12,"static":true,"transform":{"position":[%d,10,%d]},"components":[{"type":"BoxCollider","size":[14,20,14]}]})",
+                  i, (i % 10) * 25 - 125, (i / 10) * 25 - 125);
+    s += buf;
+  }
+  return s;
+}
+
+std::string Named(const char* prefix, int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%d", prefix, i);
+  return buf;
+}
+
+Vec3 WalkerHome(int i) { return Vec3((i % 25) * 9.f - 112, 0, (i / 25) * 9.f - 112 + 4); }
+
+// Walker i's pose at update k: strolling round a small loop, facing along it.
+void WalkerPose(int i, int k, Vec3& p, Quat& q) {
+  const float a = 0.02f * static_cast<float>(k) + static_cast<float>(i);
+  p = WalkerHome(i) + Vec3(std::cos(a), 0, std::sin(a)) * 1.5f;
+  q = glm::angleAxis(-a, Vec3(0, 1, 0));
+}
+
+// A live walker as the game has it: a kinematic body with one capsule on the root; the ragdoll's
+// eleven bones below carry switched-off bodies and capsules, and their ten joints wait for them.
+std::string Walker(const std::string& name, Vec3 at, bool active) {
+  static const char* const kBones[] = {"Hips", "Chest", "Head", "LArm", "LFore", "RArm", "RFore",
+                                       "LLeg", "LShin", "RLeg", "RShin"};
+  static const int kParent[] = {-1, 0, 1, 1, 3, 1, 5, 0, 7, 0, 9};
+  std::vector<std::string> bone(11);
+  std::vector<std::string> path(11);
+  for (int b = 0; b < 11; ++b) path[b] = (kParent[b] < 0 ? name : path[kParent[b]]) + "/" + kBones[b];
+  // Built leaves first, so each bone can hold its children.
+  for (int b = 10; b >= 0; --b) {
+    std::string joint = kParent[b] < 0 ? "" : R"(,{"type":"ConeTwistJoint","connectedBody":{"ref":")" + path[kParent[b]] + R"("}})";
+    std::string kids;
+    for (int c = b + 1; c < 11; ++c) {
+      if (kParent[c] == b) kids += (kids.empty() ? "" : ",") + bone[c];
+    }
+    std::string& o = bone[b];
+    o = R"({"name":")";
+    o += kBones[b];
+    o += R"(","layer":10,"transform":{"position":[0,)";
+    o += b == 0 ? "1" : "0.3";
+    o += R"(,0]},"components":[{"type":"Rigidbody","isKinematic":true,"enabled":false},
+        {"type":"CapsuleCollider","radius":0.1,"height":0.4,"enabled":false})";
+    o += joint;
+    o += R"(],"children":[)";
+    o += kids;
+    o += "]}";
+  }
+  char pos[96];
+  std::snprintf(pos, sizeof pos, "[%g,%g,%g]", at.x, at.y, at.z);
+  return R"(,{"name":")" + name + R"(","layer":9,"active":)" + (active ? "true" : "false") +
+         R"(,"transform":{"position":)" + pos + R"(},"components":[
+        {"type":"Rigidbody","isKinematic":true,"useGravity":false},
+        {"type":"CapsuleCollider","center":[0,0.9,0],"radius":0.32,"height":1.8}],"children":[)" + bone[0] + "]}";
+}
+
+// Kinematic walkers moved from their transforms each update, then the step; with a query, the
+// hero's ground probe (every layer) asks between the moves and the step, as it does in a frame.
+void BenchKinematicMoves(int n, bool query) {
+  std::string objects = Street();
+  for (int i = 0; i < n; ++i) objects += Walker(Named("W", i), WalkerHome(i), true);
+  Engine engine;
+  if (!engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "bench")) return;
+  PhysicsWorld& world = PhysicsWorld::Get();
+  world.FixedStep(0.02f);
+  std::vector<Transform*> ours;
+  std::vector<btRigidBody*> theirs;
+  BareWorld bare(world.bullet());
+  for (int i = 0; i < n; ++i) {
+    GameObject* w = engine.Find(Named("W", i));
+    ours.push_back(&w->transform());
+    theirs.push_back(bare.Copy(world.BulletBody(w->GetComponent<Rigidbody>())));
+  }
+  // The body's frame sits at the capsule's centre, as the binding builds it.
+  const btTransform centre(btQuaternion::getIdentity(), btVector3(0, 0.9f, 0));
+  const Vec3 probe(0.5f, 0.3f, 0.5f);
+  int hits = 0;
+  auto oursUpdate = [&](int k) {
+    for (int i = 0; i < n; ++i) {
+      Vec3 p;
+      Quat q;
+      WalkerPose(i, k, p, q);
+      ours[static_cast<size_t>(i)]->SetPositionAndRotation(p, q);
+    }
+    if (query) {
+      RaycastHit hit;
+      hits += world.Raycast(probe, {0, -1, 0}, hit, 0.5f, kAllLayers, QueryTriggers::Ignore);
+    }
+    world.FixedStep(0.02f);
+  };
+  auto bareUpdate = [&](int k) {
+    for (int i = 0; i < n; ++i) {
+      Vec3 p;
+      Quat q;
+      WalkerPose(i, k, p, q);
+      btRigidBody* b = theirs[static_cast<size_t>(i)];
+      b->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)) * centre);
+      // A query before the next step sees only bounds refreshed by hand.
+      if (query) bare.world.updateSingleAabb(b);
+    }
+    if (query) {
+      btVector3 from(probe.x, probe.y, probe.z), to(probe.x, probe.y - 0.5f, probe.z);
+      btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the binding casts
+      bare.world.rayTest(from, to, cb);
+      hits += cb.hasHit();
+    }
+    bare.Step(0.02f);
+  };
+  char label[64];
+  std::snprintf(label, sizeof label, "%d walkers moved%s", n, query ? " + query" : "");
+  Interleaved(label, 25, 40, oursUpdate, bareUpdate);
+  if (hits < 0) std::puts("");
+}
+
+// A character spawned into a crowd of `n` and gone again: the binding switches a waiting copy's
+// object on and off; bare Bullet makes and frees the same capsule body. Each is followed by a
+// step, as in the frame that spawns.
+void BenchSpawn(int n) {
+  const int kSpares = 40;
+  std::string objects = Street();
+  for (int i = 0; i < n; ++i) objects += Walker(Named("W", i), WalkerHome(i), true);
+  for (int i = 0; i < kSpares; ++i) objects += Walker(Named("S", i), WalkerHome(i) + Vec3(3, 0, 0), false);
+  Engine engine;
+  if (!engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "bench")) return;
+  PhysicsWorld& world = PhysicsWorld::Get();
+  world.FixedStep(0.02f);
+  BareWorld bare(world.bullet());
+  std::vector<GameObject*> spares;
+  for (int i = 0; i < kSpares; ++i) {
+    for (auto& o : engine.objects()) {
+      if (o->name() == Named("S", i)) spares.push_back(o.get());
+    }
+  }
+  if (spares.size() != static_cast<size_t>(kSpares)) return;
+  const int group = static_cast<int>(1u << 9), mask = static_cast<int>(engine.project().CollisionMask(9));
+  auto oursUpdate = [&](int k) {
+    GameObject* s = spares[static_cast<size_t>(k % kSpares)];
+    s->SetActive(true);
+    world.FixedStep(0.02f);
+    s->SetActive(false);
+    world.FixedStep(0.02f);
+  };
+  auto bareUpdate = [&](int k) {
+    const Vec3 at = WalkerHome(k % kSpares) + Vec3(3, 0.9f, 0);
+    auto shape = std::make_unique<btCapsuleShape>(0.32f, 1.8f - 0.64f);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setActivationState(DISABLE_DEACTIVATION);
+    bare.world.addRigidBody(body.get(), group, mask);
+    bare.Step(0.02f);
+    bare.world.removeRigidBody(body.get());
+    bare.Step(0.02f);
+  };
+  char label[64];
+  std::snprintf(label, sizeof label, "spawn + despawn among %d", n);
+  Interleaved(label, 25, 20, oursUpdate, bareUpdate);
+}
+
+void BenchAll() {
   BenchStep("step, 10 bodies", Boxes(10));
   BenchStep("step, 100 bodies", Boxes(100));
   BenchStep("step, 500 bodies", Boxes(500));
@@ -262,5 +487,22 @@ int main() {
   BenchStep("step, 3 ragdolls", Ragdolls(3));
   BenchStep("step, 5 ragdolls", Ragdolls(5));
   BenchQueries();
+}
+
+}  // namespace
+
+// `physics_bench game` runs only the game's load.
+int main(int argc, char** argv) {
+  Log::SetEchoInfo(false);
+  RegisterAllTypes();
+  const bool gameOnly = argc > 1 && std::string(argv[1]) == "game";
+  if (!gameOnly) BenchAll();
+  std::puts("The game's load, in alternating rounds (us per update; medians of 25 rounds):");
+  for (int n : {150, 600}) {
+    BenchKinematicMoves(n, false);
+    BenchKinematicMoves(n, true);
+  }
+  BenchSpawn(150);
+  BenchSpawn(600);
   return 0;
 }

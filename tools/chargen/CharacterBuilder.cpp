@@ -126,17 +126,20 @@ void AddParts(const Look& l, const Colours& c, const std::string& bone, Json& o)
 
 void AddRagdoll(const Look& l, const std::string& root, const Bone& bone, Json& o) {
   const RagdollPiece& p = bone.piece;
-  AddComponent(o, "Rigidbody",
-               {{"mass", p.mass}, {"drag", 0.1}, {"angularDrag", 0.6}, {"isKinematic", true}});
+  // Other people's bone bodies and capsules stay out of the physics world until death switches
+  // them on: while alive, a character is met through the one capsule on its root, and the joints
+  // wait for both bodies. The hero's bodies stay in, kinematic, as his fists hang from his
+  // forearms by joints in a punch; his capsules sit inside his main one and collide only while
+  // the ragdoll hangs from the hook (the hero controller switches them).
+  Json& body = AddComponent(
+      o, "Rigidbody", {{"mass", p.mass}, {"drag", 0.1}, {"angularDrag", 0.6}, {"isKinematic", true}});
+  if (!IsHero(l)) body["enabled"] = false;
   Json& capsule = AddComponent(o, "CapsuleCollider",
                                {{"center", Arr(p.center)},
                                 {"radius", p.radius},
                                 {"height", p.height},
                                 {"direction", p.direction}});
-  // The hero's pieces sit inside his main capsule: they collide only while the ragdoll hangs
-  // from the hook (the hero controller switches them). Other people's stay solid, so the hook
-  // and the hero bump into them.
-  if (IsHero(l)) capsule["enabled"] = false;
+  capsule["enabled"] = false;
   if (!p.jointParent.empty()) {
     AddComponent(o, "ConeTwistJoint",
                  {{"connectedBody", Ref(root + "/" + BonePath(p.jointParent))},
@@ -162,6 +165,11 @@ Json Fist(const Look& l, const std::string& root, const std::string& side) {
     AddComponent(o, "Rigidbody", {{"mass", 0.5}, {"useGravity", false}, {"isKinematic", true}});
     AddComponent(o, "FixedJoint",
                  {{"connectedBody", Ref(root + "/" + BonePath(side + "LowerArm"))}});
+  } else {
+    // Other fighters' fists carry a kinematic body of their own that follows the animated hand:
+    // without it they would ride the live capsule's body, and the fighter would hear what its
+    // own fists touch.
+    AddComponent(o, "Rigidbody", {{"mass", 0.5}, {"useGravity", false}, {"isKinematic", true}});
   }
   // Sized for the fight distances (1.0 to 1.3 between fighters): a straight arm reaches only
   // about 0.65 from the body's axis, so the volume reaches on well past the knuckles.
@@ -274,11 +282,12 @@ Json BuildCharacter(const Look& l) {
     extras["Chest"].push_back(Wings());
   } else {
     root["layer"] = kLayerCharacter;
-    // The body the hero's fists and the hook's aim meet; a trigger, so that it never fights the
-    // ragdoll for space, and it stays when a fight switches the ragdoll's colliders off.
-    AddComponent(
-        root, "CapsuleCollider",
-        {{"isTrigger", true}, {"center", Arr({0, 0.9, 0})}, {"radius", 0.32}, {"height", 1.8}});
+    // The live capsule: what the hook's ray, the hero's fists, the target scanner and the hero's
+    // own body meet while the character walks. It follows the root (the agent moves it), and the
+    // character gives it up for its bone bodies when it ragdolls.
+    AddComponent(root, "Rigidbody", {{"mass", 70}, {"useGravity", false}, {"isKinematic", true}});
+    AddComponent(root, "CapsuleCollider",
+                 {{"center", Arr({0, 0.9, 0})}, {"radius", 0.32}, {"height", 1.8}});
     AddComponent(root, "Animator", {{"controller", kNpcController}, {"applyRootMotion", false}});
   }
   // Every opaque part in one or two draw calls, the bones as its palette; coarser far away.

@@ -40,8 +40,9 @@ void Enemy::Awake() {
   AnimIdleHash = Animator::StringToHash("Idle");
   AnimRunHash = Animator::StringToHash("Run");
   _colls.clear();
+  // The ragdoll's colliders; the live capsule on the root stays for the fists to meet.
   for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) {
-    if (!c->isTrigger()) _colls.emplace_back(c);
+    if (!c->isTrigger() && &c->gameObject() != &gameObject()) _colls.emplace_back(c);
   }
 }
 

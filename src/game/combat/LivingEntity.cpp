@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Slider.h"
 #include "game/interface/UIManager.h"
@@ -58,8 +59,20 @@ void LivingEntity::Start() {
   Health = StartingHealth;
   Anim = GetComponent<Animator>();
   _rigs.clear();
-  for (Rigidbody* body : gameObject().GetComponentsInChildren<Rigidbody>(true))
+  _rigColliders.clear();
+  _liveColliders.clear();
+  for (Rigidbody* body : gameObject().GetComponentsInChildren<Rigidbody>(true)) {
+    // The body on the entity's own object carries its live capsule; the ragdoll is below it.
+    if (&body->gameObject() == &gameObject()) {
+      _liveBody = body;
+      continue;
+    }
     _rigs.emplace_back(body);
+    for (Collider* c : body->gameObject().GetComponents<Collider>()) {
+      if (!c->isTrigger()) _rigColliders.emplace_back(c);
+    }
+  }
+  for (Collider* c : gameObject().GetComponents<Collider>()) _liveColliders.emplace_back(c);
   if (NavMeshAgent* agent = NavAgent()) agent->SetStoppingDistance(StoppingDistance);
   EnableRigs(false);
 }
@@ -119,9 +132,21 @@ void LivingEntity::SetStatusPoints() {
 }
 
 void LivingEntity::EnableRigs(bool enable) {
+  // An animated ragdoll has nothing to do in the physics world: its bones leave it, and the
+  // live capsule stands in for them until they take over.
   for (const Ref<Rigidbody>& r : _rigs) {
-    if (Rigidbody* body = r.get()) body->SetKinematic(!enable);
+    if (Rigidbody* body = r.get()) {
+      body->SetKinematic(!enable);
+      body->SetEnabled(enable);
+    }
   }
+  for (const Ref<Collider>& r : _rigColliders) {
+    if (Collider* c = r.get()) c->SetEnabled(enable);
+  }
+  for (const Ref<Collider>& r : _liveColliders) {
+    if (Collider* c = r.get()) c->SetEnabled(!enable);
+  }
+  if (Rigidbody* live = _liveBody.get()) live->SetEnabled(!enable);
 }
 
 void LivingEntity::SetDestination(DistrictWaypoint* waypoint) {

@@ -1,7 +1,10 @@
 #pragma once
 // Base of every character that can be hurt and killed (civilians, thugs, mission enemies): a
 // district entity with health, an overhead health bar, a navigation agent that walks it between
-// its district's waypoints, and a ragdoll that takes over when it dies.
+// its district's waypoints, and a ragdoll that takes over when it dies. While alive it is met
+// (by rays, sweeps, fists, the hero) through the colliders on its own object, the live capsule
+// with its kinematic body; the ragdoll's bodies and colliders below stay out of the physics
+// world until death switches them on and the live capsule off.
 //
 // Death (once): the district is told, animator and agent stop, the ragdoll falls, the object is
 // destroyed 5 s of game time later, the hero is paid Exp, the status and kill counters change
@@ -17,6 +20,7 @@ namespace vigil {
 
 class Animator;
 class ClassBuilder;
+class Collider;
 class NavMeshAgent;
 class PlayerControl;
 class Rigidbody;
@@ -53,7 +57,8 @@ class LivingEntity : public DistrictEntity, public IDamagable {
   // The status and kill-counter change of this kind of entity: a civilian costs 5 status and
   // counts one more civilian killed.
   virtual void SetStatusPoints();
-  // false: every ragdoll body kinematic (animated); true: physics-driven.
+  // false: every ragdoll body kinematic (animated) and out of the physics world with its solid
+  // colliders, the live capsule in; true: the ragdoll physics-driven, the live capsule out.
   void EnableRigs(bool enable);
 
   static void Reflect(ClassBuilder& b);
@@ -63,7 +68,10 @@ class LivingEntity : public DistrictEntity, public IDamagable {
   void SetDestination(DistrictWaypoint* waypoint) override;
   void ShowHealthbar(bool show);
 
-  std::vector<Ref<Rigidbody>> _rigs;
+  std::vector<Ref<Rigidbody>> _rigs;          // the ragdoll's bodies, hierarchy order
+  std::vector<Ref<Collider>> _rigColliders;   // their solid colliders
+  std::vector<Ref<Collider>> _liveColliders;  // the colliders on the entity's own object
+  Ref<Rigidbody> _liveBody;                   // the body on the entity's own object, if any
   Ref<NavMeshAgent> _navAgent;
 };
 

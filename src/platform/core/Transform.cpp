@@ -24,8 +24,12 @@ void Transform::MarkDirty() {
 
 void Transform::Refresh() const {
   if (!_dirty) return;
-  Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-               glm::scale(Mat4(1), _localScale);
+  // Translate x rotate x scale, written out: the same numbers without two matrix products.
+  Mat4 local = glm::mat4_cast(_localRotation);
+  local[0] *= _localScale.x;
+  local[1] *= _localScale.y;
+  local[2] *= _localScale.z;
+  local[3] = Vec4(_localPosition, 1);
   if (_parent) {
     _world = _parent->localToWorldMatrix() * local;
     _worldRotation = glm::normalize(_parent->rotation() * _localRotation);

@@ -55,6 +55,8 @@ class Joint : public Component {
   Vec3 _anchor{0};
   PhysicsWorld* _world = nullptr;
   std::unique_ptr<btTypedConstraint> _constraint;
+  Rigidbody* _indexedBody = nullptr;  // the connected body the world files this joint under
+  size_t _slot = 0;                   // index in the world's list of joints
   bool _queuedDirty = false;
 };
 

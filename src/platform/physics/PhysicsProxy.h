@@ -11,7 +11,9 @@
 namespace vigil {
 
 class Collider;
+class GameObject;
 class Rigidbody;
+class Transform;
 
 struct PhysicsProxy {
   enum class Kind {
@@ -23,6 +25,8 @@ struct PhysicsProxy {
   Kind kind = Kind::Static;
   Rigidbody* body = nullptr;      // Body: the owner; Follower: the body it rides on
   Collider* collider = nullptr;   // Static / Follower
+  GameObject* owner = nullptr;  // the body's or the collider's object (outlives the proxy)
+  Transform* trans = nullptr;   // its transform
   std::vector<Collider*> solids;  // Body: compound child index -> collider
   std::vector<Collider*> riders;  // Body: trigger colliders riding on it
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
@@ -30,10 +34,17 @@ struct PhysicsProxy {
   btTransform local = btTransform::getIdentity();  // Body: object frame -> body frame (centre of
                                                    // mass); Follower: body frame -> collider
   uint64_t stamp = 0;  // transform change stamp last synced
+  uint32_t serial = 0;      // Body: bumped whenever its Bullet pose is set or read back
+  uint32_t bodySerial = 0;  // Follower: the body's serial it last followed
+  uint32_t layerBits = 0;   // the layers a query meets it on (a body: its own and its solids')
   int layer = 0;
   int depth = 0;  // hierarchy depth of the body's object
   bool inWorld = false;
   bool moved = false;  // Body: MovePosition/MoveRotation applied this step
+  bool pending = false;    // Body: a move, force or impulse waits for the next step
+  bool kinematic = false;  // Body: built kinematic
+  bool aabbStale = false;  // Body: posed after Bullet last refreshed its bounds
+  bool fixed = false;      // Static on an object marked static: steps and queries never re-check it
 
   bool isTrigger() const;
   bool isDynamic() const;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -55,6 +57,11 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   // Nearest fraction per collider (all) or the single nearest hit.
   std::unordered_map<Collider*, RaycastHit> hits;
   RaycastHit nearest;
+
+  // Bullet's default ray against a convex shape (sub-simplex cast) misses or misplaces hits on
+  // large boxes when the ray starts a few centimetres off the face, as the blob shadow's does
+  // over the street: the GJK cast is exact there.
+  RayCollector() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
 
@@ -131,7 +138,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   hit = RaycastHit{};
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return false;
-  SyncForQuery();
+  SyncForQuery(layerMask);
   RayCollector cb;
   cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
   cb.length = std::min(maxDistance, kMaxQueryDistance);
@@ -149,7 +156,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return out;
-  SyncForQuery();
+  SyncForQuery(layerMask);
   RayCollector cb;
   cb.all = true;
   cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
@@ -165,7 +172,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers) {
-  SyncForQuery();
+  SyncForQuery(layerMask);
   btSphereShape sphere(std::max(radius, 1e-3f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

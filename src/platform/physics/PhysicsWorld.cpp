@@ -33,6 +33,10 @@ float BulletDamping(float drag, float dt) {
   return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
 }
 
+// Sleeping thresholds (units / s, radians / s): free bodies, and bodies held by a joint.
+constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
+constexpr float kJointedSleepLinear = 0.5f, kJointedSleepAngular = 4.f;
+
 int DepthOf(const Transform& t) {
   int d = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -48,14 +52,18 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
       !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
     return false;
   }
-  auto* a = PhysicsProxy::Of(static_cast<const btCollisionObject*>(p0->m_clientObject));
-  auto* b = PhysicsProxy::Of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  // Solid pairs matter only when one side is pushed; trigger pairs whenever one side has a body.
+  // Bullet's own flags tell both (triggers have no contact response; only dynamic bodies are
+  // neither static nor kinematic), so most pairs are settled without reaching our proxies.
+  const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+  if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+  auto* a = PhysicsProxy::Of(o0);
+  auto* b = PhysicsProxy::Of(o1);
   if (!a || !b) return true;  // a query object
   if (!a->body && !b->body) return false;
-  if (a->body == b->body) return false;
-  // Solid pairs matter only when one side is pushed; trigger pairs whenever one side has a body.
-  if (!a->isTrigger() && !b->isTrigger()) return a->isDynamic() || b->isDynamic();
-  return true;
+  return a->body != b->body;
 }
 
 // ---------------------------------------------------------------- life
@@ -77,9 +85,11 @@ PhysicsWorld::~PhysicsWorld() {
     j->_constraint.reset();
     j->_world = nullptr;
   }
-  for (PhysicsProxy* p : _colliderProxies) {
-    RemoveProxyFromWorld(*p);
-    if (p->collider) p->collider->_world = nullptr;
+  for (auto* list : {&_colliderProxies, &_fixedColliders}) {
+    for (PhysicsProxy* p : *list) {
+      RemoveProxyFromWorld(*p);
+      if (p->collider) p->collider->_world = nullptr;
+    }
   }
   for (PhysicsProxy* p : _bodies) {
     RemoveProxyFromWorld(*p);
@@ -133,18 +143,28 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   b->_proxy = &p;
   p.kind = PhysicsProxy::Kind::Body;
   p.body = b;
+  p.owner = &b->gameObject();
+  p.trans = &b->transform();
+  p.pending = true;  // whatever was asked before it came in
   p.depth = DepthOf(b->transform());
   btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &_impl->empty, btVector3(0, 0, 0));
   p.object = std::make_unique<btRigidBody>(info);
   p.object->setUserPointer(&p);
-  _bodies.push_back(&p);
-  _bodiesUnsorted = true;
+  InsertBody(&p);
   BodyChanged(b);
-  // Colliders below may belong to this body now; joints may now have both ends.
+  // Colliders below may belong to this body now; its own joints may now have both ends.
   for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true)) {
     if (c->_world == this) ColliderChanged(c);
   }
-  for (Joint* j : _joints) JointChanged(j);
+  for (Joint* j : JointsOf(*b)) JointChanged(j);
+}
+
+void PhysicsWorld::InsertBody(PhysicsProxy* p) {
+  // Parents before children, and in registration order within a depth: the order write-back
+  // needs, kept by insertion rather than a sort of every body.
+  auto at = std::upper_bound(_bodies.begin(), _bodies.end(), p->depth,
+                             [](int depth, const PhysicsProxy* q) { return depth < q->depth; });
+  _bodies.insert(at, p);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -178,6 +198,7 @@ void PhysicsWorld::BodyParamsChanged(Rigidbody* b) {
 
 void PhysicsWorld::AddJoint(Joint* j) {
   j->_world = this;
+  j->_slot = _joints.size();
   _joints.push_back(j);
   JointChanged(j);
 }
@@ -186,12 +207,18 @@ void PhysicsWorld::RemoveJoint(Joint* j) {
   if (j->_world != this) return;
   if (j->_constraint) _world->removeConstraint(j->_constraint.get());
   j->_constraint.reset();
-  std::erase(_joints, j);
+  UnindexJoint(j);
+  // A despawn takes a character's joints out one by one: no search of every joint.
+  Joint* last = _joints.back();
+  _joints[j->_slot] = last;
+  last->_slot = j->_slot;
+  _joints.pop_back();
   j->_world = nullptr;
   j->_queuedDirty = false;
 }
 
 void PhysicsWorld::JointChanged(Joint* j) {
+  IndexJoint(j);  // the connection may be what changed
   if (j->_queuedDirty) return;
   j->_queuedDirty = true;
   _dirtyJoints.emplace_back(j);
@@ -229,7 +256,7 @@ void PhysicsWorld::DetachCollider(Collider* c) {
   if (c->_own) {
     PhysicsProxy& p = *c->_own;
     RemoveProxyFromWorld(p);
-    std::erase(_colliderProxies, &p);
+    std::erase(p.fixed ? _fixedColliders : _colliderProxies, &p);
     if (p.body && p.body->_proxy) std::erase(p.body->_proxy->riders, c);
     c->_own.reset();
   } else if (c->_proxy && c->_proxy->kind == PhysicsProxy::Kind::Body) {
@@ -271,6 +298,8 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   PhysicsProxy& p = *c->_own;
   c->_proxy = &p;
   p.collider = c;
+  p.owner = &c->gameObject();
+  p.trans = &c->transform();
   p.object = std::make_unique<btCollisionObject>();
   p.object->setUserPointer(&p);
   p.object->setCollisionShape(c->_shape.get());
@@ -285,12 +314,13 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   } else {
     p.kind = PhysicsProxy::Kind::Static;
+    p.fixed = c->gameObject().isStatic();
     flags |= btCollisionObject::CF_STATIC_OBJECT;
   }
   p.object->setCollisionFlags(flags);
   p.object->setWorldTransform(world);
   p.stamp = c->transform().changeStamp();
-  _colliderProxies.push_back(&p);
+  (p.fixed ? _fixedColliders : _colliderProxies).push_back(&p);
   AddProxyToWorld(p);
 }
 
@@ -350,7 +380,10 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   if (b._isKinematic) {
     rb->setMassProps(0, btVector3(0, 0, 0));
     rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-    rb->forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body left where it is falls asleep like any other, and Bullet stops refreshing
+    // it; every move wakes it (SyncBodies).
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
   } else {
     btVector3 inertia(0.1f, 0.1f, 0.1f);
     inertia *= b._mass;
@@ -368,18 +401,19 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   rb->setInterpolationLinearVelocity(rb->getLinearVelocity());
   rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
   rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  rb->setSleepingThresholds(0.1f, 0.1f);
+  rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
   b._builtKinematic = b._isKinematic;
+  p.kinematic = b._isKinematic;
   p.stamp = b.transform().changeStamp();
+  ++p.serial;
+  p.aabbStale = false;
 
   for (Collider* c : p.riders) {
     if (c->_own) c->_own->local = bodyFrame.inverse() * ToBtTransform(c->ShapeToWorld());
   }
   AddProxyToWorld(p);
   ApplyBodyParams(b);
-  for (Joint* j : _joints) {
-    if (j->connectedBody() == &b || j->GetComponent<Rigidbody>() == &b) JointChanged(j);
-  }
+  for (Joint* j : JointsOf(b)) JointChanged(j);
 }
 
 void PhysicsWorld::ApplyBodyParams(Rigidbody& b) {
@@ -398,6 +432,8 @@ void PhysicsWorld::AddProxyToWorld(PhysicsProxy& p) {
   if (p.inWorld) return;
   GameObject& owner = p.kind == PhysicsProxy::Kind::Body ? p.body->gameObject() : p.collider->gameObject();
   p.layer = owner.layer();
+  p.layerBits = 1u << p.layer;
+  for (const Collider* c : p.solids) p.layerBits |= 1u << (c->gameObject().layer() & 31);
   int group = static_cast<int>(1u << p.layer);
   int mask = static_cast<int>(_project->CollisionMask(p.layer));
   if (p.kind == PhysicsProxy::Kind::Body) {
@@ -423,10 +459,44 @@ void PhysicsWorld::RemoveProxyFromWorld(PhysicsProxy& p) {
 
 // ---------------------------------------------------------------- joints
 
+std::vector<Joint*> PhysicsWorld::JointsOf(const Rigidbody& b) const {
+  std::vector<Joint*> out;
+  for (auto& comp : b.gameObject().components()) {
+    auto* j = dynamic_cast<Joint*>(comp.get());
+    if (j && j->_world == this) out.push_back(j);
+  }
+  if (auto it = _jointsByConnected.find(&b); it != _jointsByConnected.end()) {
+    out.insert(out.end(), it->second.begin(), it->second.end());
+  }
+  return out;
+}
+
+void PhysicsWorld::IndexJoint(Joint* j) {
+  Rigidbody* b = j->connectedBody();
+  if (b == j->_indexedBody) return;
+  // A constraint to the old body would outlive it unseen: it goes now, the rebuild makes the new.
+  if (j->_constraint) {
+    _world->removeConstraint(j->_constraint.get());
+    j->_constraint.reset();
+  }
+  UnindexJoint(j);
+  if (b) _jointsByConnected[b].push_back(j);
+  j->_indexedBody = b;
+}
+
+void PhysicsWorld::UnindexJoint(Joint* j) {
+  if (!j->_indexedBody) return;
+  if (auto it = _jointsByConnected.find(j->_indexedBody); it != _jointsByConnected.end()) {
+    std::erase(it->second, j);
+    if (it->second.empty()) _jointsByConnected.erase(it);
+  }
+  j->_indexedBody = nullptr;
+}
+
 void PhysicsWorld::DropJointsOf(Rigidbody* b) {
   auto* rb = b->_proxy ? static_cast<btRigidBody*>(b->_proxy->object.get()) : nullptr;
   if (!rb) return;
-  for (Joint* j : _joints) {
+  for (Joint* j : JointsOf(*b)) {
     btTypedConstraint* c = j->_constraint.get();
     if (!c || (&c->getRigidBodyA() != rb && &c->getRigidBodyB() != rb)) continue;
     _world->removeConstraint(c);
@@ -461,16 +531,15 @@ void PhysicsWorld::RebuildJoint(Joint* j) {
   btTransform frameB = wb.inverse() * wa * frameA;
   j->_constraint = j->MakeConstraint(*ra, *rbB, frameA, frameB);
   _world->addConstraint(j->_constraint.get(), true);
-  ra->activate(true);
-  rbB->activate(true);
+  // Jointed bodies (a ragdoll's bones) keep a small tremor at rest that the solver never damps
+  // out: they may fall asleep at a looser threshold than free bodies, or they never would.
+  for (btRigidBody* body : {ra, rbB}) {
+    if (!body->isStaticOrKinematicObject()) body->setSleepingThresholds(kJointedSleepLinear, kJointedSleepAngular);
+    body->activate(true);
+  }
 }
 
 // ---------------------------------------------------------------- the step
-
-void PhysicsWorld::SortBodies() {
-  std::stable_sort(_bodies.begin(), _bodies.end(), [](PhysicsProxy* x, PhysicsProxy* y) { return x->depth < y->depth; });
-  _bodiesUnsorted = false;
-}
 
 void PhysicsWorld::Flush() {
   while (!_dirtyColliders.empty() || !_dirtyBodies.empty()) {
@@ -491,113 +560,147 @@ void PhysicsWorld::Flush() {
       RebuildBody(*b->_proxy);
     }
   }
-  if (_bodiesUnsorted) SortBodies();
 }
 
-void PhysicsWorld::SyncBodies(bool applyForces) {
+// Brings the bodies on `layers` to their transforms (or pending moves). A body whose transform
+// did not change costs one stamp compare. In a step, Bullet refreshes the bounds of awake bodies
+// itself, so only sleeping ones that moved are refreshed here; between steps every moved body is.
+void PhysicsWorld::SyncBodies(uint32_t layers, bool step) {
+  if (step) _writeBack.clear();
   for (PhysicsProxy* p : _bodies) {
-    if (!p->inWorld) continue;
-    Rigidbody& b = *p->body;
+    if (!p->inWorld) {
+      if (step && p->pending) ClearPending(*p->body, *p);
+      continue;
+    }
+    if (!(p->layerBits & layers)) continue;
     auto* rb = static_cast<btRigidBody*>(p->object.get());
-    Transform& t = b.transform();
-    if (b.gameObject().layer() != p->layer) {
+    Transform& t = *p->trans;
+    if (step && p->owner->layer() != p->layer) {  // layer changes count from the next step
       RemoveProxyFromWorld(*p);
       AddProxyToWorld(*p);
     }
-    const bool stampChanged = t.changeStamp() != p->stamp;
-    if (applyForces && (b._hasMovePosition || b._hasMoveRotation)) {
-      btTransform frame = btTransform(ToBt(b.rotation()), ToBt(b.position())) * p->local;
-      if (b._isKinematic) {
+    Rigidbody* asked = step && p->pending ? p->body : nullptr;  // only then is it read at all
+    const bool move = asked && (asked->_hasMovePosition || asked->_hasMoveRotation);
+    if (move || t.changeStamp() != p->stamp) {
+      const btTransform frame =
+          (move ? btTransform(ToBt(asked->rotation()), ToBt(asked->position())) : ObjectFrame(t)) * p->local;
+      if (p->kinematic) {
         rb->setWorldTransform(frame);
       } else {
         rb->setCenterOfMassTransform(frame);
-        rb->activate(true);
       }
-      p->moved = true;
-      _world->updateSingleAabb(rb);
-    } else if (stampChanged) {
-      btTransform frame = ObjectFrame(t) * p->local;
-      if (b._isKinematic) {
-        rb->setWorldTransform(frame);
+      rb->activate(true);
+      if (move) {
+        p->moved = true;
       } else {
-        rb->setCenterOfMassTransform(frame);
-        rb->activate(true);
+        p->stamp = t.changeStamp();
       }
-      p->stamp = t.changeStamp();
-      _world->updateSingleAabb(rb);
+      ++p->serial;
+      p->aabbStale = true;
     }
-    if (!applyForces) continue;
-    if (b._isKinematic) {
-      b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
-      continue;
-    }
-    if (b._force != Vec3(0) || b._torque != Vec3(0)) {
-      rb->applyCentralForce(ToBt(b._force));
-      rb->applyTorque(ToBt(b._torque));
-      rb->activate(true);
-    }
-    if (b._impulse != Vec3(0) || b._angularImpulse != Vec3(0)) {
-      rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b._impulse) * rb->getLinearFactor());
-      rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b._angularImpulse) * rb->getAngularFactor());
-      rb->activate(true);
-    }
-    b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
+    if (p->aabbStale && !(step && rb->isActive())) _world->updateSingleAabb(rb);
+    p->aabbStale = false;
+    if (!step) continue;
+    if (!p->kinematic || move) _writeBack.push_back(p);
+    if (asked && !p->kinematic) ApplyForces(*asked, *rb);
+    if (asked && !move) ClearPending(*asked, *p);
   }
 }
 
-void PhysicsWorld::SyncColliderProxies() {
-  std::vector<Collider*> rescaled;
+void PhysicsWorld::ApplyForces(Rigidbody& b, btRigidBody& rb) {
+  if (b._force != Vec3(0) || b._torque != Vec3(0)) {
+    rb.applyCentralForce(ToBt(b._force));
+    rb.applyTorque(ToBt(b._torque));
+    rb.activate(true);
+  }
+  if (b._impulse != Vec3(0) || b._angularImpulse != Vec3(0)) {
+    rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(b._impulse) * rb.getLinearFactor());
+    rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(b._angularImpulse) * rb.getAngularFactor());
+    rb.activate(true);
+  }
+}
+
+// Forces left on a kinematic body or one out of the world are dropped, as are moves it made.
+void PhysicsWorld::ClearPending(Rigidbody& b, PhysicsProxy& p) {
+  b._force = b._torque = b._impulse = b._angularImpulse = Vec3(0);
+  b._hasMovePosition = b._hasMoveRotation = false;
+  p.pending = false;
+}
+
+// A static collider to its transform; false when it must be rebuilt at a new scale.
+bool PhysicsWorld::SyncStatic(PhysicsProxy& p) {
+  Collider& c = *p.collider;
+  const Transform& t = *p.trans;
+  if (t.changeStamp() == p.stamp) return true;
+  p.stamp = t.changeStamp();
+  if (t.lossyScale() != c._builtScale) return false;
+  p.object->setWorldTransform(ToBtTransform(c.ShapeToWorld()));
+  _world->updateSingleAabb(p.object.get());
+  return true;
+}
+
+void PhysicsWorld::SyncColliderProxies(uint32_t layers, bool step) {
+  _rescaled.clear();
   for (PhysicsProxy* p : _colliderProxies) {
+    if (!(p->layerBits & layers)) continue;
     Collider& c = *p->collider;
-    if (c.gameObject().layer() != p->layer) {
+    if (step && p->owner->layer() != p->layer) {
       RemoveProxyFromWorld(*p);
       AddProxyToWorld(*p);
     }
     if (p->kind == PhysicsProxy::Kind::Static) {
-      if (c.transform().changeStamp() == p->stamp) continue;
-      p->stamp = c.transform().changeStamp();
-      if (c.transform().lossyScale() != c._builtScale) {
-        rescaled.push_back(&c);
-        continue;
-      }
-      p->object->setWorldTransform(ToBtTransform(c.ShapeToWorld()));
-    } else {
-      auto* rb = static_cast<btRigidBody*>(p->body->_proxy->object.get());
-      p->object->setWorldTransform(rb->getWorldTransform() * p->local);
+      if (!SyncStatic(*p)) _rescaled.push_back(&c);
+      continue;
     }
-    _world->updateSingleAabb(p->object.get());
+    PhysicsProxy& bp = *p->body->_proxy;
+    const uint64_t stamp = p->trans->changeStamp();
+    if (stamp == p->stamp && p->bodySerial == bp.serial) continue;
+    if (stamp != p->stamp) {
+      // A trigger may move under its body (a fist on an animated hand under a body that follows
+      // the character's root): it keeps the pose relative to the body that the transforms give.
+      const btTransform bodyFrame = ObjectFrame(*bp.trans) * bp.local;
+      p->local = bodyFrame.inverse() * ToBtTransform(c.ShapeToWorld());
+      p->stamp = stamp;
+    }
+    p->bodySerial = bp.serial;
+    p->object->setWorldTransform(bp.object->getWorldTransform() * p->local);
+    // Riders never sleep, so the step refreshes their bounds itself.
+    if (!step) _world->updateSingleAabb(p->object.get());
   }
-  for (Collider* c : rescaled) PlaceCollider(c);
+  for (Collider* c : _rescaled) PlaceCollider(c);
 }
 
+// Only the bodies the step could move: dynamic ones, and kinematic ones that were moved to a
+// target (their transforms follow it now). Parents come before children.
 void PhysicsWorld::WriteBack() {
-  for (PhysicsProxy* p : _bodies) {
+  for (PhysicsProxy* p : _writeBack) {
     Rigidbody& b = *p->body;
-    Transform& t = b.transform();
-    if (p->inWorld) {
+    Transform& t = *p->trans;
+    if (!p->kinematic) {
       auto* rb = static_cast<btRigidBody*>(p->object.get());
-      if (!b._isKinematic) {
-        // Also rewrite sleeping bodies that a parent's write-back just carried along.
-        if (rb->isActive() || t.changeStamp() != p->stamp) {
-          btTransform f = rb->getWorldTransform() * p->local.inverse();
-          t.SetPositionAndRotation(ToGlm(f.getOrigin()), ToGlm(f.getRotation()));
-          p->stamp = t.changeStamp();
-        }
-      } else if (p->moved) {
-        t.SetPositionAndRotation(b.position(), b.rotation());
+      // Also rewrite sleeping bodies that a parent's write-back just carried along.
+      if (rb->isActive() || t.changeStamp() != p->stamp) {
+        btTransform f = rb->getWorldTransform() * p->local.inverse();
+        t.SetPositionAndRotation(ToGlm(f.getOrigin()), ToGlm(f.getRotation()));
         p->stamp = t.changeStamp();
+        ++p->serial;
+        p->aabbStale = true;  // the step moved it after refreshing its bounds
       }
+    } else {
+      t.SetPositionAndRotation(b.position(), b.rotation());
+      p->stamp = t.changeStamp();
     }
-    b._hasMovePosition = b._hasMoveRotation = false;
+    if (p->moved) ClearPending(b, *p);
     p->moved = false;
   }
+  _writeBack.clear();
 }
 
 void PhysicsWorld::FixedStep(float dt) {
   _fixedDt = dt;
   Flush();
-  SyncBodies(true);
-  SyncColliderProxies();
+  SyncBodies(kAllLayers, true);
+  SyncColliderProxies(kAllLayers, true);
   // Joints last: they lock the relative pose the bodies have right now.
   auto joints = std::move(_dirtyJoints);
   _dirtyJoints.clear();
@@ -609,7 +712,6 @@ void PhysicsWorld::FixedStep(float dt) {
   }
   _world->stepSimulation(dt, 0, dt);
   ++_steps;
-  _aabbsStale = true;
   WriteBack();
   GatherContacts();
   Dispatch();
@@ -617,23 +719,35 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::SyncTransforms() {
   Flush();
-  SyncBodies(false);
-  SyncColliderProxies();
-  if (_aabbsStale) {
-    // The step moved dynamic bodies after the broadphase last saw them.
-    _world->updateAabbs();
-    _aabbsStale = false;
+  SyncBodies(kAllLayers, false);
+  SyncColliderProxies(kAllLayers, false);
+  _rescaled.clear();
+  for (PhysicsProxy* p : _fixedColliders) {
+    if (!SyncStatic(*p)) _rescaled.push_back(p->collider);
   }
+  for (Collider* c : _rescaled) PlaceCollider(c);
   Engine* e = Engine::TryCurrent();
   _syncedFrame = e ? e->frameCount() : 0;
   _syncedStep = _steps;
+  _syncedLayers = kAllLayers;
 }
 
-void PhysicsWorld::SyncForQuery() {
+// The first query of a frame or step that asks for a layer brings that layer up to date; the
+// rest of the world waits for a query that can hit it, or for the step.
+void PhysicsWorld::SyncForQuery(uint32_t layers) {
+  Flush();
   Engine* e = Engine::TryCurrent();
-  uint64_t frame = e ? e->frameCount() : 0;
-  if (frame == _syncedFrame && _steps == _syncedStep && _dirtyColliders.empty() && _dirtyBodies.empty()) return;
-  SyncTransforms();
+  const uint64_t frame = e ? e->frameCount() : 0;
+  if (frame != _syncedFrame || _steps != _syncedStep) {
+    _syncedFrame = frame;
+    _syncedStep = _steps;
+    _syncedLayers = 0;
+  }
+  const uint32_t need = layers & ~_syncedLayers;
+  if (!need) return;
+  SyncBodies(need, false);
+  SyncColliderProxies(need, false);
+  _syncedLayers |= need;
 }
 
 // ---------------------------------------------------------------- debug drawing

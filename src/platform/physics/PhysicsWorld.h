@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -63,7 +64,8 @@ class PhysicsWorld final : public EngineSystem {
                                        QueryTriggers triggers = QueryTriggers::Collide);
 
   // Queries see the poses of the last step, brought up to date by the first query of each frame
-  // and step; after moving colliders by hand, call this to query them where they are now.
+  // and step that asks for their layer; after moving colliders by hand, call this to query them
+  // where they are now. It is also the one call that re-reads colliders on objects marked static.
   void SyncTransforms();
 
   Vec3 gravity() const { return _gravity; }
@@ -106,17 +108,23 @@ class PhysicsWorld final : public EngineSystem {
   void BuildStaticProxy(Collider* c);
   void RebuildJoint(Joint* j);
   void DropJointsOf(Rigidbody* b);
+  std::vector<Joint*> JointsOf(const Rigidbody& b) const;
+  void IndexJoint(Joint* j);
+  void UnindexJoint(Joint* j);
+  void InsertBody(PhysicsProxy* p);
   void ApplyBodyParams(Rigidbody& b);
   void RemoveProxyFromWorld(PhysicsProxy& p);
   void AddProxyToWorld(PhysicsProxy& p);
-  void SyncBodies(bool applyForces);
-  void SyncForQuery();
-  void SyncColliderProxies();
+  void SyncBodies(uint32_t layers, bool step);
+  void SyncForQuery(uint32_t layers);
+  void SyncColliderProxies(uint32_t layers, bool step);
+  bool SyncStatic(PhysicsProxy& p);
+  void ApplyForces(Rigidbody& b, btRigidBody& rb);
+  void ClearPending(Rigidbody& b, PhysicsProxy& p);
   void WriteBack();
   void GatherContacts();
   void Dispatch();
   Rigidbody* FindOwner(const Collider& c) const;
-  void SortBodies();
   void DrawDebug();
   bool EnsureShape(Collider& c, bool onBody);
 
@@ -127,18 +135,22 @@ class PhysicsWorld final : public EngineSystem {
   float _fixedDt = 0.02f;
 
   std::vector<PhysicsProxy*> _bodies;     // every registered body, parents before children
-  std::vector<PhysicsProxy*> _colliderProxies;  // static colliders and triggers riding on bodies
+  std::vector<PhysicsProxy*> _colliderProxies;  // static colliders that may move, triggers on bodies
+  std::vector<PhysicsProxy*> _fixedColliders;   // static colliders on objects marked static
   std::vector<Joint*> _joints;
+  // Joints by the body they connect to (joints on a body's own object are found on the object).
+  std::unordered_map<const Rigidbody*, std::vector<Joint*>> _jointsByConnected;
+  std::vector<Collider*> _rescaled;  // scratch of the collider sync
+  std::vector<PhysicsProxy*> _writeBack;  // bodies the step may move, parents first
   std::vector<Ref<Collider>> _dirtyColliders;
   std::vector<Ref<Rigidbody>> _dirtyBodies;
   std::vector<Ref<Joint>> _dirtyJoints;
-  bool _bodiesUnsorted = false;
   int _colliderCount = 0;
   uint32_t _nextSeq = 1;
   uint64_t _steps = 0;
   uint64_t _syncedFrame = ~0ull, _syncedStep = ~0ull;
+  uint32_t _syncedLayers = 0;  // layers queries have brought up to date this frame and step
   bool _debugDraw = false;
-  bool _aabbsStale = false;
 };
 
 }  // namespace vigil

@@ -111,7 +111,12 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
   }
 }
 
+void Rigidbody::Pend() {
+  if (_proxy) _proxy->pending = true;
+}
+
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+  Pend();
   switch (mode) {
     case ForceMode::Force: _force += force; break;
     case ForceMode::Acceleration: _force += force * _mass; break;
@@ -122,6 +127,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   // Torque modes treat the inertia as the body's mass spread evenly: good enough for game nudges.
+  Pend();
   switch (mode) {
     case ForceMode::Force: _torque += torque; break;
     case ForceMode::Acceleration: _torque += torque * _mass; break;
@@ -136,11 +142,13 @@ Quat Rigidbody::rotation() const { return _hasMoveRotation ? _moveRotation : tra
 void Rigidbody::MovePosition(const Vec3& p) {
   _movePosition = p;
   _hasMovePosition = true;
+  Pend();
 }
 
 void Rigidbody::MoveRotation(const Quat& q) {
   _moveRotation = glm::normalize(q);
   _hasMoveRotation = true;
+  Pend();
 }
 
 bool Rigidbody::IsSleeping() const {

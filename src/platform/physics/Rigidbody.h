@@ -74,6 +74,8 @@ class Rigidbody final : public Component, public RootMotionReceiver {
  private:
   friend class PhysicsWorld;
 
+  void Pend();  // tells the world a move or force waits for the step
+
   float _mass = 1;
   float _drag = 0;
   float _angularDrag = 0.05f;

@@ -2,7 +2,7 @@
 // game loads them: every template loads cleanly and has the skeleton, the ragdoll, the hit
 // volumes and the hero's extra objects by their documented names; the animator controllers
 // carry every parameter the game code sets and reach the states it expects; ground locomotion
-// moves the character; a released ragdoll falls and comes to rest in one piece.
+// moves the character; a released ragdoll falls, comes to rest in one piece and sleeps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,7 +124,10 @@ TEST_F(CharacterAssetsTest, TemplatesHaveTheSkeletonRagdollAndHitVolumes) {
       Rigidbody* body = bone->GetComponent<Rigidbody>();
       ASSERT_NE(body, nullptr);
       EXPECT_TRUE(body->isKinematic()) << "ragdolls stay kinematic until released";
-      EXPECT_NE(bone->GetComponent<CapsuleCollider>(), nullptr);
+      EXPECT_EQ(body->enabled(), c.role == Role::Hero)
+          << "other people's bone bodies stay out of the world until released";
+      ASSERT_NE(bone->GetComponent<CapsuleCollider>(), nullptr);
+      EXPECT_FALSE(bone->GetComponent<CapsuleCollider>()->enabled());
       EXPECT_EQ(bone->layer(), engine.project().LayerIndex("Ragdoll"));
       auto* joint = bone->GetComponent<ConeTwistJoint>();
       if (*p.parent) {
@@ -141,6 +144,16 @@ TEST_F(CharacterAssetsTest, TemplatesHaveTheSkeletonRagdollAndHitVolumes) {
       bodies += b->gameObject().layer() == 10;
     EXPECT_EQ(bodies, 11);
 
+    if (c.role != Role::Hero) {
+      // The live capsule: one solid capsule on a kinematic body, on the Character layer.
+      Rigidbody* live = go->GetComponent<Rigidbody>();
+      auto* capsule = go->GetComponent<CapsuleCollider>();
+      ASSERT_NE(live, nullptr);
+      ASSERT_NE(capsule, nullptr);
+      EXPECT_TRUE(live->isKinematic());
+      EXPECT_FALSE(capsule->isTrigger()) << "the hook's ray ignores triggers";
+      EXPECT_EQ(go->layer(), engine.project().LayerIndex("Character"));
+    }
     const bool fights = c.role != Role::Civilian;
     for (const char* side : {"LeftFist", "RightFist"}) {
       GameObject* fist = FindDeep(*go, side);
@@ -344,21 +357,33 @@ TEST_F(CharacterAssetsTest, GroundLocomotionMovesTheHeroByRootMotion) {
   EXPECT_NEAR(hero->transform().position().y, 0, 0.2f) << "stays on the ground";
 }
 
-TEST_F(CharacterAssetsTest, ReleasedRagdollFallsAndSettlesInOnePiece) {
+TEST_F(CharacterAssetsTest, ReleasedRagdollFallsSettlesInOnePieceAndSleeps) {
   GameObject* thug = Spawn(kCharacters[4], {0, 0.3f, 0});
   ASSERT_NE(thug, nullptr);
   Animator* anim = thug->GetComponent<Animator>();
   Frames(5);
   anim->SetEnabled(false);
-  for (Rigidbody* b : thug->GetComponentsInChildren<Rigidbody>()) b->SetKinematic(false);
+  // Released as a death releases it: the bones' bodies and capsules in, the live capsule out.
+  std::vector<Rigidbody*> bones;
+  for (Rigidbody* b : thug->GetComponentsInChildren<Rigidbody>()) {
+    if (&b->gameObject() == thug) continue;
+    b->SetKinematic(false);
+    b->SetEnabled(true);
+    b->GetComponent<CapsuleCollider>()->SetEnabled(true);
+    bones.push_back(b);
+  }
+  thug->GetComponent<CapsuleCollider>()->SetEnabled(false);
+  thug->GetComponent<Rigidbody>()->SetEnabled(false);
   GameObject* hips = FindDeep(*thug, "Hips");
   GameObject* head = FindDeep(*thug, "Head");
   const float startY = hips->transform().position().y;
-  Frames(200);  // 4 s
+  Frames(250);  // 5 s: the body's lifetime in the game
   EXPECT_LT(hips->transform().position().y, startY - 0.4f) << "fell";
   EXPECT_GT(hips->transform().position().y, -0.1f) << "stays on the ground";
-  for (Rigidbody* b : thug->GetComponentsInChildren<Rigidbody>()) {
+  ASSERT_EQ(bones.size(), 11u);
+  for (Rigidbody* b : bones) {
     EXPECT_LT(glm::length(b->velocity()), 0.3f) << b->gameObject().name() << " still moving";
+    EXPECT_TRUE(b->IsSleeping()) << b->gameObject().name() << " at rest but awake";
   }
   const float neck = glm::distance(hips->transform().position(), head->transform().position());
   EXPECT_LT(neck, 0.9f) << "pieces stay joined";

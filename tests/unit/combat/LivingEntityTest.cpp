@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Slider.h"
@@ -194,6 +197,105 @@ TEST_F(LivingEntityTest, DeathWithoutAMoneyTemplateStillCompletes) {
   EXPECT_TRUE(civilian().Dead);
   EXPECT_EQ(CountNamed("Money"), 0);
   EXPECT_EQ(PlayerStats::CivilianKilled(), 1);
+}
+
+// ---------------------------------------------------------------- the live capsule and the ragdoll
+
+// The game's own civilian, standing on a road (its template's damage controller takes 25 a punch).
+std::string RealCivilian() {
+  return R"({"name":"Road","layer":11,"static":true,"transform":{"position":[0,-0.5,0]},
+             "components":[{"type":"BoxCollider","size":[40,1,40]}]},
+            {"name":"Walker","template":"templates/civilian_0.json","transform":{"position":[0,0,5]}},
+            {"name":"Fist","tag":"PlayerHit","layer":2,"transform":{"position":[0,1.2,0]},"components":[
+              {"type":"Rigidbody","isKinematic":true,"useGravity":false},
+              {"type":"SphereCollider","radius":0.1,"isTrigger":true}]})";
+}
+
+class LiveCapsuleTest : public CombatTest {
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    Load(RealCivilian());
+    Run(0.2f);  // the animator has posed the bones
+  }
+  GameObject& walker() { return *FindAny("Walker"); }
+  LivingEntity& entity() { return *walker().GetComponent<LivingEntity>(); }
+  GameObject& bone(const char* name) {
+    GameObject* g = nullptr;
+    for (Rigidbody* b : walker().GetComponentsInChildren<Rigidbody>(true)) {
+      if (b->gameObject().name() == name) g = &b->gameObject();
+    }
+    EXPECT_NE(g, nullptr) << name;
+    return g ? *g : walker();
+  }
+};
+
+// What the hook's ray, a punch's sweep and the target scanner ask: each meets the walker once,
+// on its root's capsule, and the body it reports leads to the walker's LivingEntity.
+TEST_F(LiveCapsuleTest, RaysAndSweepsMeetTheWalkerOnItsOneCapsule) {
+  const uint32_t character = 1u << 9;
+  struct Case {
+    const char* what;
+    std::vector<RaycastHit> hits;
+  };
+  RaycastHit hook;
+  ASSERT_TRUE(Physics::Raycast({0, 1.2f, -5}, {0, 0, 1}, hook, 100, kDefaultRaycastLayers,
+                               QueryTriggers::Ignore))
+      << "the hook's ray ignores triggers";
+  const Case cases[] = {
+      {"hook", {hook}},
+      {"every hit along the ray", Physics::RaycastAll({0, 1.2f, -5}, {0, 0, 1}, 100, kDefaultRaycastLayers & ~(1u << 11))},
+      {"punch sweep", Physics::SphereCastAll({0, 1.2f, 3.5f}, 0.3f, {0, 0, 1}, 1, character)},
+      {"scanner (already inside)", Physics::SphereCastAll({0, 1, 5.2f}, 1.3f, {0, 1, 0}, 1, character)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.hits.size(), 1u) << "one collider per walker: no bone answers";
+    const RaycastHit& h = c.hits[0];
+    EXPECT_EQ(&h.collider->gameObject(), &walker());
+    ASSERT_NE(h.rigidbody, nullptr) << "an entity hit needs a body";
+    EXPECT_EQ(h.rigidbody->gameObject().GetComponentInParent<LivingEntity>(), &entity());
+  }
+  EXPECT_NEAR(hook.distance, 10 - 0.32f, 0.02f) << "the capsule's front";
+}
+
+TEST_F(LiveCapsuleTest, TheCapsuleFollowsTheWalkerAndAFistReachesItsEntity) {
+  walker().transform().SetPosition({3, 0, 5});
+  Run(0.02f);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 1.2f, -5}, {0, 0, 1}, hit, 100, 1u << 9)) << "moved away";
+  ASSERT_TRUE(Physics::Raycast({3, 1.2f, -5}, {0, 0, 1}, hit, 100, 1u << 9));
+  EXPECT_EQ(&hit.collider->gameObject(), &walker());
+
+  FindAny("Fist")->transform().SetPosition({3, 1.2f, 4.8f});
+  Run(0.04f);
+  EXPECT_FLOAT_EQ(entity().Health, 75) << "the punch registered on the capsule";
+}
+
+TEST_F(LiveCapsuleTest, DeathHandsTheBodyToTheRagdollWhichFallsLandsAndSleeps) {
+  EXPECT_EQ(PhysicsWorld::Get().BulletBody(bone("Hips").GetComponent<Rigidbody>()), nullptr)
+      << "bone bodies stay out of the world while the walker lives";
+  const float standing = bone("Hips").transform().position().y;
+  entity().Die();
+  Run(0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, standing, -5}, {0, 0, 1}, hit, 100, kDefaultRaycastLayers,
+                               QueryTriggers::Ignore));
+  EXPECT_EQ(hit.collider->gameObject().layer(), 10) << "the ragdoll answers now, not the capsule";
+  ASSERT_NE(hit.rigidbody, nullptr);
+  EXPECT_EQ(hit.rigidbody->gameObject().GetComponentInParent<LivingEntity>(), &entity());
+
+  Run(4.5f);  // the body is removed at 5 s
+  const Vec3 hips = bone("Hips").transform().position();
+  EXPECT_LT(hips.y, standing - 0.4f) << "fell";
+  EXPECT_GT(hips.y, 0) << "landed on the road";
+  EXPECT_LT(std::abs(hips.z - 5), 1.5f) << "where it stood";
+  for (const Ref<Rigidbody>& r : {Ref<Rigidbody>(entity().MainRig()),
+                                  Ref<Rigidbody>(bone("LeftLowerLeg").GetComponent<Rigidbody>()),
+                                  Ref<Rigidbody>(bone("Head").GetComponent<Rigidbody>())}) {
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->IsSleeping()) << r->gameObject().name() << " at rest but awake";
+  }
 }
 
 // ---------------------------------------------------------------- DamageController

@@ -1,6 +1,9 @@
 // Joints: a kinematic dragger carrying a body through a fixed joint, joints without a connected
 // body, and a ragdoll switched from animated to physical.
 #include "unit/physics/PhysicsTestSupport.h"
+
+#include <btBulletDynamicsCommon.h>
+
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConeTwistJoint.h"
 #include "platform/physics/FixedJoint.h"
@@ -99,6 +102,40 @@ TEST_F(JointTest, RagdollLetGoFallsAndSettlesInOnePiece) {
     Vec3 parentEnd = c.parent()->TransformPoint({0, 0.8f, 0});
     EXPECT_LT(glm::distance(c.position(), parentEnd), 0.05f);
   }
+}
+
+// A body entering the world rebuilds its own joints only; the others keep their constraints. A
+// joint moved to another body lets go of the old one at once, so that body may leave safely.
+TEST_F(JointTest, BodiesEnteringOrLeavingTouchOnlyTheirOwnJoints) {
+  Load(Floor() + R"(,{"name":"Post","transform":{"position":[0,3,0]},"components":[
+                      {"type":"Rigidbody","isKinematic":true},{"type":"BoxCollider"}]},
+                    {"name":"Lamp","transform":{"position":[0,2,0]},"components":[
+                      {"type":"Rigidbody","mass":2},{"type":"SphereCollider","radius":0.2},
+                      {"type":"FixedJoint","connectedBody":{"ref":"Post"}}]},
+                    {"name":"Crate","transform":{"position":[3,2,0]},"components":[
+                      {"type":"Rigidbody","enabled":false},{"type":"BoxCollider"},
+                      {"type":"FixedJoint","connectedBody":{"ref":"Post"}}]})");
+  Run(0.1f);
+  auto& lamp = Get<FixedJoint>("Lamp");
+  auto& crate = Get<FixedJoint>("Crate");
+  ASSERT_TRUE(lamp.isConnected());
+  EXPECT_FALSE(crate.isConnected()) << "its own body is not in the world";
+  world().bullet().getConstraint(0)->setUserConstraintId(42);  // marks the lamp's constraint
+
+  Get<Rigidbody>("Crate").SetEnabled(true);
+  Run(0.1f);
+  EXPECT_TRUE(crate.isConnected()) << "its body came in";
+  ASSERT_EQ(world().bullet().getNumConstraints(), 2);
+  int marked = 0;
+  for (int i = 0; i < 2; ++i) marked += world().bullet().getConstraint(i)->getUserConstraintId() == 42;
+  EXPECT_EQ(marked, 1) << "the lamp's joint was left alone";
+
+  lamp.SetConnectedBody(&Get<Rigidbody>("Crate"));
+  Get<Rigidbody>("Post").SetEnabled(false);  // before the step that rebuilds the lamp's joint
+  Run(0.1f);
+  EXPECT_TRUE(lamp.isConnected());
+  EXPECT_FALSE(crate.isConnected()) << "the post is gone";
+  EXPECT_EQ(world().bullet().getNumConstraints(), 1);
 }
 
 }  // namespace

@@ -90,6 +90,72 @@ TEST_F(QueryTest, QueriesSeeMovedCollidersAfterSyncOrAStep) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
 }
 
+TEST_F(QueryTest, RayFromJustAboveAWideBoxMeetsItsFace) {
+  // The city's road is one box 310 units across; the blob shadow probes it from 3 cm up.
+  Load(R"({"name":"Road","layer":"Road","transform":{"position":[0,-0.5,0]},
+           "components":[{"type":"BoxCollider","size":[310,1,310]}]})");
+  for (float up : {0.03f, 0.2f, 19.f}) {
+    for (Vec3 at : {Vec3(-4.2f, 0, -25), Vec3(120, 0, 3), Vec3(0, 0, 0)}) {
+      SCOPED_TRACE(testing::Message() << up << " above " << at.x << "," << at.z);
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(at + Vec3(0, up, 0), {0, -1, 0}, hit, 20));
+      EXPECT_NEAR(hit.distance, up, 1e-4f);
+    }
+  }
+}
+
+// What a query brings up to date: the layers it asks for, at its first use in a frame; a later
+// query on other layers still sees what moved there. Colliders on objects marked static are
+// placed once and re-read only by SyncTransforms.
+TEST_F(QueryTest, EachQuerySeesWhatMovedOnItsOwnLayers) {
+  Load(Box("Road", {0, -0.5f, 0}, R"(,"layer":"Road","static":true)") + "," +
+       Box("Walker", {5, 0.5f, 0}, R"(,"layer":9)",
+           R"({"type":"Rigidbody","isKinematic":true})") +
+       "," + Box("Sign", {5, 0.5f, 4}, R"(,"static":true)"));
+  const uint32_t road = engine.project().Mask({"Road"});
+  const uint32_t character = 1u << 9;
+  engine.Frame(0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, 0.5f, -5}, {0, 0, 1}, hit, 20, character));
+
+  Obj("Walker").transform().SetPosition({5, 0.5f, 2});
+  engine.Frame(0.001f);  // a frame without a step
+  ASSERT_TRUE(Physics::Raycast({0.2f, 3, 0.2f}, {0, -1, 0}, hit, 20, road)) << "the shadow's probe";
+  ASSERT_TRUE(Physics::Raycast({5, 0.5f, -5}, {0, 0, 1}, hit, 20, character));
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-3f) << "the walker where it went, after a road-only query";
+
+  Obj("Sign").transform().SetPosition({5, 0.5f, -2});
+  engine.Frame(0.02f);
+  ASSERT_TRUE(Physics::Raycast({5, 0.5f, -5}, {0, 0, 1}, hit, 20));
+  EXPECT_EQ(hit.collider->name(), "Walker") << "a static-marked collider is fixed";
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({5, 0.5f, -5}, {0, 0, 1}, hit, 20));
+  EXPECT_EQ(hit.collider->name(), "Sign");
+}
+
+// A fist: a trigger on an animated hand below the body that follows the character's root.
+TEST_F(QueryTest, TriggerBelowABodyFollowsItsOwnTransform) {
+  Load(R"({"name":"Thug","transform":{"position":[0,0,0]},"components":[
+             {"type":"Rigidbody","isKinematic":true},{"type":"CapsuleCollider","center":[0,1,0]}],
+           "children":[{"name":"Hand","transform":{"position":[0.4,1,0]},"children":[
+             {"name":"Fist","components":[{"type":"SphereCollider","radius":0.1,"isTrigger":true}]}]}]})");
+  engine.Frame(0.02f);
+  auto fistAt = [&](Vec3 p) {
+    for (Collider* c : Physics::OverlapSphere(p, 0.05f)) {
+      if (c->name() == "Fist") return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(fistAt({0.4f, 1, 0}));
+  Obj("Thug/Hand").transform().SetLocalPosition({0.4f, 1.2f, 0.6f});  // the punch
+  engine.Frame(0.02f);
+  EXPECT_TRUE(fistAt({0.4f, 1.2f, 0.6f}));
+  EXPECT_FALSE(fistAt({0.4f, 1, 0}));
+  Obj("Thug").transform().SetPosition({3, 0, 0});  // and the body carries it
+  engine.Frame(0.02f);
+  EXPECT_TRUE(fistAt({3.4f, 1.2f, 0.6f}));
+}
+
 TEST_F(QueryTest, SweepPutsInitialOverlapsFirstThenSortsByDistance) {
   // The target scanner: a sphere of radius 1.3 swept 1 unit up. Targets are small spheres; the
   // far one is registered first so order by distance is not order of entry.
