@@ -2,6 +2,7 @@
 // the same objects. Prints the ratio (goal: at most 1.5x).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -17,7 +18,16 @@ struct Spinner : vigil::Component {
   void Update() override { angle += 0.5f; }
 };
 
-double g_engineNs = 0, g_plainNs = 0;
+// Every repetition's time per side; the ratio is taken from their medians, so repetitions
+// (--benchmark_repetitions) steady it instead of mixing in their mean and stddev rows.
+std::vector<double> g_engineNs, g_plainNs;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 void EngineDispatch(benchmark::State& state) {
   vigil::Engine engine;
@@ -44,10 +54,16 @@ void PlainLoop(benchmark::State& state) {
 class Collect : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // Single runs arrive as iterations; repetitions reported as aggregates only arrive as
+    // mean/median/stddev rows, of which the median is the one to take.
     for (auto& r : runs) {
-      double ns = r.GetAdjustedRealTime();
-      if (r.benchmark_name().find("EngineDispatch") != std::string::npos) g_engineNs = ns;
-      if (r.benchmark_name().find("PlainLoop") != std::string::npos) g_plainNs = ns;
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      const double ns = r.GetAdjustedRealTime();
+      const bool engine = r.run_name.function_name.find("EngineDispatch") != std::string::npos;
+      const bool plain = r.run_name.function_name.find("PlainLoop") != std::string::npos;
+      if (engine) g_engineNs.push_back(ns);
+      if (plain) g_plainNs.push_back(ns);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -55,16 +71,19 @@ class Collect : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(EngineDispatch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+// Repeated, so one disturbed run on a busy machine does not make the ratio.
+BENCHMARK(EngineDispatch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (g_plainNs > 0) {
-    std::printf("update dispatch over %d components: engine frame / plain virtual loop = %.2fx (goal <= 1.5x)\n",
-                kCount, g_engineNs / g_plainNs);
+  const double engineNs = Median(g_engineNs), plainNs = Median(g_plainNs);
+  if (plainNs > 0) {
+    std::printf("update dispatch over %d components (medians of the repetitions): engine frame / plain virtual "
+                "loop = %.2fx (goal <= 1.5x)\n",
+                kCount, engineNs / plainNs);
   }
   benchmark::Shutdown();
 }

@@ -1,11 +1,15 @@
-// The whole frame of the game scene headless (physics, navigation, animation, game logic) with
-// the hero where the most districts are active, at the default population and with every
-// district's size doubled and quadrupled. Prints milliseconds per frame, the share of a
-// 16.7 ms frame, and the growth per population step. Never fails on a time.
+// The whole simulated frame of the game scene headless (physics, navigation, animation, game
+// logic, spawning) with the hero where the most districts are active, at the default
+// population and at four times it: every populated district's _relativeSize quadrupled and four
+// cars per traffic waypoint, the districts filled to their caps before timing and the crowd
+// sized for them. Prints the population reached, the median and the 99th percentile of the
+// frame time beside the goals, and a breakdown of the frame by section; then, at the default
+// population, what a fight in that spot adds to the frame. Never fails on a time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/city/CityDump.h"
@@ -15,14 +19,19 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/FightController.h"
 #include "game/combat/FightManager.h"
+#include "game/city/TrafficDistrict.h"
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
 #include "platform/Systems.h"
+#include "platform/anim/AnimatorSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Profiler.h"
 #include "platform/core/Random.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace vigil;
@@ -30,6 +39,21 @@ using namespace vigil;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
+constexpr double kBudgetMs = 16.7;
+constexpr double kGoalMs = 2.0;           // 12% of a 60 Hz frame on one core here
+constexpr double kGoalP99Ratio = 1.5;     // P99 against the median
+constexpr double kGoalGrowthX4 = 4.4;     // four times the population against the default
+constexpr int kTimedFrames = 1200;
+constexpr int kProfiledFrames = 600;
+
+// Reaches a district's spawn call from outside its class, as its own timer would.
+struct SpawnAccess : BaseDistrict {
+  static void Spawn(BaseDistrict& d, int waypoint) { (d.*(&SpawnAccess::SpawnEntity))(waypoint); }
+};
+
+void Run(Engine& engine, int frames) {
+  for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
+}
 
 struct Mover {
   Engine& engine;
@@ -61,7 +85,7 @@ Vec3 BusiestSpot(Engine& engine, Mover& mover) {
   for (Vec3 c : candidates) {
     c.y = 0.2f;
     mover.MoveTo(c);
-    for (int i = 0; i < 6; ++i) engine.Frame(kFrame);
+    Run(engine, 6);
     int n = ActiveDistricts(engine);
     if (n > bestCount) {
       bestCount = n;
@@ -70,6 +94,36 @@ Vec3 BusiestSpot(Engine& engine, Mover& mover) {
   }
   return best;
 }
+
+// Fills every active populated district to its cap, one entity per district every few frames
+// (so they do not stack on one waypoint), and adds cars in waves to the traffic districts
+// until each waypoint has had `carsPerWaypoint`, each wave after the last has driven off.
+void Fill(Engine& engine, int carsPerWaypoint) {
+  for (int wave = 1; wave < carsPerWaypoint; ++wave) {
+    for (auto* t : engine.FindObjectsOfType<TrafficDistrict>()) {
+      for (int i = 0; i < static_cast<int>(t->Waypoints.size()); ++i) SpawnAccess::Spawn(*t, i);
+    }
+    Run(engine, 60 * 4);
+  }
+  for (int round = 0; round < 2000; ++round) {
+    bool any = false;
+    for (auto* d : engine.FindObjectsOfType<DistrictController>()) {
+      if (static_cast<int>(d->EntityList.size()) >= d->maxEntityCount()) continue;
+      SpawnAccess::Spawn(*d, -1);
+      any = true;
+    }
+    if (!any) break;
+    Run(engine, 10);
+  }
+  Run(engine, 60 * 10);  // let the spawns spread out and settle
+}
+
+struct Section {
+  std::string name;
+  double msPerFrame;
+  double perFrame;  // calls, or events for a counter
+  bool counter;
+};
 
 // ---------------------------------------------------------------- a fight in the busiest spot
 
@@ -88,10 +142,21 @@ struct FightResult {
   bool opponentStanding = false;
 };
 
-double Median(std::vector<double> v) {
+struct Result {
+  int districts = 0, walkers = 0, cars = 0, agents = 0;
+  int avoidance[3] = {0, 0, 0};  // agents by avoidance level: full, reduced, coarse
+  int animators = 0;
+  double posed = 0;  // animators whose bones were posed, per frame
+  double median = 0, p99 = 0, worst = 0;
+  std::vector<Section> sections;
+  FightResult fight;  // default size only
+};
+
+double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
 }
 
 // The thug nearest the hero is brought beside him and the fight starts as the FIGHT button
@@ -145,41 +210,68 @@ FightResult MeasureFight(Engine& engine) {
     thug->WaitForEndFight();  // back on his route, off the list
   }
   r.ran = true;
-  r.streetMs = Median(street);
-  r.haltedMs = Median(halted);
-  r.fightMs = Median(fight);
+  r.streetMs = Percentile(street, 0.5);
+  r.haltedMs = Percentile(halted, 0.5);
+  r.fightMs = Percentile(fight, 0.5);
   r.heroHealth = static_cast<float>(PlayerStats::CurrentHealth());
   r.opponentStanding = !thug->Dead;
   return r;
 }
 
-struct Result {
-  int factor;
-  int districts, walkers, cars;
-  double msPerFrame;
-  FightResult fight;
-};
-
-Result Measure(int factor) {
+bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
   Random::Seed(7);
   Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
   AddSystems(engine);
-  if (!engine.LoadSceneNow("game")) return {factor, 0, 0, 0, 0, {}};
+  // Room for every agent of the larger population: walkers and cars, with a margin.
+  engine.System<Navigation>().SetMaxAgents(4096);
+  if (!engine.LoadSceneNow("game")) return false;
   for (auto* d : engine.FindObjectsOfType<DistrictController>(true)) d->SetRelativeSize(d->relativeSize() * factor);
   Mover mover{engine};
-  Vec3 spot = BusiestSpot(engine, mover);
-  mover.MoveTo(spot);
-  // Let the spawn timers fill the districts up to their caps (2 to 7 s a spawn).
-  for (int i = 0; i < 60 * 90; ++i) engine.Frame(kFrame);
-  const int frames = 600;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+  spotOut = knownSpot ? *knownSpot : BusiestSpot(engine, mover);
+  mover.MoveTo(spotOut);
+  Run(engine, 60 * 5);
+  Fill(engine, factor);
+
+  std::vector<double> ms(kTimedFrames);
+  for (int i = 0; i < kTimedFrames; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    engine.Frame(kFrame);
+    ms[static_cast<size_t>(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  r.median = Percentile(ms, 0.5);
+  r.p99 = Percentile(ms, 0.99);
+  r.worst = *std::max_element(ms.begin(), ms.end());
+
+  // The breakdown comes from frames of their own: the timing hooks cost a little.
+  Profiler::Reset();
+  Profiler::SetEnabled(true);
+  int posed = 0;
+  for (int i = 0; i < kProfiledFrames; ++i) {
+    engine.Frame(kFrame);
+    if (auto* anim = engine.GetSystem<AnimatorSystem>()) posed += anim->posesWritten();
+  }
+  Profiler::SetEnabled(false);
+  r.posed = static_cast<double>(posed) / kProfiledFrames;
+  if (auto* anim = engine.GetSystem<AnimatorSystem>()) r.animators = anim->liveCount();
+  if (auto* nav = engine.GetSystem<Navigation>()) {
+    for (NavMeshAgent* a : engine.FindObjectsOfType<NavMeshAgent>()) {
+      if (a->isOnNavMesh()) ++r.avoidance[nav->AvoidanceOf(*a)];
+    }
+  }
+  for (const Profiler::Entry& e : Profiler::Totals()) {
+    r.sections.push_back({e.name, e.seconds * 1000.0 / kProfiledFrames,
+                          static_cast<double>(e.calls) / kProfiledFrames, e.counter});
+  }
   auto city = CityDump(engine);
-  Result r{factor, city["activeDistricts"].get<int>(), city["walkers"].get<int>(), city["cars"].get<int>(), ms, {}};
+  r.districts = city["activeDistricts"].get<int>();
+  r.walkers = city["walkers"].get<int>();
+  r.cars = city["cars"].get<int>();
+  if (auto* nav = engine.GetSystem<Navigation>()) r.agents = nav->agentCount();
   if (factor == 1) r.fight = MeasureFight(engine);
-  return r;
+  return true;
 }
+
+const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
 
 void PrintFight(const FightResult& f) {
   if (!f.ran) {
@@ -194,7 +286,25 @@ void PrintFight(const FightResult& f) {
               f.streetMs > 0 ? 100 * (f.fightMs / f.streetMs - 1) : 0, f.punches, f.heroHealth,
               f.opponentStanding ? "standing" : "down");
   std::printf("goal: the fight's own cost (fight - halted street) %+.1f%% of the street frame <= %.0f%%: %s\n",
-              100 * added, 100 * kFightGoal, added <= kFightGoal ? "met" : "MISSED");
+              100 * added, 100 * kFightGoal, Verdict(added <= kFightGoal));
+}
+
+void PrintBreakdown(const char* label, const Result& r) {
+  std::printf("  breakdown at %s (ms per frame, exclusive; profiled frames):\n", label);
+  std::printf("    agents by avoidance    %d full, %d reduced, %d coarse\n", r.avoidance[0], r.avoidance[1],
+              r.avoidance[2]);
+  std::printf("    animators posed        %.0f of %d per frame\n", r.posed, r.animators);
+  double total = 0;
+  for (const Section& s : r.sections) {
+    if (!s.counter) total += s.msPerFrame;
+  }
+  for (const Section& s : r.sections) {
+    if (s.counter) {
+      std::printf("    %-22s %10.0f per frame\n", s.name.c_str(), s.perFrame);
+    } else {
+      std::printf("    %-22s %8.3f ms %5.1f%%\n", s.name.c_str(), s.msPerFrame, total > 0 ? 100 * s.msPerFrame / total : 0);
+    }
+  }
 }
 
 }  // namespace
@@ -204,26 +314,33 @@ int main() {
   RegisterAllTypes();
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
-  std::printf("%-8s %10s %8s %6s %12s %14s %8s\n", "size", "districts", "walkers", "cars", "ms/frame",
-              "share of 16.7", "growth");
-  double prev = 0;
-  int prevPop = 0;
-  FightResult fight;
-  for (int factor : {1, 2, 4}) {
-    Result r = Measure(factor);
-    if (factor == 1) fight = r.fight;
-    int pop = r.walkers + r.cars;
-    char growth[32] = "-";
-    if (prev > 0 && prevPop > 0) {
-      std::snprintf(growth, sizeof growth, "%.2fx/%.2fx", r.msPerFrame / prev,
-                    static_cast<double>(pop) / prevPop);
-    }
-    std::printf("x%-7d %10d %8d %6d %12.3f %13.1f%% %8s\n", factor, r.districts, r.walkers, r.cars, r.msPerFrame,
-                100.0 * r.msPerFrame / 16.7, growth);
-    prev = r.msPerFrame;
-    prevPop = pop;
+  Vec3 spot(0);
+  Result base, x4;
+  if (!Measure(1, nullptr, spot, base) || !Measure(4, &spot, spot, x4)) {
+    std::printf("game scene did not load\n");
+    Prefs::SetStore(nullptr);
+    return 1;
   }
-  std::printf("growth: frame-time ratio / population ratio per step (close to linear when they match)\n");
-  PrintFight(fight);
+  std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames each\n", spot.x, spot.z, kTimedFrames);
+  std::printf("%-8s %10s %8s %6s %7s %10s %10s %10s %8s\n", "size", "districts", "walkers", "cars", "agents",
+              "median ms", "P99 ms", "worst ms", "share");
+  for (auto [label, r] : {std::pair{"default", &base}, std::pair{"x4", &x4}}) {
+    std::printf("%-8s %10d %8d %6d %7d %10.3f %10.3f %10.3f %7.1f%%\n", label, r->districts, r->walkers, r->cars,
+                r->agents, r->median, r->p99, r->worst, 100 * r->median / kBudgetMs);
+  }
+  const double p99Ratio = base.median > 0 ? base.p99 / base.median : 0;
+  const double growth = base.median > 0 ? x4.median / base.median : 0;
+  const double popGrowth = base.walkers + base.cars > 0
+                               ? static_cast<double>(x4.walkers + x4.cars) / (base.walkers + base.cars)
+                               : 0;
+  std::printf("goal: default median %.3f ms <= %.1f ms (%.1f%% of %.1f ms): %s\n", base.median, kGoalMs,
+              100 * base.median / kBudgetMs, kBudgetMs, Verdict(base.median <= kGoalMs));
+  std::printf("goal: default P99 / median %.2fx <= %.1fx: %s\n", p99Ratio, kGoalP99Ratio,
+              Verdict(p99Ratio <= kGoalP99Ratio));
+  std::printf("goal: x4 median / default median %.2fx <= %.1fx (population %.2fx): %s\n", growth, kGoalGrowthX4,
+              popGrowth, Verdict(growth <= kGoalGrowthX4));
+  PrintFight(base.fight);
+  PrintBreakdown("default", base);
+  PrintBreakdown("x4", x4);
   Prefs::SetStore(nullptr);
 }

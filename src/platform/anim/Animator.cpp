@@ -75,6 +75,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
 }
 
 void Animator::ResetState() {
+  _poseWritten = false;
   _values.clear();
   _dampVelocity.clear();
   _inTransition = false;
@@ -91,6 +92,7 @@ void Animator::ResetState() {
 
 void Animator::Rebind() {
   _bound = true;
+  _poseWritten = false;
   _bones.clear();
   _rest.pos.clear();
   _rest.rot.clear();
@@ -348,7 +350,7 @@ void Animator::FinishTransition() {
 
 // ---------------------------------------------------------------- the step
 
-void Animator::Step(float dt) {
+void Animator::Step(float dt, bool writePose) {
   if (!_controller) return;
   std::shared_ptr<const AnimatorController> keep = _controller;  // a handler may replace it
   if (!_bound) Rebind();
@@ -364,7 +366,12 @@ void Animator::Step(float dt) {
     if (_elapsed >= _duration) FinishTransition();
   }
   TryTransitions();
-  WritePose(dt);
+  if (writePose || !_poseWritten) {
+    WritePose(dt);
+    _poseWritten = true;
+  } else {
+    MoveRoot(dt);
+  }
   Dispatch();
 }
 
@@ -415,6 +422,45 @@ void Animator::SampleState(int state, float norm, Pose& out, Vec3& vel, float& y
   yaw *= s.speed;
 }
 
+void Animator::SampleRoot(int state, Vec3& vel, float& yaw, bool& rooted) const {
+  // The same sums as SampleState, without the bones: a skipped pose moves the body alike.
+  rooted = false;
+  vel = Vec3(0);
+  yaw = 0;
+  const AnimatorState& s = _controller->states()[static_cast<size_t>(state)];
+  auto add = [&](const AnimationClip* clip, float w) {
+    vel += clip->rootVelocity() * w;
+    rooted = rooted || (clip->hasRootMotion() && w > 0);
+    yaw += clip->rootYawSpeed() * w;
+  };
+  if (s.clip) {
+    add(s.clip.get(), 1.f);
+  } else {
+    std::vector<float> w;
+    BlendWeights(state, w);
+    for (size_t i = 0; i < w.size(); ++i) {
+      if (w[i] > 0) add(s.blend[i].clip.get(), w[i]);
+    }
+  }
+  vel *= s.speed;
+  yaw *= s.speed;
+}
+
+void Animator::MoveRoot(float dt) {
+  Vec3 va, vb;
+  float ya, yb;
+  bool ra = false, rb = false;
+  SampleRoot(_cur.state, va, ya, ra);
+  if (_inTransition) {
+    SampleRoot(_next.state, vb, yb, rb);
+    const float t = _duration > 0 ? std::clamp(_elapsed / _duration, 0.f, 1.f) : 1.f;
+    va = glm::mix(va, vb, t);
+    ya = ya + (yb - ya) * t;
+  }
+  const float s = std::max(0.f, speed);
+  ApplyRootMotion(va * s, ya * s, ra || rb, dt);
+}
+
 void Animator::WritePose(float dt) {
   Pose a, b;
   Vec3 va, vb;
@@ -431,10 +477,12 @@ void Animator::WritePose(float dt) {
     va = glm::mix(va, vb, t);
     ya = ya + (yb - ya) * t;
   }
+  // A bone the pose leaves where it was is not touched: it, its children and their bodies then
+  // need no refresh.
   for (size_t i = 0; i < _bones.size(); ++i) {
     if (Transform* bone = _bones[i].get()) {
-      bone->SetLocalPosition(a.pos[i]);
-      bone->SetLocalRotation(a.rot[i]);
+      if (bone->localPosition() != a.pos[i]) bone->SetLocalPosition(a.pos[i]);
+      if (bone->localRotation() != a.rot[i]) bone->SetLocalRotation(a.rot[i]);
     }
   }
   const float s = std::max(0.f, speed);

@@ -109,8 +109,10 @@ class Animator final : public Component {
   // the rest pose for bones a state does not animate.
   void Rebind();
 
-  // One step of `dt` seconds of game time. Called by AnimatorSystem; not for gameplay.
-  void Step(float dt);
+  // One step of `dt` seconds of game time. Called by AnimatorSystem; not for gameplay. Without
+  // `writePose` the state machine, events and root motion step as usual but the bones keep
+  // their pose (a far character's level of detail); the first step always writes it.
+  void Step(float dt, bool writePose = true);
 
   void Awake() override;
   void OnEnable() override;
@@ -164,6 +166,8 @@ class Animator final : public Component {
   void FinishTransition();
   void SampleState(int state, float norm, Pose& out, Vec3& vel, float& yaw, bool& rooted) const;
   void WritePose(float dt);
+  void SampleRoot(int state, Vec3& vel, float& yaw, bool& rooted) const;
+  void MoveRoot(float dt);
   void ApplyRootMotion(const Vec3& localVelocity, float yawSpeed, bool rooted, float dt);
   void Dispatch();
   void CallEvent(const AnimationEvent& e);
@@ -187,6 +191,8 @@ class Animator final : public Component {
   mutable std::unordered_set<int> _warned;
   uint64_t _epoch = 0;  // bumped by SetController
   int _systemSlot = -1;
+  uint32_t _lodPhase = 0;     // spreads the far animators' pose frames over the frames
+  bool _poseWritten = false;  // since the last bind
   friend class AnimatorSystem;
 };
 

@@ -4,16 +4,35 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 
 namespace vigil {
 
+int AnimatorSystem::PoseInterval(float distance) const {
+  if (_lodDistance <= 0 || distance < _lodDistance) return 1;
+  if (distance < _lodDistance * 2) return 2;
+  if (distance < _lodDistance * 4) return 4;
+  return 8;
+}
+
 void AnimatorSystem::AfterUpdate(float dt) {
+  ++_frame;
+  _posesWritten = 0;
+  const Camera* camera = _lodDistance > 0 ? Camera::main() : nullptr;
+  const Vec3 eye = camera ? camera->transform().position() : Vec3(0);
   // Animators enabled during this walk join next frame; those removed leave holes, compacted
   // after the walk so slots stay valid while handlers run.
   const size_t n = _live.size();
   for (size_t i = 0; i < n; ++i) {
     Animator* a = _live[i].get();
-    if (a && a->isActiveAndEnabled()) a->Step(dt);
+    if (!a || !a->isActiveAndEnabled()) continue;
+    bool pose = true;
+    if (camera) {
+      const int every = PoseInterval(glm::distance(eye, a->transform().position()));
+      pose = every == 1 || (_frame + a->_lodPhase) % static_cast<uint64_t>(every) == 0;
+    }
+    if (pose) ++_posesWritten;
+    a->Step(dt, pose);
   }
   if (_holes == 0) return;
   std::vector<Ref<Animator>> kept;
@@ -31,6 +50,7 @@ void AnimatorSystem::AfterUpdate(float dt) {
 void AnimatorSystem::Add(Animator* a) {
   if (a->_systemSlot >= 0) return;
   a->_systemSlot = static_cast<int>(_live.size());
+  a->_lodPhase = _nextPhase++;
   _live.emplace_back(a);
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 // Steps every live animator once per frame (EngineSystem::AfterUpdate, scaled delta) and keeps
 // the controllers and clip files read from assets/, each parsed once per engine.
+//
+// Level of detail: every animator steps its state machine, events and root motion every frame,
+// but one farther than lodDistance from the main camera writes its bones' pose only every 2nd
+// frame, beyond twice that every 4th, beyond four times every 8th (each on frames of its own,
+// so the work spreads). The pose written is the one of that moment, so a far character is
+// never behind, only coarser in time; a near one is exactly as at full rate.
 // One of the engine's fixed set (platform/Systems.h); main thread only.
 #include <memory>
 #include <string>
@@ -25,6 +31,14 @@ class AnimatorSystem final : public EngineSystem {
 
   int liveCount() const { return static_cast<int>(_live.size()) - _holes; }
 
+  // Distance (world units) within which bones are posed every frame; <= 0 poses all every
+  // frame. Default 20.
+  void SetLodDistance(float d) { _lodDistance = d; }
+  float lodDistance() const { return _lodDistance; }
+  // Frames between pose writes for an animator `distance` away from the camera: 1, 2, 4 or 8.
+  int PoseInterval(float distance) const;
+  int posesWritten() const { return _posesWritten; }  // in the last step
+
   // Used by Animator::OnEnable/OnDisable.
   void Add(Animator* a);
   void Remove(Animator* a);
@@ -32,6 +46,10 @@ class AnimatorSystem final : public EngineSystem {
  private:
   std::vector<Ref<Animator>> _live;
   int _holes = 0;
+  float _lodDistance = 20;
+  uint32_t _nextPhase = 0;
+  uint64_t _frame = 0;
+  int _posesWritten = 0;
   std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> _controllers;
   std::unordered_map<std::string, std::shared_ptr<const AnimationClip>> _clips;
 };

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/Profiler.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneLoader.h"
 
@@ -31,6 +33,17 @@ namespace detail {
 double RoutineClock() { return g_current ? g_current->time() : 0; }
 uint64_t RoutineFrame() { return g_current ? g_current->frameCount() : 0; }
 }  // namespace detail
+
+std::string EngineSystem::profileName() const {
+  // The class name without its namespace: "PhysicsWorld", "Navigation", "AnimatorSystem".
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+  return name;
+}
 
 Engine::Engine(std::string assetsDir, std::string generatedDir)
     : _assets(std::move(assetsDir), std::move(generatedDir)) {
@@ -254,27 +267,62 @@ void Engine::Frame(float realDelta) {
   _deltaTime = realDelta * _timeScale;
   _time += _deltaTime;
 
-  RunPendingStarts();
+  static const int gameLogic = Profiler::Section("game logic");
+  static const int destroying = Profiler::Section("destroying");
+  const bool profiling = Profiler::enabled();
+  // Each system's part of the frame, timed as its own section when the profiler is on. A
+  // system added while the frame runs extends the list, so it is walked by index and its
+  // sections are named as it grows.
+  auto forSystems = [&](auto&& call) {
+    for (size_t i = 0; i < _systems.size(); ++i) {
+      if (profiling) {
+        if (_systemSections.size() != _systems.size()) NameSystemSections();
+        Profiler::Begin(_systemSections[i]);
+      }
+      call(*_systems[i]);
+      if (profiling) Profiler::End();
+    }
+  };
+
+  {
+    ProfileScope scope(gameLogic);
+    RunPendingStarts();
+  }
   int fixedSteps = 0;
   while (_fixedTime + _fixedDelta <= _time + kTimeEpsilon && fixedSteps < 10) {
     _fixedTime += _fixedDelta;
     ++fixedSteps;
     _inFixed = true;
-    RunStep(kFixed);
-    for (auto& s : _systems) s->FixedStep(_fixedDelta);
+    {
+      ProfileScope scope(gameLogic);
+      RunStep(kFixed);
+    }
+    forSystems([&](EngineSystem& s) { s.FixedStep(_fixedDelta); });
     _inFixed = false;
   }
   if (fixedSteps == 10) _fixedTime = _time;  // a high time scale: drop the backlog
-  RunPendingStarts();
-  RunStep(kUpdate);
-  RunInvokes();
-  RunRoutines(false);
-  for (auto& s : _systems) s->AfterUpdate(_deltaTime);
-  RunStep(kLate);
-  for (auto& s : _systems) s->Render();
-  RunRoutines(true);
-  ProcessDestroys();
-  CompactLists();
+  {
+    ProfileScope scope(gameLogic);
+    RunPendingStarts();
+    RunStep(kUpdate);
+    RunInvokes();
+    RunRoutines(false);
+  }
+  forSystems([&](EngineSystem& s) { s.AfterUpdate(_deltaTime); });
+  {
+    ProfileScope scope(gameLogic);
+    RunStep(kLate);
+  }
+  forSystems([](EngineSystem& s) { s.Render(); });
+  {
+    ProfileScope scope(gameLogic);
+    RunRoutines(true);
+  }
+  {
+    ProfileScope scope(destroying);
+    ProcessDestroys();
+    CompactLists();
+  }
   if (_pendingScene.has) {
     PendingScene p = std::move(_pendingScene);
     _pendingScene = {};
@@ -284,6 +332,16 @@ void Engine::Frame(float realDelta) {
       LoadSceneNow(p.name);
     }
   }
+}
+
+int Engine::SpawnSection() {
+  static const int spawning = Profiler::Section("spawning");
+  return spawning;
+}
+
+void Engine::NameSystemSections() {
+  _systemSections.clear();
+  for (auto& s : _systems) _systemSections.push_back(Profiler::Section(s->profileName()));
 }
 
 // ---------------------------------------------------------------- delayed calls
@@ -475,6 +533,7 @@ GameObject* Engine::AdoptClone(const GameObject& original, Transform* parent) {
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+  ProfileScope scope(SpawnSection());
   GameObject* root = AdoptClone(original, parent);
   SyncActive(root);
   return root;
@@ -482,6 +541,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                 Transform* parent) {
+  ProfileScope scope(SpawnSection());
   GameObject* root = AdoptClone(original, parent);
   root->transform().SetPositionAndRotation(position, rotation);
   SyncActive(root);

@@ -40,6 +40,8 @@ class EngineSystem {
   virtual void SceneUnloading() {}           // before a scene's objects are destroyed
   virtual void SceneLoaded() {}              // after a new scene's Awake/OnEnable pass
   virtual void ApplicationPause(bool /*paused*/) {}
+  // The section the profiler times this system's part of the frame under.
+  virtual std::string profileName() const;
 };
 
 struct LoadedTree;
@@ -174,6 +176,8 @@ class Engine {
     std::string name;
   };
 
+  static int SpawnSection();
+  void NameSystemSections();
   void RunStep(int step);
   template <int Step>
   void RunStepList();
@@ -216,6 +220,7 @@ class Engine {
   std::vector<std::string> _templatesLoading;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
   std::unordered_map<std::type_index, EngineSystem*> _systemByType;
+  std::vector<int> _systemSections;  // profiler section per system, named on the first profiled frame
   mutable std::unordered_map<std::type_index, std::unique_ptr<TypeQuery>> _queries;
   PendingScene _pendingScene;
   int _sceneIndex = -1;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Profiler.h"
 
 namespace vigil {
 namespace {
@@ -24,6 +25,8 @@ void Transform::MarkDirty() {
 
 void Transform::Refresh() const {
   if (!_dirty) return;
+  static const int refreshes = Profiler::Counter("transform refreshes");
+  Profiler::Count(refreshes);
   // Translate x rotate x scale, written out: the same numbers without two matrix products.
   Mat4 local = glm::mat4_cast(_localRotation);
   local[0] *= _localScale.x;

@@ -84,6 +84,7 @@ class NavMeshAgent final : public Component {
   bool _holding = false;        // halted by isStopped or the stopping distance
   bool _nearObstacle = false;   // within reach of a NavMeshObstacle: no separation
   uint64_t _stamp = 0;          // transform stamp after the agent last moved it
+  int _avoidance = 0;           // avoidance level by distance from the camera (Navigation)
   mutable uint64_t _remainingFrame = ~0ull;
   mutable float _remaining = 0;
 };

@@ -3,8 +3,12 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -42,13 +46,15 @@ void HashBytes(uint64_t& h, const void* data, size_t n) {
   }
 }
 
+// Tiles build on worker threads, so Recast's errors are kept and logged by the caller.
 class Context final : public rcContext {
  public:
   Context() : rcContext(true) {}
+  std::vector<std::string> errors;
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int) override {
-    if (category == RC_LOG_ERROR) Log::Error(std::string("navigation mesh: ") + msg);
+    if (category == RC_LOG_ERROR) errors.push_back(std::string("navigation mesh: ") + msg);
   }
 };
 
@@ -219,7 +225,8 @@ NavGeometry NavMeshBuilder::Gather(const Engine& engine) {
   return g;
 }
 
-std::shared_ptr<const BakedNavMesh> NavMeshBuilder::Build(const NavGeometry& g, const NavBuildSettings& s) {
+std::shared_ptr<const BakedNavMesh> NavMeshBuilder::Build(const NavGeometry& g, const NavBuildSettings& s,
+                                                          int threads) {
   if (g.triangleCount() == 0) return nullptr;
   TileJob job;
   job.geo = &g;
@@ -277,15 +284,35 @@ std::shared_ptr<const BakedNavMesh> NavMeshBuilder::Build(const NavGeometry& g, 
     Log::Error("navigation mesh: the scene is too large for its tiles; raise the tile size");
     return nullptr;
   }
-  Context ctx;
-  for (int y = 0; y < th; ++y) {
-    for (int x = 0; x < tw; ++x) {
-      std::vector<unsigned char> data;
-      int polys = 0;
-      if (!BuildTile(ctx, job, x, y, data, polys)) continue;
-      baked->tiles.push_back(std::move(data));
-      baked->polyCount += polys;
+  // Tiles are independent, so they build on several threads; each result keeps its tile's
+  // place, so the mesh is the same whatever the number of threads.
+  struct TileOut {
+    std::vector<unsigned char> data;
+    int polys = 0;
+    bool ok = false;
+    std::vector<std::string> errors;
+  };
+  std::vector<TileOut> outs(static_cast<size_t>(tw * th));
+  std::atomic<int> next{0};
+  auto work = [&] {
+    Context ctx;
+    for (int i = next++; i < tw * th; i = next++) {
+      TileOut& o = outs[static_cast<size_t>(i)];
+      o.ok = BuildTile(ctx, job, i % tw, i / tw, o.data, o.polys);
+      o.errors.swap(ctx.errors);
     }
+  };
+  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::min(threads, tw * th);
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  for (TileOut& o : outs) {
+    for (const std::string& e : o.errors) Log::Error(e);
+    if (!o.ok) continue;
+    baked->tiles.push_back(std::move(o.data));
+    baked->polyCount += o.polys;
   }
   if (baked->tiles.empty()) {
     Log::Error("navigation mesh: no walkable surface in the scene's static geometry");

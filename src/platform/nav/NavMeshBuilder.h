@@ -55,8 +55,9 @@ struct BakedNavMesh {
 class NavMeshBuilder {
  public:
   static NavGeometry Gather(const Engine& engine);
-  // Null (logged) when the geometry has no walkable surface or Recast fails.
-  static std::shared_ptr<const BakedNavMesh> Build(const NavGeometry& g, const NavBuildSettings& s);
+  // Null (logged) when the geometry has no walkable surface or Recast fails. Tiles build on
+  // `threads` threads (0: one per core); the result does not depend on the number.
+  static std::shared_ptr<const BakedNavMesh> Build(const NavGeometry& g, const NavBuildSettings& s, int threads = 0);
 };
 
 }  // namespace vigil

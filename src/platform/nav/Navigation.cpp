@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/nav/NavBakeFile.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
+#include "platform/render/Camera.h"
 
 namespace vigil {
 namespace {
@@ -67,8 +69,12 @@ void Navigation::Rebuild() {
   NavGeometry geo = NavMeshBuilder::Gather(Engine::Current());
   if (geo.triangleCount() == 0) return;  // a scene without walkable ground (the menu)
   const uint64_t key = geo.Hash(_settings);
+  _key = key;
   if (auto it = _cache.find(key); it != _cache.end()) {
     _baked = it->second;
+  } else if ((_baked = LoadBake(key))) {
+    ++_bakeLoads;
+    _cache[key] = _baked;
   } else {
     _baked = NavMeshBuilder::Build(geo, _settings);
     ++_builds;
@@ -100,10 +106,44 @@ void Navigation::Rebuild() {
   oa.adaptiveDivs = 5;
   oa.adaptiveRings = 2;
   oa.adaptiveDepth = 1;
-  _crowd->setObstacleAvoidanceParams(0, &oa);
+  _crowd->setObstacleAvoidanceParams(kAvoidFull, &oa);
+  // Farther off, fewer samples: dodging there is seen from afar, if at all. Far away a coarse
+  // search still runs, refined once: without one (or without the refinement) two walkers
+  // meeting head-on stand forever.
+  oa.adaptiveRings = 1;
+  _crowd->setObstacleAvoidanceParams(kAvoidReduced, &oa);
+  oa.adaptiveDivs = 3;
+  _crowd->setObstacleAvoidanceParams(kAvoidCoarse, &oa);
   FilterSlot(NavArea::AllAreas);
   _state = MeshState::Built;
   for (NavMeshAgent* a : _agents) Place(a, a->transform().position());
+}
+
+std::string Navigation::BakePath() const {
+  const Engine& engine = Engine::Current();
+  const std::string& scene = engine.activeSceneName();
+  if (scene.empty()) return {};
+  if (!_bakeFolder.empty()) return _bakeFolder + "/" + scene + ".navbake";
+  if (engine.assets().root().empty()) return {};
+  return engine.assets().FullPath(std::string(kBakeFolder) + "/" + scene + ".navbake");
+}
+
+std::shared_ptr<const BakedNavMesh> Navigation::LoadBake(uint64_t key) {
+  const std::string path = _readBakes ? BakePath() : std::string();
+  if (path.empty()) return nullptr;
+  NavBakeFile::Status status = NavBakeFile::Status::Missing;
+  std::string err;
+  auto baked = NavBakeFile::Read(path, key, status, err);
+  switch (status) {
+    case NavBakeFile::Status::Loaded: break;
+    case NavBakeFile::Status::Missing: break;  // a scene nobody baked: built at load as always
+    case NavBakeFile::Status::Stale:
+      Log::Info("navigation: the bake of '" + Engine::Current().activeSceneName() +
+                "' was made from other geometry or settings; building the mesh");
+      break;
+    case NavBakeFile::Status::Corrupt: Log::Error("navigation bake " + err + "; building the mesh"); break;
+  }
+  return baked;
 }
 
 void Navigation::EnsureMesh() {
@@ -111,6 +151,10 @@ void Navigation::EnsureMesh() {
 }
 
 int Navigation::polyCount() const { return _baked ? _baked->polyCount : 0; }
+
+int Navigation::agentCount() const {
+  return static_cast<int>(std::count_if(_agents.begin(), _agents.end(), [](const NavMeshAgent* a) { return a->_crowdIndex >= 0; }));
+}
 
 void Navigation::SceneUnloading() {
   DropMesh();
@@ -168,11 +212,14 @@ void Navigation::FillParams(const NavMeshAgent& a, void* out) const {
   p.height = a._height;
   p.maxAcceleration = a._acceleration;
   p.maxSpeed = a._holding ? 0 : a._speed;
-  p.collisionQueryRange = a._radius * 12;
+  const bool far = a._avoidance == kAvoidCoarse;
+  // Far off, the neighbours and walls within half the range are enough for a coarse dodge,
+  // and the corridor is not shortened by sight every frame (its own corners still turn it).
+  p.collisionQueryRange = a._radius * (far ? 6 : 12);
   p.pathOptimizationRange = a._radius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 0;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  if (!far) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+  p.obstacleAvoidanceType = static_cast<unsigned char>(a._avoidance);
   p.separationWeight = 2;
   if (a._nearObstacle) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_SEPARATION);
   p.queryFilterType = static_cast<unsigned char>(const_cast<Navigation*>(this)->FilterSlot(a._areaMask));
@@ -181,6 +228,7 @@ void Navigation::FillParams(const NavMeshAgent& a, void* out) const {
 bool Navigation::Place(NavMeshAgent* a, const Vec3& p) {
   Unplace(a);
   if (!_crowd) return false;
+  a->_avoidance = AvoidanceOf(*a);
   dtCrowdAgentParams params;
   FillParams(*a, &params);
   const float ext[3] = {std::max(1.f, a->_radius * 2), std::max(1.5f, a->_height), std::max(1.f, a->_radius * 2)};
@@ -454,6 +502,32 @@ void Navigation::MoveTransforms(float dt) {
   }
 }
 
+int Navigation::AvoidanceOf(const NavMeshAgent& a) const {
+  const Camera* eye = _avoidFull > 0 ? Camera::main() : nullptr;
+  return eye ? AvoidanceAt(glm::distance(eye->transform().position(), a.transform().position())) : kAvoidFull;
+}
+
+int Navigation::AvoidanceAt(float distance) const {
+  if (_avoidFull <= 0) return kAvoidFull;
+  return distance < _avoidFull ? kAvoidFull : distance < _avoidReduced ? kAvoidReduced : kAvoidCoarse;
+}
+
+void Navigation::UpdateAvoidance() {
+  // An eighth of the agents a frame: a walker covers about a unit in the frames between.
+  constexpr uint64_t kEvery = 8;
+  const uint64_t phase = _avoidFrame++ % kEvery;
+  const Camera* camera = _avoidFull > 0 ? Camera::main() : nullptr;
+  const Vec3 eye = camera ? camera->transform().position() : Vec3(0);
+  for (size_t i = static_cast<size_t>(phase); i < _agents.size(); i += kEvery) {
+    NavMeshAgent* a = _agents[i];
+    if (a->_crowdIndex < 0) continue;
+    const int level = camera ? AvoidanceAt(glm::distance(eye, a->transform().position())) : kAvoidFull;
+    if (level == a->_avoidance) continue;
+    a->_avoidance = level;
+    AgentParamsChanged(a);
+  }
+}
+
 void Navigation::AfterUpdate(float dt) {
   if (_crowd) {
     // An agent whose transform was moved by hand continues from where it was put.
@@ -465,6 +539,7 @@ void Navigation::AfterUpdate(float dt) {
     }
     StartRequests();
     if (dt > 0) {
+      UpdateAvoidance();
       UpdateHolds();
       SyncObstacles(dt);
       _crowd->update(dt, nullptr);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -36,16 +37,42 @@ class Navigation final : public EngineSystem {
   // Path requests started per frame; the rest wait (pathPending) for later frames.
   void SetRequestsPerFrame(int n) { _requestsPerFrame = n < 1 ? 1 : n; }
 
-  // Rebuilds (or re-takes from the cache) the mesh from the current scene now.
+  // Rebuilds (or re-takes from the cache or the scene's bake) the mesh from the current scene now.
   void Rebuild();
   bool hasMesh() const { return _mesh != nullptr; }
-  int buildCount() const { return _builds; }  // Recast builds this run (cache hits excluded)
+  int buildCount() const { return _builds; }  // Recast builds this run (cache hits and bakes excluded)
+  int bakeLoads() const { return _bakeLoads; }  // meshes taken from a bake file this run
+
+  // Bakes: "<folder>/<scene name>.navbake", read when a scene's mesh is not in the cache and
+  // used when its key matches the scene's geometry and settings (else the mesh is built and a
+  // line logged). The folder defaults to kBakeFolder under the assets; a real path overrides.
+  static constexpr const char* kBakeFolder = "gen/nav";
+  void SetBakeFolder(std::string dir) { _bakeFolder = std::move(dir); }
+  void SetReadBakes(bool on) { _readBakes = on; }  // off: always build (the bake tool)
+  std::string BakePath() const;  // of the active scene; empty when there is none
+  // The mesh in use and the key of the geometry it was made for (null / 0 without a mesh).
+  std::shared_ptr<const BakedNavMesh> bakedMesh() const { return _baked; }
+  uint64_t meshKey() const { return _baked ? _key : 0; }
   int polyCount() const;
+  int agentCount() const;  // agents placed on the mesh now
 
   // Nearest point of the mesh to `p` within `halfExtents`, walkable for `areaMask`; false if none.
   bool SamplePosition(const Vec3& p, Vec3& onMesh, uint32_t areaMask = ~0u, Vec3 halfExtents = Vec3(1, 2, 1)) const;
   // Area of the polygon nearest `p`, -1 when none within reach.
   int AreaAt(const Vec3& p) const;
+
+  // Avoidance by distance from the main camera (the player's view of the hero): agents nearer
+  // than `full` dodge each other at the crowd's full quality, those up to `reduced` with a
+  // smaller velocity search, those beyond with the coarsest one. Each agent's level is
+  // revisited every few frames. `full` <= 0 gives every agent full quality. Defaults 20 and 45
+  // world units.
+  void SetAvoidanceLod(float full, float reduced) {
+    _avoidFull = full;
+    _avoidReduced = reduced;
+  }
+  enum Avoidance { kAvoidFull = 0, kAvoidReduced = 1, kAvoidCoarse = 2 };  // crowd avoidance slots
+  int AvoidanceOf(const NavMeshAgent& a) const;  // by the main camera now
+  int AvoidanceAt(float distance) const;
 
   // Debug drawing of the mesh (by area) and agent paths into DebugLines ("navigation").
   void SetDebugDraw(bool on) { _debugDraw = on; }
@@ -75,6 +102,7 @@ class Navigation final : public EngineSystem {
  private:
   void DropMesh();
   void EnsureMesh();
+  std::shared_ptr<const BakedNavMesh> LoadBake(uint64_t key);
   bool Place(NavMeshAgent* a, const Vec3& p);
   void Unplace(NavMeshAgent* a);
   int FilterSlot(uint32_t areaMask);
@@ -84,11 +112,14 @@ class Navigation final : public EngineSystem {
   void SyncObstacles(float dt);
   void UnplaceObstacle(NavMeshObstacle* o);
   void MoveTransforms(float dt);
+  void UpdateAvoidance();
   void DrawDebug();
 
   NavBuildSettings _settings;
   int _maxAgents = 512;
   int _requestsPerFrame = 16;
+  float _avoidFull = 20, _avoidReduced = 45;
+  uint64_t _avoidFrame = 0;
   std::map<uint64_t, std::shared_ptr<const BakedNavMesh>> _cache;
   std::shared_ptr<const BakedNavMesh> _baked;
   dtNavMesh* _mesh = nullptr;
@@ -100,6 +131,10 @@ class Navigation final : public EngineSystem {
   std::vector<NavMeshObstacle*> _obstacles;  // enabled obstacles, in the crowd or not
   bool _obstaclesPlaced = false;             // some obstacle was in the crowd last frame
   int _builds = 0;
+  int _bakeLoads = 0;
+  uint64_t _key = 0;
+  std::string _bakeFolder;
+  bool _readBakes = true;
   bool _debugDraw = false;
   bool _meshLinesDirty = true;
   std::vector<DebugLine> _meshLines;

@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Profiler.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -12,6 +13,12 @@
 
 namespace vigil {
 namespace {
+
+// Queries come from gameplay; the profiler counts them (and the sync before them) as physics.
+int QuerySection() {
+  static const int section = Profiler::Section("physics queries");
+  return section;
+}
 
 // Far enough for any query in a city; Bullet's rays lose precision with huge end points.
 constexpr float kMaxQueryDistance = 1e5f;
@@ -135,6 +142,7 @@ Transform* RaycastHit::transform() const { return collider ? &collider->transfor
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   hit = RaycastHit{};
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return false;
@@ -153,6 +161,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return out;
@@ -172,6 +181,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   SyncForQuery(layerMask);
   btSphereShape sphere(std::max(radius, 1e-3f));
   btCollisionObject probe;
@@ -187,6 +197,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                     float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+  ProfileScope profile(QuerySection());
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   Vec3 dir = len > 1e-12f ? direction / len : Vec3(0);

@@ -6,9 +6,11 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimatorSystem.h"
 #include "platform/anim/RootMotionReceiver.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "support/TestEngine.h"
 
 namespace vigil::test {
@@ -384,4 +386,68 @@ TEST(AnimationClipSampling, KeysInterpolateAndClipsBuiltInCodePlay) {
 }
 
 }  // namespace
+}  // namespace vigil::test
+
+namespace vigil::test {
+namespace {
+
+// A walk that turns the arm all the time and moves the body by root motion.
+constexpr const char* kWalk = R"({
+  "clips": {"Walk": {"length": 1, "loop": true, "rootMotion": {"velocity": [0, 0, 2], "yawSpeed": 30},
+                     "bones": {"Arm": {"rotation": [[0, 0, 0, 0], [0.5, 0, 90, 0], [1, 0, 0, 0]]}}}},
+  "states": [{"name": "Walk", "clip": "Walk"}]
+})";
+
+struct Track {
+  std::vector<Quat> nearArm, farArm;
+  std::vector<Vec3> farBody;
+};
+
+// Frames of a near (5 units from the camera) and a far (200 units) walker.
+Track Record(float lodDistance) {
+  TestEngine engine;
+  GameObject* eye = engine.CreateObject("Eye");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();
+  std::string err;
+  auto controller = AnimatorController::FromJson(kWalk, "walk", err);
+  EXPECT_TRUE(controller) << err;
+  GameObject* walkers[2];
+  for (int i = 0; i < 2; ++i) {
+    walkers[i] = engine.CreateObject(i ? "Far" : "Near");
+    walkers[i]->transform().SetPosition(Vec3(0, 0, i ? 200.f : 5.f));
+    engine.CreateObject("Arm", &walkers[i]->transform());
+    walkers[i]->AddComponent<Animator>()->SetController(controller);
+  }
+  engine.System<AnimatorSystem>().SetLodDistance(lodDistance);
+  Track t;
+  for (int f = 0; f < 48; ++f) {
+    engine.Frame(1.f / 60);
+    t.nearArm.push_back(walkers[0]->transform().Find("Arm")->localRotation());
+    t.farArm.push_back(walkers[1]->transform().Find("Arm")->localRotation());
+    t.farBody.push_back(walkers[1]->transform().position());
+  }
+  return t;
+}
+
+}  // namespace
+
+// A near character's pose is exactly the full-rate one; a far one's body still moves every
+// frame, and its bones are posed every 8th frame with the pose of that very frame.
+TEST(AnimatorLod, NearPoseIsFullRateAndFarPosesAreSparseButOnTime) {
+  const Track full = Record(0);
+  const Track lod = Record(20);
+  int farWrites = 0;
+  for (size_t f = 0; f < full.nearArm.size(); ++f) {
+    EXPECT_EQ(lod.nearArm[f], full.nearArm[f]) << "frame " << f;
+    EXPECT_EQ(lod.farBody[f], full.farBody[f]) << "frame " << f;
+    if (f == 0 || lod.farArm[f] != lod.farArm[f - 1]) {
+      ++farWrites;
+      EXPECT_EQ(lod.farArm[f], full.farArm[f]) << "frame " << f;
+    }
+  }
+  EXPECT_GE(farWrites, 48 / 8);
+  EXPECT_LE(farWrites, 48 / 8 + 1);
+}
+
 }  // namespace vigil::test

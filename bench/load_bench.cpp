@@ -1,0 +1,244 @@
+// Start-up and headless play of the game scene, each run in a fresh process as a player's start
+// would be: the time from process start to the end of the first frame with the navigation mesh
+// ready, the longest frame after it against the median frame, and how many times faster than
+// real time 60 s of game from the start spot play headless. Runs with the build's navigation
+// bake and without it (the mesh built at load on every core). Prints medians of the runs beside
+// the goals, then the played frames by section from one more run. Never fails on a time.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameTypes.h"
+#include "platform/Systems.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Profiler.h"
+#include "platform/nav/Navigation.h"
+#include "platform/prefs/Prefs.h"
+
+extern char** environ;
+
+using namespace vigil;
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr double kPlaySeconds = 60;
+constexpr float kFrame = 1.f / 60.f;
+constexpr double kGoalReadySeconds = 0.5;
+constexpr double kGoalWorstRatio = 3;  // longest frame after the first against the median
+constexpr double kGoalPlaySpeed = 40;  // times real time
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct RunFigures {
+  double ready = 0;       // s from process start to the end of the first frame with the mesh
+  double worstRatio = 0;  // longest frame after the first ready one / median frame
+  double worstMs = 0, medianMs = 0;
+  double playSpeed = 0;  // game seconds per wall second over the played frames
+  int bakeLoads = 0, builds = 0;
+};
+
+// The child: the game's headless start-up (same systems as the game's own headless run),
+// then 60 s of game from the start spot. Prints one line of figures.
+int Child(int64_t startNs, bool useBake, bool profile) {
+  const auto start = Clock::time_point(Clock::duration(startNs));
+  Log::SetEchoInfo(false);
+  RegisterAllTypes();
+  auto store = PrefStore::OpenInMemory();
+  Prefs::SetStore(store.get());
+  RunFigures f;
+  {
+    Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+    AdsSdk::Settings ads;
+    ads.instant = true;
+    SystemSettings systems;
+    systems.ads = ads;
+    AddSystems(engine, systems);
+    if (!useBake) engine.System<Navigation>().SetReadBakes(false);
+    if (!engine.LoadSceneNow("game")) return 1;
+    const int frames = static_cast<int>(kPlaySeconds * 60);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    bool ready = false;
+    // The profiled run also keeps the sections of its longest frame, to say what it was.
+    std::vector<Profiler::Entry> before, worst;
+    int worstFrame = -1;
+    const auto playStart = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      if (profile && ready) before = Profiler::Totals();
+      const auto t0 = Clock::now();
+      engine.Frame(kFrame);
+      const auto t1 = Clock::now();
+      if (ready) {
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (profile && (worstFrame < 0 || ms.back() > ms[static_cast<size_t>(worstFrame)])) {
+          worstFrame = static_cast<int>(ms.size() - 1);
+          worst = Profiler::Totals();
+          for (size_t k = 0; k < worst.size() && k < before.size(); ++k)
+            worst[k].seconds -= before[k].seconds;
+        }
+      } else if (Navigation* nav = engine.GetSystem<Navigation>(); nav && nav->hasMesh()) {
+        ready = true;
+        if (profile) {
+          Profiler::Reset();
+          Profiler::SetEnabled(true);
+        }
+        f.ready = std::chrono::duration<double>(t1 - start).count();
+        f.bakeLoads = nav->bakeLoads();
+        f.builds = nav->buildCount();
+      }
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - playStart).count();
+    Profiler::SetEnabled(false);
+    if (profile) {
+      for (const Profiler::Entry& e : Profiler::Totals()) {
+        if (!e.counter)
+          std::printf("section %.4f %s\n", e.seconds * 1000 / static_cast<double>(ms.size()),
+                      e.name.c_str());
+      }
+      if (worstFrame >= 0) {
+        std::printf("worst %d %.3f", worstFrame + 1, ms[static_cast<size_t>(worstFrame)]);
+        for (const Profiler::Entry& e : worst) {
+          if (!e.counter && e.seconds * 1000 >= 0.05)
+            std::printf(", %s %.2f", e.name.c_str(), e.seconds * 1000);
+        }
+        std::printf("\n");
+      }
+    }
+    f.playSpeed = kPlaySeconds / wall;
+    f.medianMs = Median(ms);
+    f.worstMs = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    f.worstRatio = f.medianMs > 0 ? f.worstMs / f.medianMs : 0;
+    if (!ready) f.ready = -1;
+  }
+  Prefs::SetStore(nullptr);
+  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d\n", f.ready, f.worstRatio, f.worstMs,
+              f.medianMs, f.playSpeed, f.bakeLoads, f.builds);
+  return 0;
+}
+
+bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  const auto now = Clock::now().time_since_epoch().count();
+  std::string startArg = std::to_string(static_cast<long long>(now));
+  std::string mode = profile ? "--child-profile" : useBake ? "--child" : "--child-no-bake";
+  char exe[] = "/proc/self/exe";
+  char* argv[] = {exe, mode.data(), startArg.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return false;
+  }
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (profile) {
+    std::printf(
+        "  breakdown of the played frames (ms per frame, exclusive; a profiled run of its own):\n");
+    for (size_t line = out.find("section "); line != std::string::npos;
+         line = out.find("section ", line + 1)) {
+      double msPerFrame = 0;
+      char name[128] = {};
+      if (std::sscanf(out.c_str() + line, "section %lf %127[^\n]", &msPerFrame, name) == 2) {
+        std::printf("    %-22s %8.3f ms\n", name, msPerFrame);
+      }
+    }
+    const size_t w = out.find("worst ");
+    int frame = 0;
+    double wms = 0;
+    int used = 0;
+    if (w != std::string::npos &&
+        std::sscanf(out.c_str() + w, "worst %d %lf%n", &frame, &wms, &used) == 2) {
+      const size_t end = out.find('\n', w);
+      std::printf(
+          "  its longest frame: %d after the first ready one, %.2f ms (ms by section%s)\n", frame,
+          wms,
+          out.substr(w + static_cast<size_t>(used), end - w - static_cast<size_t>(used)).c_str());
+    }
+  }
+  const size_t at = out.rfind("figures ");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
+  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d", &f.ready, &f.worstRatio,
+                     &f.worstMs, &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds) == 7;
+}
+
+const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && !std::strcmp(argv[1], "--child")) return Child(std::atoll(argv[2]), true, false);
+  if (argc == 3 && !std::strcmp(argv[1], "--child-no-bake"))
+    return Child(std::atoll(argv[2]), false, false);
+  if (argc == 3 && !std::strcmp(argv[1], "--child-profile"))
+    return Child(std::atoll(argv[2]), true, true);
+  std::printf("game scene, headless, fresh process per run, medians of %d runs\n", kRuns);
+  std::printf("%-22s %10s %12s %10s %10s %12s %s\n", "navigation mesh", "ready s", "worst/median",
+              "worst ms", "median ms", "play speed", "mesh from");
+  RunFigures baked{};
+  for (bool useBake : {true, false}) {
+    std::vector<double> ready, ratio, worst, median, speed;
+    RunFigures last{};
+    for (int i = 0; i < kRuns; ++i) {
+      RunFigures f;
+      if (!RunChild(useBake, f) || f.ready < 0) {
+        std::printf("run %d %s did not reach a frame with the navigation mesh\n", i + 1,
+                    useBake ? "(bake)" : "(built)");
+        return 1;
+      }
+      ready.push_back(f.ready);
+      ratio.push_back(f.worstRatio);
+      worst.push_back(f.worstMs);
+      median.push_back(f.medianMs);
+      speed.push_back(f.playSpeed);
+      last = f;
+    }
+    RunFigures m{Median(ready), Median(ratio),  Median(worst), Median(median),
+                 Median(speed), last.bakeLoads, last.builds};
+    std::printf("%-22s %10.3f %11.2fx %10.2f %10.3f %11.1fx %s\n",
+                useBake ? "bake of the build" : "built at load", m.ready, m.worstRatio, m.worstMs,
+                m.medianMs, m.playSpeed,
+                last.bakeLoads > 0 ? "bake file" : (last.builds > 0 ? "Recast build" : "?"));
+    if (useBake) baked = m;
+  }
+  std::printf("goal: process start to first frame with the navigation mesh %.3f s <= %.1f s: %s\n",
+              baked.ready, kGoalReadySeconds, Verdict(baked.ready <= kGoalReadySeconds));
+  std::printf("goal: longest later frame / median %.2fx <= %.0fx: %s\n", baked.worstRatio,
+              kGoalWorstRatio, Verdict(baked.worstRatio <= kGoalWorstRatio));
+  std::printf("goal: %.0f s of headless play from the start spot at %.1fx real time >= %.0fx: %s\n",
+              kPlaySeconds, baked.playSpeed, kGoalPlaySpeed,
+              Verdict(baked.playSpeed >= kGoalPlaySpeed));
+  if (baked.bakeLoads == 0)
+    std::printf("note: the bake was not taken (missing or stale); see the game's log\n");
+  RunFigures profiled;
+  RunChild(true, profiled, true);
+  return 0;
+}
