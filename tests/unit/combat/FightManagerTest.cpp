@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
 #include "support/SceneFixture.h"
 
 namespace vigil::test {
@@ -116,6 +117,8 @@ TEST_F(FightManagerTest, AFightStartsAgainstTheClosestAndTheOthersStandBack) {
     EXPECT_TRUE(FightCamOn());
     EXPECT_EQ(m().CurrentCamTrns(), &fightCam->transform());
     EXPECT_FALSE(mainCam->activeSelf());
+    // Distance-based detail (animation, avoidance) measures from the camera that draws.
+    EXPECT_EQ(Camera::main(), fightCam->GetComponent<Camera>());
   }
 }
 
@@ -147,6 +150,7 @@ TEST_F(FightManagerTest, TheFightEndsTwoSecondsAfterADeath) {
     EXPECT_FALSE(FightCamOn());
     EXPECT_TRUE(mainCam->activeSelf());
     EXPECT_EQ(m().CurrentCamTrns(), &mainCam->transform());
+    EXPECT_EQ(Camera::main(), mainCam->GetComponent<Camera>());
     EXPECT_EQ(PlayerControl::Instance->state(), PlayerControl::CharacterStates::Normal);
     Frames(1);
     EXPECT_FALSE(m().IsFight()) << "one death ends one fight";
