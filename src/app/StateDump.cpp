@@ -19,9 +19,14 @@ nlohmann::json BuildStateDump(const Engine& engine) {
   if (auto* ui = engine.GetSystem<UiSystem>()) {
     j["ui"]["active"] = ui->DumpActivePanels();
     j["ui"]["texts"] = ui->DumpTexts();
+    j["ui"]["buttons"] = ui->DumpButtons();
   }
-  if (auto* audio = engine.GetSystem<AudioSystem>())
-    j["audio"] = {{"playing", audio->PlayingObjectNames()}};
+  if (auto* audio = engine.GetSystem<AudioSystem>()) {
+    // Object name -> volume of its playing source, so a script checks one by its path.
+    nlohmann::json playing = nlohmann::json::object();
+    for (const auto& [name, volume] : audio->PlayingVolumes()) playing[name] = volume;
+    j["audio"] = {{"playing", playing}};
+  }
   const SimulationHash sim = SimulationHash::Of(engine);
   j["hash"] = StateHash::Hex(sim.combined());
   for (size_t i = 0; i < sim.parts.size(); ++i) {

@@ -5,6 +5,8 @@
 #include "game/combat/FightDump.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/MinimapDump.h"
+#include "game/missions/PickupsDump.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
 
@@ -12,8 +14,11 @@ namespace vigil {
 
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
+  dump["hook"] = HookDump(engine);
   dump["city"] = CityDump(engine);
   dump["fight"] = FightDump();
+  dump["minimap"] = MinimapDump();
+  dump["pickups"] = PickupsDump(engine);
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},

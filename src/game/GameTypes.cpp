@@ -4,6 +4,7 @@
 #include "game/city/CityTypes.h"
 #include "game/combat/CombatTypes.h"
 #include "game/hero/HeroTypes.h"
+#include "game/missions/MissionsTypes.h"
 #include "game/monetisation/MonetisationTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/Reflect.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
   RegisterMonetisationTypes();
   RegisterCityTypes();
   RegisterCombatTypes();
+  RegisterMissionsTypes();
 }
 
 }  // namespace vigil

@@ -196,9 +196,16 @@ std::vector<double> Split(Rng& rng, double lo, double hi, int n) {
   return cuts;
 }
 
+// A flat roof a pickup can lie on: world centre, top height, and a clear spot near its corner
+// (a plant room may stand in the middle).
+struct Roof {
+  V3 corner;
+};
+
 struct BlockOut {
   Json object;
   std::string mesh;
+  std::vector<Roof> roofs;
 };
 
 BlockOut MakeBlock(Rng& rng, int i, int j, CityStats& stats) {
@@ -279,6 +286,10 @@ BlockOut MakeBlock(Rng& rng, int i, int j, CityStats& stats) {
   stats.triangles += mesh.triangleCount();
 
   BlockOut out;
+  for (const Building& b : buildings) {
+    if (b.max.x - b.min.x < 6 || b.max.z - b.min.z < 6) continue;
+    out.roofs.push_back({{cx + b.min.x + 2, b.max.y, cz + b.min.z + 2}});
+  }
   const std::string meshPath = "meshes/block_" + id + ".json";
   out.object = Object("Block_" + id, cx, 0, cz);
   out.object["components"] = Json::array({Renderer("gen/city/" + meshPath, {kMatConcrete, kMatFacade, kMatLights})});
@@ -467,6 +478,54 @@ std::string MaterialFile(const std::string& name, Rgba colour, bool unlit, Rgba 
 
 }  // namespace
 
+// The pickups placed about the city: the hidden objects (half on roofs, half on sidewalks, one
+// per block at most) and the aid kits on sidewalks, picked by their own random source so that
+// the city itself does not change with them. A sidewalk spot lies on the ring's centre line,
+// `along` units from the middle of a side (the lamps stand at 10 either way).
+std::string MakePickups(uint64_t seed, const std::vector<std::vector<Roof>>& roofsPerBlock, CityStats& stats) {
+  Rng rng(seed ^ 0x5049434B55505321ull);
+  const int blockCount = kBlocks * kBlocks;
+  std::vector<int> order(static_cast<size_t>(blockCount));
+  for (int k = 0; k < blockCount; ++k) order[static_cast<size_t>(k)] = k;
+  for (int k = blockCount - 1; k > 0; --k) std::swap(order[static_cast<size_t>(k)], order[static_cast<size_t>(rng.Int(0, k + 1))]);
+  auto sidewalk = [&](int block, int side, double along) {
+    const double cx = BlockCentre(block % kBlocks), cz = BlockCentre(block / kBlocks);
+    const double d = kBlockSize / 2 - kSidewalk / 2;
+    const double dx[4] = {d, -d, along, along}, dz[4] = {along, along, d, -d};
+    return V3{cx + dx[side], kKerb, cz + dz[side]};
+  };
+  auto place = [](const std::string& name, const char* tmpl, V3 at) {
+    Json o;
+    o["template"] = tmpl;
+    o["name"] = name;
+    o["transform"] = {{"position", Vec(at.x, at.y, at.z)}};
+    return o;
+  };
+  Json children = Json::array();
+  constexpr int kHidden = 20, kAids = 8;
+  for (int k = 0; k < kHidden; ++k) {
+    const int block = order[static_cast<size_t>(k)];
+    const auto& roofs = roofsPerBlock[static_cast<size_t>(block)];
+    const bool onRoof = k % 2 == 0 && !roofs.empty();
+    const V3 at = onRoof ? roofs[static_cast<size_t>(rng.Int(0, static_cast<int>(roofs.size())))].corner
+                         : sidewalk(block, rng.Int(0, 4), -15);
+    Json o = place("HiddenObject" + std::to_string(k), "templates/hidden_object.json", at);
+    o["components"] = Json::array({{{"type", "HiddenObject"}, {"Index", k}}});
+    children.push_back(o);
+  }
+  // Aid kits on the blocks the hidden objects left, so that no two pickups share a spot; the
+  // first lies a few steps north of the hero's start, on the sidewalk east of block (2, 2).
+  children.push_back(place("Aid0", "templates/aid.json", sidewalk(2 + 2 * kBlocks, 0, 8)));
+  for (int k = 1; k < kAids; ++k) {
+    const int block = order[static_cast<size_t>(kHidden + k)];
+    children.push_back(place("Aid" + std::to_string(k), "templates/aid.json", sidewalk(block, rng.Int(0, 4), 15)));
+  }
+  stats.hiddenObjects = kHidden;
+  stats.aids = kAids;
+  Json root = {{"name", "Pickups"}, {"children", children}};
+  return Json{{"objects", Json::array({root})}}.dump() + "\n";
+}
+
 Files GenerateCity(uint64_t seed, CityStats& stats) {
   Rng rng(seed);
   Files files;
@@ -477,13 +536,16 @@ Files GenerateCity(uint64_t seed, CityStats& stats) {
   files["materials/water.json"] = MaterialFile("CityWater", {0.05, 0.09, 0.16}, false, {0.0, 0.015, 0.04, 1});
 
   Json blocks = Json::array();
+  std::vector<std::vector<Roof>> roofs;  // by block, j * kBlocks + i
   for (int j = 0; j < kBlocks; ++j) {
     for (int i = 0; i < kBlocks; ++i) {
       BlockOut b = MakeBlock(rng, i, j, stats);
       files["meshes/block_" + std::to_string(i) + "_" + std::to_string(j) + ".json"] = b.mesh;
       blocks.push_back(b.object);
+      roofs.push_back(std::move(b.roofs));
     }
   }
+  files["pickups.json"] = MakePickups(seed, roofs, stats);
 
   MeshBuilder streets, water;
   Json crossings = MakeStreets(streets, stats);

@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "citygen: seed %llu: %d blocks, %d buildings, %d windows, %d street lights, %d crossings, %zu triangles; "
-      "%d walker and %d traffic districts under %d detectors, %d waypoints\n",
+      "%d walker and %d traffic districts under %d detectors, %d waypoints; %d hidden objects, %d aid kits\n",
       static_cast<unsigned long long>(seed), stats.blocks, stats.buildings, stats.windows, stats.lights, stats.crossings,
-      stats.triangles, stats.walkerDistricts, stats.trafficDistricts, stats.detectors, stats.waypoints);
+      stats.triangles, stats.walkerDistricts, stats.trafficDistricts, stats.detectors, stats.waypoints, stats.hiddenObjects, stats.aids);
   return 0;
 }

@@ -36,8 +36,14 @@ void SoundManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-float SoundManager::SoundVolume() { return Prefs::GetFloat(kSoundVolumeKey, kDefaultVolume); }
-float SoundManager::MusicVolume() { return Prefs::GetFloat(kMusicVolumeKey, kDefaultVolume); }
+// Sources read these at their start; a scene loaded with no store open (engine tests that load
+// the shipped scenes bare) plays at full volume instead of stopping at the store's assert.
+float SoundManager::SoundVolume() {
+  return Prefs::HasStore() ? Prefs::GetFloat(kSoundVolumeKey, kDefaultVolume) : kDefaultVolume;
+}
+float SoundManager::MusicVolume() {
+  return Prefs::HasStore() ? Prefs::GetFloat(kMusicVolumeKey, kDefaultVolume) : kDefaultVolume;
+}
 
 void SoundManager::StoreSoundVolume(float volume) {
   Prefs::SetFloat(kSoundVolumeKey, volume);

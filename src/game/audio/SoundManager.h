@@ -60,7 +60,7 @@ class SoundManager : public Component {
   PlayContainer Stop;                       // stop a sound effect
   PlayMusicContainer PlayMusic;             // start a music piece
 
-  // Stored volumes ("SoundVolume", "MusicVolume"); 1 when never stored.
+  // Stored volumes ("SoundVolume", "MusicVolume"); 1 when never stored or no store is open.
   static float SoundVolume();
   static float MusicVolume();
 

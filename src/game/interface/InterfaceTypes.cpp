@@ -1,9 +1,16 @@
 #include "game/interface/InterfaceTypes.h"
 
 #include "platform/core/Reflect.h"
+#include "game/interface/ArrowIndicator.h"
 #include "game/interface/CustomSlider.h"
+#include "game/interface/Fire.h"
+#include "game/interface/MapItem.h"
+#include "game/interface/MinimapScript.h"
 #include "game/interface/TextLocalization.h"
 #include "game/interface/UIManager.h"
+#include "game/interface/UIQuestLighter.h"
+#include "game/interface/UITurner.h"
+#include "game/interface/UIUpper.h"
 #include "game/interface/WallTextLocalization.h"
 
 namespace vigil {
@@ -13,6 +20,13 @@ void RegisterInterfaceTypes() {
   TypeRegistry::Register<UIManager>("UIManager");
   TypeRegistry::Register<TextLocalization>("TextLocalization");
   TypeRegistry::Register<WallTextLocalization>("WallTextLocalization");
+  TypeRegistry::Register<MinimapScript>("MinimapScript");
+  TypeRegistry::Register<MapItem>("MapItem");
+  TypeRegistry::Register<ArrowIndicator>("ArrowIndicator");
+  TypeRegistry::Register<Fire>("Fire");
+  TypeRegistry::Register<UITurner>("UITurner");
+  TypeRegistry::Register<UIUpper>("UIUpper");
+  TypeRegistry::Register<UIQuestLighter>("UIQuestLighter");
 }
 
 }  // namespace vigil

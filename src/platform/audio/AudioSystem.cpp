@@ -78,6 +78,17 @@ std::vector<std::string> AudioSystem::PlayingObjectNames() const {
   return names;
 }
 
+std::map<std::string, float> AudioSystem::PlayingVolumes() const {
+  std::map<std::string, float> out;
+  for (const auto& r : _sources) {
+    const AudioSource* s = r.get();
+    if (!s || !s->isPlaying()) continue;
+    auto [it, added] = out.emplace(s->gameObject().name(), s->volume());
+    if (!added) it->second = std::max(it->second, s->volume());
+  }
+  return out;
+}
+
 void AudioSystem::Add(AudioSource* s) {
   if (s->_systemSlot >= 0) return;
   s->_systemSlot = 1;

@@ -6,6 +6,7 @@
 //
 // One of the engine's fixed set (platform/Systems.h; SystemSettings::audioDevice says whether
 // it opens the device). Main thread only.
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,9 @@ class AudioSystem final : public EngineSystem {
 
   // Names of the objects with a source that is playing, sorted, each once.
   std::vector<std::string> PlayingObjectNames() const;
+  // The same objects with the volume (0..1) of their playing source; an object with several
+  // playing sources shows the loudest. For the dump's `audio.playing`.
+  std::map<std::string, float> PlayingVolumes() const;
 
   // Used by AudioSource::OnEnable/OnDisable.
   void Add(AudioSource* s);

@@ -10,7 +10,13 @@
 namespace vigil {
 
 namespace {
-int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+// Every voice mixes 6 dB down: the mixer adds voices and saturates at full scale, and the music
+// (peaks at -3 dBFS) under an effect (peaks at -1 dBFS) would otherwise clip. Half amplitude
+// keeps that pair at 0.8 of full scale; volumes keep their ratios (0.5 is still 6 dB below 1).
+constexpr float kMixGain = 0.5f;
+int MixVolume(float v) {
+  return static_cast<int>(std::clamp(v, 0.f, 1.f) * kMixGain * MIX_MAX_VOLUME + 0.5f);
+}
 }  // namespace
 
 MixerAudioBackend::MixerAudioBackend(int channels) {

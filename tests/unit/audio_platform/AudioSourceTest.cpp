@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ TEST_F(AudioSourceTest, PlayingEndsWithTheClipAndALoopKeepsGoing) {
   Frames(5);
   EXPECT_TRUE(shot->isPlaying());
   EXPECT_EQ(audio().PlayingObjectNames(), (std::vector<std::string>{"Music", "Shot"}));
+  shot->SetVolume(0.4f);
+  EXPECT_EQ(audio().PlayingVolumes(), (std::map<std::string, float>{{"Music", 1.f}, {"Shot", 0.4f}}));
   Frames(1);
   EXPECT_FALSE(shot->isPlaying());
   EXPECT_TRUE(music->isPlaying());

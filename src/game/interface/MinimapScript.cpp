@@ -1,0 +1,92 @@
+#include "game/interface/MinimapScript.h"
+
+#include <algorithm>
+
+#include "game/interface/MapItem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace vigil {
+
+MinimapScript* MinimapScript::Instance = nullptr;
+
+void MinimapScript::Reflect(ClassBuilder& b) {
+  b.Field("MapImage", &MinimapScript::MapImage)
+      .Field("WorldMesh", &MinimapScript::WorldMesh)
+      .Method("SetPointersOnUpdate", &MinimapScript::SetPointersOnUpdate);
+}
+
+void MinimapScript::Awake() {
+  Instance = this;
+  const std::string where = "MinimapScript on '" + gameObject().Path() + "': ";
+  RectTransform* map = MapImage.get();
+  if (!map) {
+    Log::Error(where + "MapImage is not set");
+  } else {
+    _mapImage = map->gameObject().GetComponent<Image>();
+    const bool fixedSize = map->anchorMin == map->anchorMax;
+    const Vec2 size = fixedSize ? map->sizeDelta : map->size();
+    _mapWidth = size.x;
+    _mapHeight = size.y;
+  }
+  MeshRenderer* world = WorldMesh.get();
+  if (!world) {
+    Log::Error(where + "WorldMesh is not set");
+  } else {
+    const Vec3 box = world->bounds().size();
+    _worldWidth = box.x;
+    _worldHeight = box.z;
+    if (_worldWidth <= 0 || _worldHeight <= 0) Log::Error(where + "WorldMesh has no extent along x and z");
+  }
+  _ready = map && world && _worldWidth > 0 && _worldHeight > 0;
+}
+
+void MinimapScript::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MinimapScript::Update() { SetPointersOnUpdate(); }
+
+void MinimapScript::RegisterMapItem(MapItem* item) {
+  if (std::find(_regItems.begin(), _regItems.end(), item) == _regItems.end()) _regItems.emplace_back(item);
+}
+
+void MinimapScript::UnregisterMapItem(MapItem* item) {
+  auto it = std::find(_regItems.begin(), _regItems.end(), item);
+  if (it != _regItems.end()) _regItems.erase(it);
+}
+
+void MinimapScript::SetPointersOnUpdate() {
+  if (!_ready) return;
+  // Items unregister themselves when disabled; one destroyed without a disable step (never
+  // awake) reads as none and is skipped.
+  for (const Ref<MapItem>& ref : _regItems) {
+    MapItem* item = ref.get();
+    if (!item) continue;
+    RectTransform* icon = item->UiTrns();
+    if (!icon) continue;
+    SetUiItemPosition(*icon, CalculateRelativePosition(item->PhysicalTrns().position()));
+    SetUiItemRotation(*icon, item->PhysicalTrns());
+  }
+}
+
+Vec2 MinimapScript::CalculateRelativePosition(const Vec3& globalPosition) const {
+  return {globalPosition.x / _worldWidth, globalPosition.z / _worldHeight};
+}
+
+void MinimapScript::SetUiItemPosition(RectTransform& item, const Vec2& relativePosition) const {
+  item.anchoredPosition = {relativePosition.x * _mapWidth, relativePosition.y * _mapHeight};
+}
+
+void MinimapScript::SetUiItemRotation(RectTransform& mapItem, const Transform& gameItem) const {
+  Transform& icon = mapItem.transform();
+  const Vec3 own = icon.localEulerAngles();
+  icon.SetLocalEulerAngles({own.x, own.y, -90.0f - gameItem.eulerAngles().y});
+}
+
+}  // namespace vigil
