@@ -1,8 +1,9 @@
 // Physics binding cost: the engine's physics step, rays and sweeps, each against bare Bullet
 // doing the same work in the same run (a copy of the binding's world: same shapes, bodies,
-// joints). The game's own load — kinematic walkers moved from their transforms, with and without
-// a query after the moves, and characters spawned into a crowd — runs the two sides in
-// alternating rounds and prints the medians, their ratio and the goal. Never fails on a time.
+// joints). Every case — the step, rays, sweeps and the game's own load: kinematic walkers moved
+// from their transforms, with and without a query after the moves, and characters spawned into a
+// crowd — runs the two sides in alternating rounds and prints the medians, their ratio and the
+// goal. Never fails on a time.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -167,6 +168,32 @@ std::string Ragdolls(int n) {
   return s;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs the binding's and bare Bullet's side in alternating rounds (so that a busy machine slows
+// both alike) and prints the medians of the rounds, their ratio and the goal.
+void Interleaved(const char* label, int rounds, int updates, const std::function<void(int)>& ours,
+                 const std::function<void(int)>& bare, double goal = 1.1) {
+  std::vector<double> a, b;
+  int k = 0;
+  for (int r = 0; r < rounds; ++r) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < updates; ++i) ours(k + i);
+    auto t1 = Clock::now();
+    for (int i = 0; i < updates; ++i) bare(k + i);
+    auto t2 = Clock::now();
+    a.push_back(Micros(t1 - t0) / updates);
+    b.push_back(Micros(t2 - t1) / updates);
+    k += updates;
+  }
+  const double ratio = Median(a) / Median(b);
+  std::printf("%-34s %9.1f us   bare Bullet %9.1f us   ratio %.2f  goal <= %.2f  %s\n", label, Median(a),
+              Median(b), ratio, goal, ratio <= goal ? "met" : "MISSED");
+}
+
 void BenchStep(const char* label, const std::string& objects) {
   Engine engine;
   AddSystems(engine);
@@ -174,14 +201,8 @@ void BenchStep(const char* label, const std::string& objects) {
   PhysicsWorld& world = PhysicsWorld::Get();
   world.FixedStep(0.02f);  // builds everything; joints lock their poses
   BareWorld bare(world.bullet());
-  const int kSteps = 150;
-  auto t0 = Clock::now();
-  for (int i = 0; i < kSteps; ++i) world.FixedStep(0.02f);
-  auto t1 = Clock::now();
-  for (int i = 0; i < kSteps; ++i) bare.Step(0.02f);
-  auto t2 = Clock::now();
-  double ours = Micros(t1 - t0) / kSteps, theirs = Micros(t2 - t1) / kSteps;
-  std::printf("%-28s %9.1f us/step   bare Bullet %9.1f us/step   ratio %.2f\n", label, ours, theirs, ours / theirs);
+  // 150 steps on each side, in alternating rounds of 10 (both piles settle alike).
+  Interleaved(label, 15, 10, [&](int) { world.FixedStep(0.02f); }, [&](int) { bare.Step(0.02f); });
 }
 
 struct BareRays final : btCollisionWorld::ConvexResultCallback {
@@ -228,17 +249,16 @@ void BenchQueries() {
     float a = i * 0.0314f;
     rays.push_back({Vec3(-95 + (i % 40) * 5.f, 1.5f, -95 + (i / 40) * 40.f), Vec3(std::cos(a), -0.05f, std::sin(a))});
   }
-  const int kRounds = 50;
+  // Frames of queries, the two sides in alternating rounds.
+  const int kRounds = 10, kFrames = 5;
   int hitsOurs = 0, hitsBare = 0;
-  auto t0 = Clock::now();
-  for (int r = 0; r < kRounds; ++r) {
+  auto oursRays = [&](int) {
     for (auto& [o, d] : rays) {
       RaycastHit hit;
       hitsOurs += world.Raycast(o, d, hit, 100);
     }
-  }
-  auto t1 = Clock::now();
-  for (int r = 0; r < kRounds; ++r) {
+  };
+  auto bareRays = [&](int) {
     for (auto& [o, d] : rays) {
       btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z).normalized() * 100;
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
@@ -246,19 +266,15 @@ void BenchQueries() {
       bare.world.rayTest(from, to, cb);
       hitsBare += cb.hasHit();
     }
-  }
-  auto t2 = Clock::now();
-  double ours = Micros(t1 - t0) / kRounds, theirs = Micros(t2 - t1) / kRounds;
-  std::printf("%-28s %9.1f us/frame  bare Bullet %9.1f us/frame  ratio %.2f  (hits %d / %d)\n", "200 rays", ours, theirs,
-              ours / theirs, hitsOurs / kRounds, hitsBare / kRounds);
+  };
+  Interleaved("200 rays (per frame)", kRounds, kFrames, oursRays, bareRays);
+  std::printf("  hits per frame %d / %d\n", hitsOurs / (kRounds * kFrames), hitsBare / (kRounds * kFrames));
 
   int sweepOurs = 0, sweepBare = 0;
-  t0 = Clock::now();
-  for (int r = 0; r < kRounds; ++r) {
+  auto oursSweeps = [&](int) {
     for (int i = 0; i < 50; ++i) sweepOurs += static_cast<int>(world.SphereCastAll(SweepOrigin(i), 1.3f, {0, 1, 0}, 1).size());
-  }
-  t1 = Clock::now();
-  for (int r = 0; r < kRounds; ++r) {
+  };
+  auto bareSweeps = [&](int) {
     for (int i = 0; i < 50; ++i) {
       const Vec3 o = SweepOrigin(i);
       btSphereShape sphere(1.3f);
@@ -272,42 +288,13 @@ void BenchQueries() {
                                  btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y + 1, o.z)), sweep);
       sweepBare += overlap.hits + sweep.hits;
     }
-  }
-  t2 = Clock::now();
-  ours = Micros(t1 - t0) / kRounds;
-  theirs = Micros(t2 - t1) / kRounds;
-  std::printf("%-28s %9.1f us/frame  bare Bullet %9.1f us/frame  ratio %.2f  (hits %d / %d)\n", "50 sphere sweeps", ours,
-              theirs, ours / theirs, sweepOurs / kRounds, sweepBare / kRounds);
+  };
+  Interleaved("50 sphere sweeps (per frame)", kRounds, kFrames, oursSweeps, bareSweeps);
+  std::printf("  hits per frame %d / %d\n", sweepOurs / (kRounds * kFrames), sweepBare / (kRounds * kFrames));
 }
 
 
 // ---------------------------------------------------------------- the game's own load
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Runs the binding's and bare Bullet's side in alternating rounds (so that a busy machine slows
-// both alike) and prints the medians of the rounds, their ratio and the goal.
-void Interleaved(const char* label, int rounds, int updates, const std::function<void(int)>& ours,
-                 const std::function<void(int)>& bare, double goal = 1.1) {
-  std::vector<double> a, b;
-  int k = 0;
-  for (int r = 0; r < rounds; ++r) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < updates; ++i) ours(k + i);
-    auto t1 = Clock::now();
-    for (int i = 0; i < updates; ++i) bare(k + i);
-    auto t2 = Clock::now();
-    a.push_back(Micros(t1 - t0) / updates);
-    b.push_back(Micros(t2 - t1) / updates);
-    k += updates;
-  }
-  const double ratio = Median(a) / Median(b);
-  std::printf("%-34s %9.1f us   bare Bullet %9.1f us   ratio %.2f  goal <= %.2f  %s\n", label, Median(a),
-              Median(b), ratio, goal, ratio <= goal ? "met" : "MISSED");
-}
 
 // A street of static blocks on a road, as the city's fixed geometry.
 std::string Street() {
@@ -380,6 +367,7 @@ void BenchKinematicMoves(int n, bool query) {
   std::string objects = Street();
   for (int i = 0; i < n; ++i) objects += Walker(Named("W", i), WalkerHome(i), true);
   Engine engine;
+  AddSystems(engine);
   if (!engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "bench")) return;
   PhysicsWorld& world = PhysicsWorld::Get();
   world.FixedStep(0.02f);
@@ -442,6 +430,7 @@ void BenchSpawn(int n) {
   for (int i = 0; i < n; ++i) objects += Walker(Named("W", i), WalkerHome(i), true);
   for (int i = 0; i < kSpares; ++i) objects += Walker(Named("S", i), WalkerHome(i) + Vec3(3, 0, 0), false);
   Engine engine;
+  AddSystems(engine);
   if (!engine.LoadSceneFromJson(R"({"objects":[)" + objects + "]}", "bench")) return;
   PhysicsWorld& world = PhysicsWorld::Get();
   world.FixedStep(0.02f);

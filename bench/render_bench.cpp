@@ -232,6 +232,14 @@ bool PrintView(GameView& v, const char* label) {
       city["walkers"].get<int>(), city["cars"].get<int>(), s.drawCalls, s.uiDrawCalls,
       kCallBudget, s.triangles, kTriangleBudget, s.renderersDrawn, s.renderersCulled,
       within ? "within" : "OVER");
+  std::printf("  calls by kind:");
+  const char* sep = " ";
+  for (int k = 0; k < RenderSystem::Stats::kKinds; ++k) {
+    if (s.callsByKind[k] == 0) continue;
+    std::printf("%s%s %d", sep, RenderSystem::Stats::KindName(k), s.callsByKind[k]);
+    sep = ", ";
+  }
+  std::printf("\n");
   if (!gShotsDir.empty()) {
     v.window->Screenshot(gShotsDir + "/street_" + label + "_" + std::to_string(gViewWidth) + "x" +
                          std::to_string(gViewHeight) + ".png");

@@ -131,6 +131,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   if (o.seed) Random::Seed(*o.seed);
   Device::OverrideLanguage(o.lang);
   Device::ForceOffline(o.offline);
+  Device::ForceOnline(o.online);
   Device::SetEditor(o.editor);
 
   std::unique_ptr<PrefStore> store = PrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);

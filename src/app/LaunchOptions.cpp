@@ -14,6 +14,7 @@ std::string LaunchUsage() {
          "  --scene menu|game    the scene to start in (default menu)\n"
          "  --lang en|ru         text language instead of the system's\n"
          "  --offline            behave as if there were no internet connection\n"
+         "  --online             behave as if connected, whatever the network routes say\n"
          "  --seed N             seed of the random source\n"
          "  --editor             run as inside the editor\n"
          "  --prefs PATH         the preference store file\n"
@@ -81,6 +82,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       o.headless = true;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--online") {
+      o.online = true;
     } else if (a == "--editor") {
       o.editor = true;
     } else if (a == "--fps") {
@@ -131,6 +134,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.script)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
+
     } else {
       err = "unknown option '" + a + "'";
       return false;

@@ -13,6 +13,7 @@ struct LaunchOptions {
   std::string scene = "menu";
   std::string lang;     // "", "en" or "ru"
   bool offline = false;
+  bool online = false;
   std::optional<uint64_t> seed;
   bool editor = false;
   std::string prefsPath;

@@ -19,6 +19,7 @@ nlohmann::json BuildStateDump(const Engine& engine) {
   if (auto* ui = engine.GetSystem<UiSystem>()) {
     j["ui"]["active"] = ui->DumpActivePanels();
     j["ui"]["texts"] = ui->DumpTexts();
+    j["ui"]["buttons"] = ui->DumpButtons();
   }
   if (auto* audio = engine.GetSystem<AudioSystem>()) {
     // Object name -> volume of its playing source, so a script checks one by its path.

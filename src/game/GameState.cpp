@@ -5,8 +5,10 @@
 #include "game/combat/FightDump.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/MenuDump.h"
 #include "game/interface/MinimapDump.h"
 #include "game/missions/PickupsDump.h"
+#include "game/monetisation/AdsDump.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
 
@@ -14,10 +16,13 @@ namespace vigil {
 
 void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["hero"] = HeroDump();
+  dump["hook"] = HookDump(engine);
   dump["city"] = CityDump(engine);
   dump["fight"] = FightDump();
   dump["minimap"] = MinimapDump();
   dump["pickups"] = PickupsDump(engine);
+  dump["ads"] = AdsDump(engine);
+  dump["menu"] = MenuDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "game/hero/Hook.h"
 #include "game/hero/PlayerControl.h"
 #include "platform/camera/ThirdPersonOrbitCamera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -17,6 +19,18 @@ nlohmann::json HeroDump() {
           {"position", {p.x, p.y, p.z}},
           {"grounded", hero->IsGrounded()},
           {"sprinting", hero->IsSprinting()}};
+}
+
+nlohmann::json HookDump(const Engine& engine) {
+  // The gear is inactive while the hero does not aim, so the search includes inactive objects.
+  const Hook* hook = engine.FindObjectOfType<Hook>(true);
+  if (!hook) return nullptr;
+  const Hook::Aim aim = hook->Aimed();
+  return {
+      {"shooting", hook->isShot()},
+      {"aim", {{"kind", Hook::KindName(aim.kind)}, {"distance", aim.distance}, {"name", aim.name}}},
+      {"last",
+       {{"kind", Hook::KindName(hook->lastKind())}, {"endDistance", hook->lastEndDistance()}}}};
 }
 
 bool TeleportHero(const Vec3& position, std::string& err) {

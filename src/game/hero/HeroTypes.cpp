@@ -2,6 +2,7 @@
 
 #include "game/hero/FakeShadowScript.h"
 #include "game/hero/HeroKeyboardControls.h"
+#include "game/hero/Hook.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/Rotator.h"
 #include "game/hero/ScoreManager.h"
@@ -18,6 +19,7 @@ namespace vigil {
 void RegisterHeroTypes() {
   TypeRegistry::Register<PlayerControl>("PlayerControl");
   TypeRegistry::Register<WingsController>("WingsController");
+  TypeRegistry::Register<Hook>("Hook");
   TypeRegistry::Register<FakeShadowScript>("FakeShadowScript");
   TypeRegistry::Register<TargetsScaner>("TargetsScaner");
   TypeRegistry::Register<Rotator>("Rotator");

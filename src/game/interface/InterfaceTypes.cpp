@@ -3,6 +3,9 @@
 #include "platform/core/Reflect.h"
 #include "game/interface/ArrowIndicator.h"
 #include "game/interface/CustomSlider.h"
+#include "game/interface/HeadMenuBack.h"
+#include "game/interface/MenuBack.h"
+#include "game/interface/MenuManager.h"
 #include "game/interface/Fire.h"
 #include "game/interface/MapItem.h"
 #include "game/interface/MinimapScript.h"
@@ -17,6 +20,9 @@ namespace vigil {
 
 void RegisterInterfaceTypes() {
   TypeRegistry::Register<CustomSlider>("CustomSlider");
+  TypeRegistry::Register<MenuManager>("MenuManager");
+  TypeRegistry::Register<MenuBack>("MenuBack");
+  TypeRegistry::Register<HeadMenuBack>("HeadMenuBack");
   TypeRegistry::Register<UIManager>("UIManager");
   TypeRegistry::Register<TextLocalization>("TextLocalization");
   TypeRegistry::Register<WallTextLocalization>("WallTextLocalization");

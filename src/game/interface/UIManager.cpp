@@ -4,11 +4,12 @@
 
 #include "game/audio/SoundManager.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/CustomSlider.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "game/interface/CustomSlider.h"
 
 namespace vigil {
 
@@ -17,18 +18,26 @@ UIManager* UIManager::Instance = nullptr;
 void UIManager::Reflect(ClassBuilder& b) {
   b.Field("_levelTextField", &UIManager::_levelTextField)
       .Field("_healthSlider", &UIManager::_healthSlider)
-      .Method("SetLevel", &UIManager::SetLevel)
-      .Method("SetHealth", &UIManager::SetHealth)
-      .Field("_fightControls", &UIManager::_fightControls)
-      .Field("_enemyHealthSlider", &UIManager::_enemyHealthSlider)
-      .Field("_aimImage", &UIManager::_aimImage)
       .Field("_armorSlider", &UIManager::_armorSlider)
       .Field("_expSlider", &UIManager::_expSlider)
       .Field("_statusSlider", &UIManager::_statusSlider)
-      .Method("LevelUp", &UIManager::LevelUp)
+      .Field("_heroIcon", &UIManager::_heroIcon)
+      .Field("_heroImages", &UIManager::_heroImages)
+      .Field("_enemyHealthSlider", &UIManager::_enemyHealthSlider)
+      .Field("_enemyIcon", &UIManager::_enemyIcon)
+      .Field("_enemyImages", &UIManager::_enemyImages)
+      .Field("_commonElements", &UIManager::_commonElements)
+      .Field("_aimElements", &UIManager::_aimElements)
+      .Field("_noFightElements", &UIManager::_noFightElements)
+      .Field("_fightElements", &UIManager::_fightElements)
+      .Method("SetLevel", &UIManager::SetLevel)
+      .Method("SetHealth", &UIManager::SetHealth)
       .Method("SetArmor", &UIManager::SetArmor)
       .Method("SetExp", &UIManager::SetExp)
       .Method("UpdateStatus", &UIManager::UpdateStatus)
+      .Method("SetEnemyHealth", &UIManager::SetEnemyHealth)
+      .Method("ShowAimImage", &UIManager::ShowAimImage)
+      .Method("LevelUp", &UIManager::LevelUp)
       .Field("_moneyTextField", &UIManager::_moneyTextField)
       .Field("_hiddenObjectsTextContainer", &UIManager::_hiddenObjectsTextContainer)
       .Field("_hidObjText", &UIManager::_hidObjText)
@@ -40,11 +49,11 @@ void UIManager::Reflect(ClassBuilder& b) {
 void UIManager::Awake() { Instance = this; }
 
 void UIManager::Start() {
-  SetLevel();
   SetHealth();
   SetArmor();
   SetExp();
   UpdateStatus();
+  SetLevel();
   SetMoney();
 }
 
@@ -61,14 +70,64 @@ void UIManager::SetLevel() {
   label->SetText(std::to_string(PlayerStats::Level()));
 }
 
-void UIManager::SetHealth() {
-  CustomSlider* bar = _healthSlider.get();
-  if (!bar) {
-    Log::Error("UIManager on '" + gameObject().Path() + "': _healthSlider is not set");
-    return;
+CustomSlider* UIManager::Bar(const Ref<CustomSlider>& bar, const char* field) {
+  CustomSlider* b = bar.get();
+  if (!b) Log::Error("UIManager on '" + gameObject().Path() + "': " + field + " is not set");
+  return b;
+}
+
+void UIManager::SetGroup(const Ref<GameObject>& group, const char* field, bool active) {
+  if (GameObject* g = group.get()) {
+    g->SetActive(active);
+  } else {
+    Log::Error("UIManager on '" + gameObject().Path() + "': " + field + " is not set");
   }
-  bar->SetValue(static_cast<float>(PlayerStats::CurrentHealth()) /
-                static_cast<float>(PlayerStats::Health()));
+}
+
+void UIManager::SetHealth() {
+  if (CustomSlider* bar = Bar(_healthSlider, "_healthSlider"))
+    bar->SetValue(static_cast<float>(PlayerStats::CurrentHealth()) /
+                  static_cast<float>(PlayerStats::Health()));
+}
+
+void UIManager::SetArmor() {
+  if (CustomSlider* bar = Bar(_armorSlider, "_armorSlider"))
+    bar->SetValue(static_cast<float>(PlayerStats::CurrentArmor()) /
+                  static_cast<float>(PlayerStats::Armor()));
+}
+
+void UIManager::SetExp() {
+  const float whole = PlayerStats::ExpToNextLevel();
+  if (CustomSlider* bar = _expSlider.get())
+    bar->SetValue(whole > 0 ? PlayerStats::Exp() / whole : 0);
+}
+
+void UIManager::UpdateStatus() {
+  const float status = static_cast<float>(PlayerStats::Status()) / 100.f;
+  if (CustomSlider* bar = _statusSlider.get()) bar->SetValue(status);
+  const size_t portrait = status < 0.5f ? 1 : 0;
+  Image* icon = _heroIcon.get();
+  if (icon && portrait < _heroImages.size()) icon->SetSprite(_heroImages[portrait]);
+}
+
+void UIManager::SetEnemyHealth(float healthValue) {
+  if (CustomSlider* bar = Bar(_enemyHealthSlider, "_enemyHealthSlider")) bar->SetValue(healthValue);
+}
+
+void UIManager::ShowAimImage(bool show) {
+  SetGroup(_commonElements, "_commonElements", !show);
+  SetGroup(_aimElements, "_aimElements", show);
+}
+
+void UIManager::OnFight(bool fight, int enemyIndex) {
+  SetGroup(_noFightElements, "_noFightElements", !fight);
+  SetGroup(_fightElements, "_fightElements", fight);
+  if (enemyIndex < 0 || enemyIndex >= static_cast<int>(_enemyImages.size())) return;
+  if (Image* icon = _enemyIcon.get()) {
+    icon->SetSprite(_enemyImages[static_cast<size_t>(enemyIndex)]);
+  } else {
+    Log::Error("UIManager on '" + gameObject().Path() + "': _enemyIcon is not set");
+  }
 }
 
 void UIManager::LevelUp() {
@@ -76,32 +135,6 @@ void UIManager::LevelUp() {
   SoundManager* hub = SoundManager::Instance;
   if (hub && !hub->Play.empty()) hub->Play.Raise(SoundManager::SoundName::LevelUp);
 }
-
-namespace {
-void Fill(const Ref<CustomSlider>& bar, float value) {
-  if (CustomSlider* b = bar.get()) b->SetValue(value);
-}
-float Ratio(float part, float whole) { return whole > 0 ? part / whole : 0; }
-}  // namespace
-
-void UIManager::OnFight(bool fight, int /*enemyIndex*/) {
-  if (GameObject* controls = _fightControls.get()) controls->SetActive(fight);
-}
-
-void UIManager::SetEnemyHealth(float fraction) { Fill(_enemyHealthSlider, fraction); }
-
-void UIManager::ShowAimImage(bool aim) {
-  if (GameObject* image = _aimImage.get()) image->SetActive(aim);
-}
-
-void UIManager::SetArmor() {
-  Fill(_armorSlider, Ratio(static_cast<float>(PlayerStats::CurrentArmor()),
-                           static_cast<float>(PlayerStats::Armor())));
-}
-
-void UIManager::SetExp() { Fill(_expSlider, Ratio(PlayerStats::Exp(), PlayerStats::ExpToNextLevel())); }
-
-void UIManager::UpdateStatus() { Fill(_statusSlider, static_cast<float>(PlayerStats::Status()) / 100.f); }
 
 // ---- pickups ----
 

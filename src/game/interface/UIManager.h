@@ -2,16 +2,22 @@
 // The head-up display of the game scene, reached through UIManager::Instance (set when it
 // wakes, the last one woken wins; cleared when it is destroyed). Gameplay calls its refresh
 // operations after changing the hero's stored stats; each reads the values from PlayerStats.
-// This holds the level and health refreshes that levelling needs; the other bars, panels, game
-// states and notices join it with the rest of the HUD.
+// This holds the level, health and armor refreshes, and the swaps between the HUD's modes:
+// aiming (common elements or the aim elements) and fighting (no-fight or fight elements, with
+// the opponent's portrait and bar). The other panels, game states and notices join it with the
+// rest of the HUD.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Sprite.h"
 
 namespace vigil {
 
 class ClassBuilder;
 class CustomSlider;
 class GameObject;
+class Image;
 class Text;
 
 class UIManager : public Component {
@@ -27,23 +33,26 @@ class UIManager : public Component {
   void SetLevel();
   // Health bar := CurrentHealth / Health (real division).
   void SetHealth();
+  // Armor bar := CurrentArmor / Armor (real division).
+  void SetArmor();
+  // Experience bar := Exp / ExpToNextLevel; status bar := Status / 100. Either bar missing:
+  // nothing (the HUD's own layout may leave them out). UpdateStatus also shows the hero's
+  // portrait for the status: _heroImages[0] from 50 up, [1] below 50.
+  void SetExp();
+  void UpdateStatus();
+  // Opponent's bar := `healthValue` (0..1: the caller passes health / starting health).
+  void SetEnemyHealth(float healthValue);
+
+  // Aiming: the common elements hide and the aim elements (aim image, hook button) show, or
+  // back. Either group missing is logged; the other still switches.
+  void ShowAimImage(bool show);
+  // A fight starts (true) or ends: the no-fight elements and the fight elements swap. The
+  // opponent's portrait becomes _enemyImages[enemyIndex] when the index is in range, else it
+  // stays as it was.
+  void OnFight(bool fight, int enemyIndex);
   // A level was gained (PlayerStats): SetLevel(), then the LevelUp sound through the sound
   // hub's Play event when a hub exists and something listens.
   void LevelUp();
-
-  // Minimal fight and combat refreshes; each acts on its scene element when the HUD has it.
-  // Fight mode on (true) or off: the fight controls show exactly during a fight; `enemyIndex`
-  // picks the opponent's portrait.
-  void OnFight(bool fight, int enemyIndex);
-  // The opponent's health bar := `fraction` (0 empty .. 1 full).
-  void SetEnemyHealth(float fraction);
-  // The aim image shows while aiming.
-  void ShowAimImage(bool aim);
-  // Armor bar := CurrentArmor / Armor; experience bar := Exp / ExpToNextLevel; status bar :=
-  // Status / 100.
-  void SetArmor();
-  void SetExp();
-  void UpdateStatus();
 
   // Pickups: money text := PlayerStats::Money() in decimal.
   void SetMoney();
@@ -56,18 +65,27 @@ class UIManager : public Component {
   static void Reflect(ClassBuilder& b);
 
  private:
-  Ref<Text> _levelTextField;        // scene data: the level number
-  Ref<CustomSlider> _healthSlider;  // scene data: the hero's health bar, fill 0..1
-  Ref<GameObject> _fightControls;        // scene data, optional: shown only in fights
-  Ref<CustomSlider> _enemyHealthSlider;  // scene data, optional: the opponent's health
-  Ref<GameObject> _aimImage;             // scene data, optional
-  Ref<CustomSlider> _armorSlider;        // scene data, optional
-  Ref<CustomSlider> _expSlider;          // scene data, optional
-  Ref<CustomSlider> _statusSlider;       // scene data, optional
+  Ref<Text> _levelTextField;             // scene data: the level number
+  Ref<CustomSlider> _healthSlider;       // scene data: the hero's health bar, fill 0..1
+  Ref<CustomSlider> _armorSlider;        // scene data: the hero's armor bar
+  Ref<CustomSlider> _expSlider;          // scene data, optional: the experience bar
+  Ref<CustomSlider> _statusSlider;       // scene data, optional: the good/evil gauge as a bar
+  Ref<Image> _heroIcon;                  // scene data, optional: the hero's portrait
+  std::vector<Sprite> _heroImages;       // scene data: [0] good (status 50 up), [1] evil
+  Ref<CustomSlider> _enemyHealthSlider;  // scene data: the opponent's bar (fight mode)
+  Ref<Image> _enemyIcon;                 // scene data: the opponent's portrait
+  std::vector<Sprite> _enemyImages;      // scene data: portraits by the opponent's EnemyIndex
+  Ref<GameObject> _commonElements;       // scene data: shown when not aiming
+  Ref<GameObject> _aimElements;          // scene data: shown while aiming
+  Ref<GameObject> _noFightElements;      // scene data: shown outside a fight
+  Ref<GameObject> _fightElements;        // scene data: shown during a fight
   // Pickups' side of the HUD (scene data).
-  Ref<Text> _moneyTextField;                   // the money amount
+  Ref<Text> _moneyTextField;                    // the money amount
   Ref<GameObject> _hiddenObjectsTextContainer;  // holder of the hidden-objects counter notice
-  Ref<Text> _hidObjText;                       // the counter: found/20
+  Ref<Text> _hidObjText;                        // the counter: found/20
+
+  void SetGroup(const Ref<GameObject>& group, const char* field, bool active);
+  CustomSlider* Bar(const Ref<CustomSlider>& bar, const char* field);
 };
 
 }  // namespace vigil

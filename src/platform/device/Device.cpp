@@ -19,6 +19,7 @@ struct State {
   bool hasLanguageOverride = false;
   SystemLanguage languageOverride = SystemLanguage::English;
   bool offline = false;
+  bool online = false;
   bool editor = false;
   bool runInBackground = false;
   std::function<bool(const std::string&)> opener;
@@ -119,10 +120,12 @@ bool Device::HasDefaultRoute(std::string_view ipv4Table, std::string_view ipv6Ta
 
 bool Device::InternetReachable() {
   if (g_state.offline) return false;
+  if (g_state.online) return true;
   return HasDefaultRoute(ReadFile("/proc/net/route"), ReadFile("/proc/net/ipv6_route"));
 }
 
 void Device::ForceOffline(bool offline) { g_state.offline = offline; }
+void Device::ForceOnline(bool online) { g_state.online = online; }
 
 bool Device::IsEditor() { return g_state.editor; }
 void Device::SetEditor(bool editor) { g_state.editor = editor; }
@@ -151,7 +154,8 @@ bool Device::OpenURL(const std::string& url) {
   }
   if (g_state.opener) return g_state.opener(url);
   if (SDL_OpenURL(url.c_str()) != 0) {
-    Log::Error("could not open '" + url + "': " + SDL_GetError());
+    // The address itself stays out of the log: it comes from settings (the studio's pages).
+    Log::Error(std::string("could not open an address in the browser: ") + SDL_GetError());
     return false;
   }
   return true;

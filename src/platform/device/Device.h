@@ -21,6 +21,8 @@ class Device {
   // Internet reachable: a default network route exists, unless --offline forced it off.
   static bool InternetReachable();
   static void ForceOffline(bool offline);
+  // Reachable whatever the routes say (--online: scripted runs that need adverts); offline wins.
+  static void ForceOnline(bool online);
   // Whether a routing table in the text form of /proc/net/route (IPv4) or /proc/net/ipv6_route
   // holds a usable default route: destination and mask 0, up, not a reject route, not loopback.
   static bool HasDefaultRoute(std::string_view ipv4Table, std::string_view ipv6Table);

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -222,10 +223,22 @@ void RenderSystem::UseProgram(bool skinned) {
   _u = skinned ? _skinnedU : _litU;
 }
 
+const char* RenderSystem::Stats::KindName(int kind) {
+  static const char* const kNames[kKinds] = {"static batches", "meshes",      "merged",
+                                             "lines",          "transparent", "debug lines",
+                                             "interface"};
+  return kind >= 0 && kind < kKinds ? kNames[kind] : "?";
+}
+
 void RenderSystem::CountDraw(int triangles, bool ui) {
+  CountDraw(triangles, ui ? Stats::kInterface : Stats::kMesh);
+}
+
+void RenderSystem::CountDraw(int triangles, Stats::Kind kind) {
   ++_stats.drawCalls;
   _stats.triangles += triangles;
-  if (ui) ++_stats.uiDrawCalls;
+  ++_stats.callsByKind[kind];
+  if (kind == Stats::kInterface) ++_stats.uiDrawCalls;
 }
 
 void RenderSystem::SetMaterialUniforms(const Material* m, const Mat4& model) {
@@ -307,8 +320,57 @@ void RenderSystem::DrawMesh(const MeshRenderer& r, const Mat4& model, bool trans
     SetMaterialUniforms(mat, model);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-    CountDraw(static_cast<int>(count / 3), false);
+    CountDraw(static_cast<int>(count / 3), transparentPass ? Stats::kTransparent : Stats::kMesh);
   }
+}
+
+bool RenderSystem::SharesDraws(const MeshRenderer& r) const {
+  const MeshHandle& m = r.mesh();
+  // Static meshes are the static batcher's (and drawn one by one with batching off).
+  return _sharedDraws && !r.gameObject().isStatic() && m && m->subMeshes.size() <= 1 && !m->positions.empty() &&
+         m->positions.size() <= kSharedDrawVertices;
+}
+
+const Material* RenderSystem::FirstMaterial(const MeshRenderer& r) {
+  return r.sharedMaterials().empty() ? nullptr : r.sharedMaterials()[0].get();
+}
+
+void RenderSystem::DrawShared(const std::vector<MeshRenderer*>& run, bool transparentPass) {
+  if (run.empty()) return;
+  const Material* mat = FirstMaterial(*run[0]);
+  if (run.size() == 1) {
+    DrawMesh(*run[0], run[0]->transform().localToWorldMatrix(), transparentPass);
+    return;
+  }
+  // Every member's vertices in world space, one after another, in the order given.
+  _sharedVertices.clear();
+  _sharedIndices.clear();
+  for (const MeshRenderer* r : run) {
+    const MeshData& m = *r->mesh();
+    const Mat4 model = r->transform().localToWorldMatrix();
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    const uint32_t base = static_cast<uint32_t>(_sharedVertices.size() / 12);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+      const Vec3 p = Vec3(model * Vec4(m.positions[i], 1));
+      const Vec3 n = nm * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
+      const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
+      const Vec4 c = i < m.colors.size() ? m.colors[i] : Vec4(1);
+      _sharedVertices.insert(_sharedVertices.end(),
+                             {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.x, c.y, c.z, c.w});
+    }
+    const uint32_t first = m.subMeshes.empty() ? 0 : m.subMeshes[0].firstIndex;
+    const uint32_t count = m.subMeshes.empty() ? static_cast<uint32_t>(m.indices.size())
+                                               : m.subMeshes[0].indexCount;
+    for (uint32_t i = first; i < first + count && i < m.indices.size(); ++i)
+      _sharedIndices.push_back(base + m.indices[i]);
+  }
+  if (_sharedIndices.empty()) return;
+  UploadLineMesh(_sharedVertices, _sharedIndices);
+  SetMaterialUniforms(mat, Mat4(1));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_sharedIndices.size()), GL_UNSIGNED_INT,
+                 nullptr);
+  CountDraw(static_cast<int>(_sharedIndices.size() / 3),
+            transparentPass ? Stats::kTransparent : Stats::kMesh);
 }
 
 void RenderSystem::DrawMerged(MergedRenderer& m, float distance) {
@@ -334,7 +396,7 @@ void RenderSystem::DrawMerged(MergedRenderer& m, float distance) {
     glUniform4f(_u.color, 1, 1, 1, 1);  // each part's colour (and lit or not) is in its slot
     glUniform1i(_u.unlit, 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
-    CountDraw(static_cast<int>(gpu->indexCount / 3), false);
+    CountDraw(static_cast<int>(gpu->indexCount / 3), Stats::kMerged);
   }
 }
 
@@ -356,7 +418,7 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
       glDrawElements(
           GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
           reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-      CountDraw(static_cast<int>(count / 3), false);
+      CountDraw(static_cast<int>(count / 3), Stats::kBatch);
       count = 0;
     };
     // Chunks outside the view and members that dropped out leave gaps; the runs between them
@@ -436,7 +498,7 @@ void RenderSystem::DrawLines(const std::vector<LineRenderer*>& lines, const Vec3
     glDisable(GL_CULL_FACE);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
     glEnable(GL_CULL_FACE);
-    CountDraw(static_cast<int>(idx.size() / 3), false);
+    CountDraw(static_cast<int>(idx.size() / 3), Stats::kLine);
   }
 }
 
@@ -469,7 +531,7 @@ void RenderSystem::DrawDebugLines(const Vec3& camPos) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
-  CountDraw(static_cast<int>(idx.size() / 3), false);
+  CountDraw(static_cast<int>(idx.size() / 3), Stats::kDebug);
 }
 
 void RenderSystem::Render() {
@@ -514,6 +576,7 @@ void RenderSystem::Render() {
     std::vector<LineRenderer*> lines;
     std::vector<std::pair<float, MeshRenderer*>> transparent;
     std::vector<std::pair<MergedRenderer*, float>> merged;
+    std::vector<MeshRenderer*> shared;  // small meshes drawn together by material
     Vec3 camPos = cam->transform().position();
     for (auto& ref : _renderers) {
       Renderer* r = ref.get();
@@ -544,14 +607,33 @@ void RenderSystem::Render() {
       }
       auto* mr = static_cast<MeshRenderer*>(r);
       ++_stats.renderersDrawn;
-      DrawMesh(*mr, mr->transform().localToWorldMatrix(), false);
+      const bool shares = SharesDraws(*mr);
+      if (shares) {
+        const Material* m = FirstMaterial(*mr);
+        if (!m || !m->transparent) shared.push_back(mr);
+      } else {
+        DrawMesh(*mr, mr->transform().localToWorldMatrix(), false);
+      }
       for (auto& m : mr->sharedMaterials()) {
         if (m && m->transparent) {
           Vec3 d = mr->bounds().center - camPos;
           transparent.emplace_back(glm::dot(d, d), mr);
           break;
         }
+        if (shares) break;  // only its first material is drawn
       }
+    }
+    // Small opaque meshes of one material: one draw.
+    std::stable_sort(shared.begin(), shared.end(), [](MeshRenderer* a, MeshRenderer* b) {
+      return std::less<const Material*>()(FirstMaterial(*a), FirstMaterial(*b));
+    });
+    for (size_t i = 0; i < shared.size();) {
+      size_t j = i + 1;
+      while (j < shared.size() && FirstMaterial(*shared[j]) == FirstMaterial(*shared[i])) ++j;
+      DrawShared({shared.begin() + static_cast<std::ptrdiff_t>(i),
+                  shared.begin() + static_cast<std::ptrdiff_t>(j)},
+                 false);
+      i = j;
     }
     if (!merged.empty()) {
       UseProgram(true);
@@ -566,7 +648,25 @@ void RenderSystem::Render() {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (auto& [d, mr] : transparent) DrawMesh(*mr, mr->transform().localToWorldMatrix(), true);
+      // Back to front; small meshes of one material (glows, flares) are drawn together, in
+      // their own back-to-front order, where the farthest of them falls.
+      std::vector<std::vector<MeshRenderer*>> runs;
+      std::vector<std::pair<const Material*, size_t>> runOf;  // shared material -> its run
+      for (auto& [d, mr] : transparent) {
+        if (!SharesDraws(*mr)) {
+          runs.push_back({mr});
+          continue;
+        }
+        const Material* m = FirstMaterial(*mr);
+        auto it = std::find_if(runOf.begin(), runOf.end(), [&](auto& e) { return e.first == m; });
+        if (it == runOf.end()) {
+          runOf.emplace_back(m, runs.size());
+          runs.push_back({mr});
+        } else {
+          runs[it->second].push_back(mr);
+        }
+      }
+      for (auto& run : runs) DrawShared(run, true);
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }

@@ -37,6 +37,10 @@ class RenderSystem : public EngineSystem {
     int renderersCulled = 0;
     int batchesDrawn = 0;
     int uiDrawCalls = 0;
+    // Draw calls by kind (they add up to drawCalls).
+    enum Kind { kBatch, kMesh, kMerged, kLine, kTransparent, kDebug, kInterface, kKinds };
+    int callsByKind[kKinds] = {};
+    static const char* KindName(int kind);
     float frameMs = 0;  // real time between the last two frames
   };
 
@@ -69,6 +73,8 @@ class RenderSystem : public EngineSystem {
   void SetDrawing(bool on) { _drawing = on; }
   void SetStaticBatching(bool on);
   bool staticBatching() const { return _batching; }
+  // Off: small dynamic meshes of one material are drawn one by one (see DrawShared).
+  void SetSharedDraws(bool on) { _sharedDraws = on; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
   void RebuildStaticBatches();
   const StaticBatcher& batcher() const { return _batcher; }
@@ -77,6 +83,7 @@ class RenderSystem : public EngineSystem {
 
   // Counted by the interface painter.
   void CountDraw(int triangles, bool ui);
+  void CountDraw(int triangles, Stats::Kind kind);
 
   // Renderer registration (Renderer::OnEnable/OnDisable).
   void Add(Renderer* r);
@@ -92,6 +99,14 @@ class RenderSystem : public EngineSystem {
   void SetMaterialUniforms(const Material* m, const Mat4& model);
   void DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
   void DrawBatches(const class Frustum& frustum);
+  // Small dynamic meshes (lamps' glows, cars' flares, pickups) are drawn together by material:
+  // their vertices, moved to world space here, streamed into one draw. Meshes of dynamic objects
+  // with one sub-mesh and at most kSharedDrawVertices vertices qualify.
+  static constexpr size_t kSharedDrawVertices = 256;
+  bool SharesDraws(const MeshRenderer& r) const;
+  static const Material* FirstMaterial(const MeshRenderer& r);
+  // `run`: renderers that share their first material (one is drawn as it always was).
+  void DrawShared(const std::vector<MeshRenderer*>& run, bool transparentPass);
   void DrawLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos);
   void DrawDebugLines(const Vec3& camPos);
   void UploadLineMesh(const std::vector<float>& vertices, const std::vector<uint32_t>& indices);  // colliders, navigation mesh, paths (--debug-draw)
@@ -102,6 +117,7 @@ class RenderSystem : public EngineSystem {
   MeshCache _meshes;
   StaticBatcher _batcher;
   bool _batching = true;
+  bool _sharedDraws = true;
   bool _batchesDirty = true;
   bool _overlay = false;
   bool _drawing = true;
@@ -111,6 +127,8 @@ class RenderSystem : public EngineSystem {
   uint64_t _programEpoch = 0;
   GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;
   Stats _stats;
+  std::vector<float> _sharedVertices;
+  std::vector<uint32_t> _sharedIndices;
   uint64_t _lastTicks = 0;
   struct Uniforms {
     GLint model, viewProj, normalMat, texST, mainTex, color, emission, unlit, ambient, moonDir,

@@ -12,6 +12,8 @@ void Button::OnPress(const PointerEventData& e) {
 void Button::OnRelease(const PointerEventData& e, bool over) {
   bool was = isPressed();
   Selectable::OnRelease(e, over);
+  // A held control (block, steps) lets go however the finger leaves it.
+  if (was) InvokeAll(onPointerUpCalls);
   if (was && over) Click();
 }
 
@@ -23,7 +25,9 @@ void Button::Click() {
 
 void Button::Reflect(ClassBuilder& b) {
   Selectable::Reflect(b);
-  b.Field("onClick", &Button::onClickCalls).Field("onPointerDown", &Button::onPointerDownCalls);
+  b.Field("onClick", &Button::onClickCalls)
+      .Field("onPointerDown", &Button::onPointerDownCalls)
+      .Field("onPointerUp", &Button::onPointerUpCalls);
 }
 
 }  // namespace vigil

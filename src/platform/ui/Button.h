@@ -1,7 +1,8 @@
 #pragma once
 // A button: pointer down tells the components of its object (OnPointerDown, by the UiSystem)
-// and runs the scene-bound onPointerDown calls; lifting the pointer over the button clicks it:
-// the onClick event is raised and the scene-bound onClick calls run, in that order.
+// and runs the scene-bound onPointerDown calls; lifting the pointer that pressed it runs the
+// onPointerUp calls wherever it is lifted (or cancelled), so a held control always lets go; lifted
+// over the button it also clicks: the onClick event is raised and the onClick calls run.
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -22,6 +23,7 @@ class Button : public Selectable {
   Event<> onClick;
   std::vector<UiCall> onClickCalls;
   std::vector<UiCall> onPointerDownCalls;
+  std::vector<UiCall> onPointerUpCalls;
 };
 
 }  // namespace vigil

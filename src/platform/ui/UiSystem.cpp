@@ -309,6 +309,19 @@ Json UiSystem::DumpActivePanels() const {
   return out;
 }
 
+Json UiSystem::DumpButtons() {
+  Json out = Json::array();
+  std::vector<Item> items = Collect();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (it->canvas->renderMode != Canvas::RenderMode::ScreenSpace || !it->blocksRaycasts) continue;
+    Hit h = Resolve(*it);
+    if (!h.interactable || !h.selectable) continue;
+    const std::string& name = h.widget->name();
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  }
+  return out;
+}
+
 Json UiSystem::DumpTexts() const {
   Json out = Json::object();
   for (Text* t : _engine.FindObjectsOfType<Text>()) {

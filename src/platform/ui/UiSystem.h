@@ -59,6 +59,9 @@ class UiSystem : public EngineSystem {
   bool ReleaseByName(const std::string& objectName, std::string& err);  // lifts over it: clicks
   Json DumpActivePanels() const;
   Json DumpTexts() const;
+  // Names of the interactable widgets (buttons, sliders, joystick) of screen-space canvases
+  // that a tap can reach now, topmost first, each name once (`ui.buttons`).
+  Json DumpButtons();
 
   float dragLookDegrees = 180;  // look for a drag across the screen's width, degrees
 

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "support/TestEngine.h"
 #include "platform/core/GameObject.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {

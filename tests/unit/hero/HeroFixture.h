@@ -1,5 +1,6 @@
 #pragma once
-// A small world for the hero: a road floor, the hero with a one-bone ragdoll, hook gear, wings,
+// A small world for the hero: a road floor, the hero with a one-bone ragdoll, hook gear (the
+// hook hits layers Default, Character, Ragdoll, Road and Building), wings,
 // blob shadow and level-up effect, an orbit camera, a fight button object and the sound hub.
 // Animator controllers are built in code and set before the first frame. Frames are 0.02 s, one
 // physics step each; the stick and keys go through Input as the platform feeds them.
@@ -109,7 +110,8 @@ inline std::string HeroScene(float heroY = 0, const std::string& extra = "") {
      {"name":"Hips","layer":10,"transform":{"position":[0,1,0]},"components":[
        {"type":"Rigidbody","mass":10},{"type":"CapsuleCollider","radius":0.15,"height":0.6},{"type":"FixedJoint"}]},
      {"name":"HitVolume","components":[{"type":"SphereCollider","isTrigger":true,"radius":0.2}]},
-     {"name":"HookGear"},
+     {"name":"HookGear","transform":{"position":[0.3,1.4,0.2]},"components":[{"type":"LineRenderer"},
+       {"type":"Hook","_hookableLayers":7681}]},
      {"name":"Wings","components":[{"type":"Animator"},{"type":"WingsController"}]},
      {"name":"Shadow","transform":{"position":[0,0.05,0]},"components":[{"type":"MeshRenderer"},{"type":"FakeShadowScript"}]},
      {"name":"LevelUp","active":false}]},

@@ -128,6 +128,58 @@ TEST_F(RendererTest, StaticBatchingMergesByMaterialAndDropsChangedMembers) {
   EXPECT_EQ(rs().stats().drawCalls, 2 + 2 + 1);
 }
 
+// Small dynamic meshes of one material go out in one draw, their vertices moved to world space
+// on the way; the picture must be the one drawn mesh by mesh, blending order included.
+TEST_F(RendererTest, SmallMeshesOfOneMaterialShareADrawAndLookTheSame) {
+  struct Case {
+    const char* what;
+    const char* material;
+    const char* mesh;
+    int turn[3];  // degrees per mesh about x, y, z
+  };
+  const std::string lit = R"({"color": "#CC8844"})";
+  const std::string glow = R"({"color": [1, 0.2, 0.1, 0.5], "transparent": true})";
+  for (const Case& c : {Case{"lit boxes, turned and scaled", lit.c_str(), "Box", {20, 35, 10}},
+                        Case{"overlapping glows", glow.c_str(), "Quad", {0, 0, 25}}}) {
+    SCOPED_TRACE(c.what);
+    Open();
+    std::string objs = R"(, {"name": "Moon", "transform": {"rotation": [30, 20, 0]},
+        "components": [{"type": "Light", "lightType": 0, "color": [1, 1, 1]}]})";
+    for (int i = 0; i < 5; ++i) {
+      char buf[512];
+      std::snprintf(buf, sizeof buf,
+                    R"(, {"name": "M%d", "transform": {"position": [%g, %g, %g],
+                       "rotation": [%d, %d, %d], "scale": [%g, %g, %g]},
+                       "components": [{"type": "MeshRenderer", "mesh": "%s", "materials": [%s]}]})",
+                    i, -1.6 + 0.8 * i, 0.2 * (i % 2), 0.3 * i, c.turn[0] * i, c.turn[1] * i, c.turn[2] * i,
+                    0.7 + 0.1 * i, 0.9, 1.2 - 0.1 * i, c.mesh, c.material);
+      objs += buf;
+    }
+    Load(SceneWithCamera(objs));
+    rs().SetSharedDraws(false);
+    Frame();
+    EXPECT_EQ(rs().stats().drawCalls, 5);
+    Pixels apart = Shot();
+    rs().SetSharedDraws(true);
+    Frame();
+    EXPECT_EQ(rs().stats().drawCalls, 1);
+    EXPECT_EQ(rs().stats().renderersDrawn, 5);
+    Pixels shared = Shot();
+    ASSERT_EQ(apart.rgba.size(), shared.rgba.size());
+    int differ = 0, drawn = 0;
+    for (size_t i = 0; i < apart.rgba.size(); i += 4) {
+      int d = 0;
+      for (size_t k = 0; k < 3; ++k)
+        d = std::max(d, std::abs(int(apart.rgba[i + k]) - int(shared.rgba[i + k])));
+      if (d > 3) ++differ;
+      if (apart.rgba[i] + apart.rgba[i + 1] + apart.rgba[i + 2] > 0) ++drawn;
+    }
+    EXPECT_GT(drawn, 2000) << "the meshes are in view";
+    EXPECT_LT(differ, 20) << "of " << drawn << " drawn pixels";
+    TearDown();
+  }
+}
+
 TEST_F(RendererTest, RenderersOutsideTheViewAreCulled) {
   Open();
   Load(SceneWithCamera(Box("Ahead", 0, "#FFFFFF") +

@@ -132,6 +132,29 @@ TEST_F(PointerTest, SceneBoundCallsRunTheirOperationWithTheirArgument) {
   EXPECT_NEAR(hero->volume, 0.75f, 1e-4);
 }
 
+TEST_F(PointerTest, AHeldButtonLetsGoWhereverThePointerIsLifted) {
+  // A block button: held down guards, lifted (on it or off it) lets go; only a lift on it clicks.
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Hero", "components": [{"type": "Recorder"}]},
+    {"name": "HUD", "components": [{"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [320, 180]}],
+     "children": [
+      {"name": "Block", "components": [{"type": "RectTransform", "sizeDelta": [100, 60]}, {"type": "Image"},
+        {"type": "Button",
+         "onPointerDown": [{"target": "Hero", "component": "Recorder", "call": "SetFly", "arg": true}],
+         "onPointerUp": [{"target": "Hero", "component": "Recorder", "call": "SetFly", "arg": false}],
+         "onClick": [{"target": "Hero", "component": "Recorder", "call": "Ping"}]}]}]}]})"));
+  Recorder* hero = Rec("Hero");
+  ui->PointerDown(0, Vec2(160, 90));
+  ui->PointerUp(0, Vec2(10, 10));  // slid off first
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)", "SetFly(false)"}));
+  hero->calls.clear();
+  Tap(Vec2(160, 90));
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)", "SetFly(false)", "Ping"}));
+  hero->calls.clear();
+  Tap(Vec2(10, 10));  // a pointer that never pressed it
+  EXPECT_TRUE(hero->calls.empty());
+}
+
 TEST_F(PointerTest, ABoundCallToAnUnknownOperationIsALoadError) {
   struct Case {
     const char* from;

@@ -1,0 +1,191 @@
+#include "game/hero/Hook.h"
+
+#include "game/audio/SoundManager.h"
+#include "game/combat/LivingEntity.h"
+#include "game/hero/PlayerControl.h"
+#include "game/hero/PlayerStats.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/tween/Tween.h"
+
+namespace vigil {
+
+void Hook::Reflect(ClassBuilder& b) {
+  b.Field("_hookableLayers", &Hook::_hookableLayers)
+      .Method("Shot", &Hook::Shot)
+      .Method("OnCapReturned", &Hook::OnCapReturned);
+}
+
+void Hook::Awake() {
+  _trns = &transform();
+  _lineRend = GetComponent<LineRenderer>();
+  if (LineRenderer* rope = _lineRend.get()) {
+    rope->SetEnabled(false);
+  } else {
+    Log::Error("Hook on '" + gameObject().Path() + "': no LineRenderer on the object");
+  }
+}
+
+void Hook::Start() {
+  if (Camera* cam = Camera::main()) _camTrns = &cam->transform();
+}
+
+void Hook::Update() {
+  if (Input::GetKeyDown(Key::V)) Shot();
+}
+
+bool Hook::CastView(const Transform& cam, RaycastHit& hit) const {
+  const PlayerControl* hero = PlayerControl::Instance;
+  const Transform* heroRoot = hero ? &hero->transform() : nullptr;
+  // The camera sits behind the hero, so the view ray may pass through him first.
+  for (const RaycastHit& h :
+       Physics::RaycastAll(cam.position(), cam.forward(), PlayerStats::HookRange, _hookableLayers,
+                           QueryTriggers::Ignore)) {
+    if (heroRoot && h.transform() && h.transform()->IsChildOf(*heroRoot)) continue;
+    hit = h;
+    return true;
+  }
+  return false;
+}
+
+const char* Hook::KindName(Kind k) {
+  switch (k) {
+    case Kind::None:
+      return "none";
+    case Kind::Entity:
+      return "entity";
+    case Kind::Pull:
+      return "pull";
+    case Kind::Miss:
+      return "miss";
+  }
+  return "?";
+}
+
+namespace {
+// The living entity a hit belongs to: through a ragdoll bone's body, or through the collider
+// itself for a walker hit on his own capsule (no body of its own).
+LivingEntity* EntityOf(const RaycastHit& hit) {
+  const Transform* owner = hit.rigidbody ? &hit.rigidbody->transform() : hit.transform();
+  return owner ? owner->gameObject().GetComponentInParent<LivingEntity>() : nullptr;
+}
+}  // namespace
+
+Hook::Aim Hook::Aimed() const {
+  const Transform* cam = _camTrns.get();
+  if (!cam) {
+    if (Camera* main = Camera::main()) cam = &main->transform();
+  }
+  RaycastHit hit;
+  if (!cam || !CastView(*cam, hit)) return {};
+  if (const LivingEntity* entity = EntityOf(hit))
+    return {Kind::Entity, hit.distance, entity->name()};
+  return {Kind::Pull, hit.distance, hit.transform() ? hit.transform()->gameObject().name() : ""};
+}
+
+GameObject* Hook::MakeDragger(const Vec3& position) {
+  GameObject* dragger = Engine::Current().CreateObject("Rigidbody dragger");
+  dragger->transform().SetPosition(position);
+  dragger->AddComponent<Rigidbody>()->SetKinematic(true);
+  dragger->AddComponent<FixedJoint>()->SetAnchor(Vec3(0));
+  _currentDragger = dragger;
+  return dragger;
+}
+
+void Hook::Shot() {
+  // The gear is shown only while the hero aims; a hidden hook does not fire.
+  if (_isShot || !isActiveAndEnabled()) return;
+  if (!_camTrns) Start();  // the camera may have come after this woke
+  const Transform* cam = _camTrns.get();
+  PlayerControl* hero = PlayerControl::Instance;
+  if (!cam || !hero) {
+    Log::Error("Hook on '" + gameObject().Path() + "': no main camera or no hero to shoot from");
+    return;
+  }
+  _isShot = true;
+  const Vec3 from = _trns->position();
+  const Vec3 forward = cam->forward();
+  RaycastHit hit;
+  if (CastView(*cam, hit)) {
+    LivingEntity* entity = EntityOf(hit);
+    GameObject* dragger = MakeDragger(hit.point);
+    if (entity) {
+      entity->Die();
+      _kind = Kind::Entity;
+      _bringTo = from;
+      _brought = entity->MainRig();
+      dragger->GetComponent<FixedJoint>()->SetConnectedBody(entity->MainRig());
+      Tween::Move(dragger->transform(), from, hit.distance / DragSpeed + DragExtraTime,
+                  Ease::OutQuad, [self = Ref<Hook>(this)] {
+                    if (Hook* h = self.get()) h->OnCapReturned();
+                  });
+      ShowRope(from, hit.point);
+    } else {
+      MovePlayerToPoint(hit.point - forward * PullShortfall);
+    }
+  } else {
+    _kind = Kind::Miss;
+    _brought = nullptr;
+    Invoke("OnCapReturned", MissRopeTime);
+    ShowRope(from, cam->position() + forward * PlayerStats::HookRange);
+  }
+  hero->OnShot(true);
+  if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::SoundName::Rope);
+}
+
+void Hook::MovePlayerToPoint(const Vec3& target) {
+  PlayerControl* hero = PlayerControl::Instance;
+  hero->OnGetHooked(true);
+  GameObject* dragger = _currentDragger.get();
+  Rigidbody* bone = hero->HookBone();
+  _kind = Kind::Pull;
+  _bringTo = target;
+  _brought = bone;
+  if (!bone) {
+    Log::Error("Hook on '" + gameObject().Path() + "': the hero has no hook bone to pull");
+  } else {
+    dragger->transform().SetPosition(bone->transform().position());
+    dragger->GetComponent<FixedJoint>()->SetConnectedBody(bone);
+  }
+  const float seconds = glm::distance(_trns->position(), target) / PullSpeed + PullExtraTime;
+  Tween::Move(dragger->transform(), target, seconds, Ease::Linear, [self = Ref<Hook>(this)] {
+    if (Hook* h = self.get()) h->OnPlayerRichedEnd();
+  });
+}
+
+void Hook::OnPlayerRichedEnd() {
+  if (PlayerControl* hero = PlayerControl::Instance) hero->OnGetHooked(false);
+  OnCapReturned();
+}
+
+void Hook::OnCapReturned() {
+  _isShot = false;
+  _lastKind = _kind;
+  const Rigidbody* brought = _brought.get();
+  _lastEndDistance = brought ? glm::distance(brought->position(), _bringTo) : 0;
+  if (GameObject* dragger = _currentDragger.get()) Destroy(dragger);
+  _currentDragger = nullptr;
+  if (LineRenderer* rope = _lineRend.get()) rope->SetEnabled(false);
+  if (PlayerControl* hero = PlayerControl::Instance) hero->OnShot(false);
+}
+
+void Hook::ShowRope(const Vec3& from, const Vec3& to) {
+  LineRenderer* rope = _lineRend.get();
+  if (!rope) return;
+  rope->SetPositionCount(2);
+  rope->SetPosition(0, from);
+  rope->SetPosition(1, to);
+  rope->SetEnabled(true);
+}
+
+}  // namespace vigil
