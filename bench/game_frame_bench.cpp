@@ -5,6 +5,9 @@
 // sized for them. Prints the population reached, the median and the 99th percentile of the
 // frame time beside the goals, and a breakdown of the frame by section; then, at the default
 // population, what a fight in that spot adds to the frame. Never fails on a time.
+// The two sizes are measured in turn, a few rounds of each, and the goals read the median
+// round: on a shared machine the load changes from one half-minute to the next, and a single
+// pair of runs put the same build's growth anywhere from 3.7x to 6.4x.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +48,7 @@ constexpr double kGoalP99Ratio = 1.5;     // P99 against the median
 constexpr double kGoalGrowthX4 = 4.4;     // four times the population against the default
 constexpr int kTimedFrames = 1200;
 constexpr int kProfiledFrames = 600;
+constexpr int kRounds = 3;  // default, then x4, this many times
 
 // Reaches a district's spawn call from outside its class, as its own timer would.
 struct SpawnAccess : BaseDistrict {
@@ -218,7 +222,7 @@ FightResult MeasureFight(Engine& engine) {
   return r;
 }
 
-bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
+bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, bool profile, Result& r) {
   Random::Seed(7);
   Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
   AddSystems(engine);
@@ -241,6 +245,12 @@ bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
   r.median = Percentile(ms, 0.5);
   r.p99 = Percentile(ms, 0.99);
   r.worst = *std::max_element(ms.begin(), ms.end());
+  auto city = CityDump(engine);
+  r.districts = city["activeDistricts"].get<int>();
+  r.walkers = city["walkers"].get<int>();
+  r.cars = city["cars"].get<int>();
+  if (auto* nav = engine.GetSystem<Navigation>()) r.agents = nav->agentCount();
+  if (!profile) return true;
 
   // The breakdown comes from frames of their own: the timing hooks cost a little.
   Profiler::Reset();
@@ -262,13 +272,14 @@ bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
     r.sections.push_back({e.name, e.seconds * 1000.0 / kProfiledFrames,
                           static_cast<double>(e.calls) / kProfiledFrames, e.counter});
   }
-  auto city = CityDump(engine);
-  r.districts = city["activeDistricts"].get<int>();
-  r.walkers = city["walkers"].get<int>();
-  r.cars = city["cars"].get<int>();
-  if (auto* nav = engine.GetSystem<Navigation>()) r.agents = nav->agentCount();
   if (factor == 1) r.fight = MeasureFight(engine);
   return true;
+}
+
+// The round with the median frame time; its P99 and worst stand with it.
+Result MedianRound(std::vector<Result> rounds) {
+  std::sort(rounds.begin(), rounds.end(), [](const Result& a, const Result& b) { return a.median < b.median; });
+  return rounds[rounds.size() / 2];
 }
 
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
@@ -315,13 +326,29 @@ int main() {
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   Vec3 spot(0);
-  Result base, x4;
-  if (!Measure(1, nullptr, spot, base) || !Measure(4, &spot, spot, x4)) {
-    std::printf("game scene did not load\n");
-    Prefs::SetStore(nullptr);
-    return 1;
+  std::vector<Result> bases, x4s;
+  Result baseProfile, x4Profile;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool last = round == kRounds - 1;
+    Result b, x;
+    if (!Measure(1, round ? &spot : nullptr, spot, last, b) || !Measure(4, &spot, spot, last, x)) {
+      std::printf("game scene did not load\n");
+      Prefs::SetStore(nullptr);
+      return 1;
+    }
+    bases.push_back(b);
+    x4s.push_back(x);
+    if (last) {
+      baseProfile = b;
+      x4Profile = x;
+    }
   }
-  std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames each\n", spot.x, spot.z, kTimedFrames);
+  Result base = MedianRound(bases), x4 = MedianRound(x4s);
+  std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames each, median of %d rounds\n", spot.x,
+              spot.z, kTimedFrames, kRounds);
+  std::printf("rounds' medians, ms:");
+  for (int i = 0; i < kRounds; ++i) std::printf("  %.3f / %.3f", bases[static_cast<size_t>(i)].median, x4s[static_cast<size_t>(i)].median);
+  std::printf("  (default / x4)\n");
   std::printf("%-8s %10s %8s %6s %7s %10s %10s %10s %8s\n", "size", "districts", "walkers", "cars", "agents",
               "median ms", "P99 ms", "worst ms", "share");
   for (auto [label, r] : {std::pair{"default", &base}, std::pair{"x4", &x4}}) {
@@ -339,8 +366,8 @@ int main() {
               Verdict(p99Ratio <= kGoalP99Ratio));
   std::printf("goal: x4 median / default median %.2fx <= %.1fx (population %.2fx): %s\n", growth, kGoalGrowthX4,
               popGrowth, Verdict(growth <= kGoalGrowthX4));
-  PrintFight(base.fight);
-  PrintBreakdown("default", base);
-  PrintBreakdown("x4", x4);
+  PrintFight(baseProfile.fight);
+  PrintBreakdown("default", baseProfile);
+  PrintBreakdown("x4", x4Profile);
   Prefs::SetStore(nullptr);
 }
