@@ -3,7 +3,11 @@
 // population and at four times it: every populated district's _relativeSize quadrupled and four
 // cars per traffic waypoint, the districts filled to their caps before timing and the crowd
 // sized for them. Prints the population reached, the median and the 99th percentile of the
-// frame time beside the goals, and a breakdown of the frame by section. Never fails on a time.
+// frame time beside the goals, and a breakdown of the frame by section; then, at the default
+// population, what a fight in that spot adds to the frame. Never fails on a time.
+// The two sizes are measured in turn, a few rounds of each, and the goals read the median
+// round: on a shared machine the load changes from one half-minute to the next, and a single
+// pair of runs put the same build's growth anywhere from 3.7x to 6.4x.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,10 +19,14 @@
 #include "game/city/DetectorFollower.h"
 #include "game/city/DistrictController.h"
 #include "game/city/DistrictDetector.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/FightController.h"
+#include "game/combat/FightManager.h"
 #include "game/city/TrafficDistrict.h"
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
+#include "game/hero/PlayerStats.h"
 #include "platform/Systems.h"
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/core/Engine.h"
@@ -40,6 +48,7 @@ constexpr double kGoalP99Ratio = 1.5;     // P99 against the median
 constexpr double kGoalGrowthX4 = 4.4;     // four times the population against the default
 constexpr int kTimedFrames = 1200;
 constexpr int kProfiledFrames = 600;
+constexpr int kRounds = 3;  // default, then x4, this many times
 
 // Reaches a district's spawn call from outside its class, as its own timer would.
 struct SpawnAccess : BaseDistrict {
@@ -120,6 +129,23 @@ struct Section {
   bool counter;
 };
 
+// ---------------------------------------------------------------- a fight in the busiest spot
+
+constexpr double kFightGoal = 0.10;  // what a fight adds, as a share of the street's frame
+constexpr int kFightRounds = 6;      // alternating street and fight rounds (drift cancels out)
+constexpr int kFightRoundFrames = 240;
+constexpr int kFightSettleFrames = 30;  // after each switch, not timed
+
+struct FightResult {
+  bool ran = false;
+  // Medians over the rounds' frames: the street as it is, the street with its traffic halted as
+  // in a fight (the districts told, no fighters), and a fight.
+  double streetMs = 0, haltedMs = 0, fightMs = 0;
+  int punches = 0;                   // the thug's attacks begun in the timed fight frames
+  float heroHealth = 0;
+  bool opponentStanding = false;
+};
+
 struct Result {
   int districts = 0, walkers = 0, cars = 0, agents = 0;
   int avoidance[3] = {0, 0, 0};  // agents by avoidance level: full, reduced, coarse
@@ -127,6 +153,7 @@ struct Result {
   double posed = 0;  // animators whose bones were posed, per frame
   double median = 0, p99 = 0, worst = 0;
   std::vector<Section> sections;
+  FightResult fight;  // default size only
 };
 
 double Percentile(std::vector<double> v, double q) {
@@ -136,7 +163,66 @@ double Percentile(std::vector<double> v, double q) {
   return v[i];
 }
 
-bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
+// The thug nearest the hero is brought beside him and the fight starts as the FIGHT button
+// starts it; the hero keeps his guard up, so the fight lasts every round while the thug's AI
+// closes in and punches. Rounds of street, halted-street and fight frames alternate. A fight
+// stops the cars, which makes its frame cheaper than the street's; the fight's own cost is what
+// it adds to the halted street.
+FightResult MeasureFight(Engine& engine) {
+  FightResult r;
+  FightManager* manager = FightManager::Instance;
+  PlayerControl* hero = PlayerControl::Instance;
+  if (!manager || !hero || !hero->Fighter()) return r;
+  const Vec3 at = hero->transform().position();
+  Enemy* thug = nullptr;
+  for (Enemy* e : engine.FindObjectsOfType<Enemy>()) {
+    if (e->Dead) continue;
+    if (!thug || glm::distance(e->transform().position(), at) < glm::distance(thug->transform().position(), at))
+      thug = e;
+  }
+  if (!thug) return r;
+  std::vector<double> street, halted, fight;
+  auto timed = [&](std::vector<double>& into, bool fighting) {
+    for (int i = 0; i < kFightSettleFrames; ++i) engine.Frame(kFrame);
+    FightController* fists = thug->FightController.get();
+    bool attacking = fists && fists->CurrentState() == FighterStates::Attacking;
+    for (int i = 0; i < kFightRoundFrames; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      engine.Frame(kFrame);
+      into.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      const bool now = fists && fists->CurrentState() == FighterStates::Attacking;
+      if (fighting && now && !attacking) ++r.punches;
+      attacking = now;
+    }
+  };
+  const Vec3 home = thug->transform().position();
+  hero->Fighter()->Block(true);
+  for (int round = 0; round < kFightRounds; ++round) {
+    timed(street, false);
+    manager->OnFight.Raise(true);
+    timed(halted, false);
+    manager->OnFight.Raise(false);
+    thug->transform().SetPosition(at + hero->transform().forward() * 1.5f);
+    thug->SwitchState(EnemyStates::Chasing);  // after the hero: listed, the button lit
+    manager->StartFight(true);
+    if (!manager->IsFight() || manager->currentEnemy() != thug) return r;
+    hero->Fighter()->Block(true);
+    timed(fight, true);
+    manager->StartFight(false);
+    hero->Fighter()->Block(true);
+    thug->transform().SetPosition(home);
+    thug->WaitForEndFight();  // back on his route, off the list
+  }
+  r.ran = true;
+  r.streetMs = Percentile(street, 0.5);
+  r.haltedMs = Percentile(halted, 0.5);
+  r.fightMs = Percentile(fight, 0.5);
+  r.heroHealth = static_cast<float>(PlayerStats::CurrentHealth());
+  r.opponentStanding = !thug->Dead;
+  return r;
+}
+
+bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, bool profile, Result& r) {
   Random::Seed(7);
   Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
   AddSystems(engine);
@@ -159,6 +245,12 @@ bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
   r.median = Percentile(ms, 0.5);
   r.p99 = Percentile(ms, 0.99);
   r.worst = *std::max_element(ms.begin(), ms.end());
+  auto city = CityDump(engine);
+  r.districts = city["activeDistricts"].get<int>();
+  r.walkers = city["walkers"].get<int>();
+  r.cars = city["cars"].get<int>();
+  if (auto* nav = engine.GetSystem<Navigation>()) r.agents = nav->agentCount();
+  if (!profile) return true;
 
   // The breakdown comes from frames of their own: the timing hooks cost a little.
   Profiler::Reset();
@@ -180,15 +272,33 @@ bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, Result& r) {
     r.sections.push_back({e.name, e.seconds * 1000.0 / kProfiledFrames,
                           static_cast<double>(e.calls) / kProfiledFrames, e.counter});
   }
-  auto city = CityDump(engine);
-  r.districts = city["activeDistricts"].get<int>();
-  r.walkers = city["walkers"].get<int>();
-  r.cars = city["cars"].get<int>();
-  if (auto* nav = engine.GetSystem<Navigation>()) r.agents = nav->agentCount();
+  if (factor == 1) r.fight = MeasureFight(engine);
   return true;
 }
 
+// The round with the median frame time; its P99 and worst stand with it.
+Result MedianRound(std::vector<Result> rounds) {
+  std::sort(rounds.begin(), rounds.end(), [](const Result& a, const Result& b) { return a.median < b.median; });
+  return rounds[rounds.size() / 2];
+}
+
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
+
+void PrintFight(const FightResult& f) {
+  if (!f.ran) {
+    std::printf("fight: no thug and hero to fight at the busiest spot\n");
+    return;
+  }
+  const double added = f.streetMs > 0 ? (f.fightMs - f.haltedMs) / f.streetMs : 0;
+  std::printf("fight at the busiest spot (default size, %d rounds of %d frames each way), medians: street %.3f ms, "
+              "street with the traffic halted %.3f ms, fight %.3f ms (%+.1f%% on the street); the thug punched %d "
+              "times, hero health %.0f, opponent %s\n",
+              kFightRounds, kFightRoundFrames, f.streetMs, f.haltedMs, f.fightMs,
+              f.streetMs > 0 ? 100 * (f.fightMs / f.streetMs - 1) : 0, f.punches, f.heroHealth,
+              f.opponentStanding ? "standing" : "down");
+  std::printf("goal: the fight's own cost (fight - halted street) %+.1f%% of the street frame <= %.0f%%: %s\n",
+              100 * added, 100 * kFightGoal, Verdict(added <= kFightGoal));
+}
 
 void PrintBreakdown(const char* label, const Result& r) {
   std::printf("  breakdown at %s (ms per frame, exclusive; profiled frames):\n", label);
@@ -216,13 +326,29 @@ int main() {
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   Vec3 spot(0);
-  Result base, x4;
-  if (!Measure(1, nullptr, spot, base) || !Measure(4, &spot, spot, x4)) {
-    std::printf("game scene did not load\n");
-    Prefs::SetStore(nullptr);
-    return 1;
+  std::vector<Result> bases, x4s;
+  Result baseProfile, x4Profile;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool last = round == kRounds - 1;
+    Result b, x;
+    if (!Measure(1, round ? &spot : nullptr, spot, last, b) || !Measure(4, &spot, spot, last, x)) {
+      std::printf("game scene did not load\n");
+      Prefs::SetStore(nullptr);
+      return 1;
+    }
+    bases.push_back(b);
+    x4s.push_back(x);
+    if (last) {
+      baseProfile = b;
+      x4Profile = x;
+    }
   }
-  std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames each\n", spot.x, spot.z, kTimedFrames);
+  Result base = MedianRound(bases), x4 = MedianRound(x4s);
+  std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames each, median of %d rounds\n", spot.x,
+              spot.z, kTimedFrames, kRounds);
+  std::printf("rounds' medians, ms:");
+  for (int i = 0; i < kRounds; ++i) std::printf("  %.3f / %.3f", bases[static_cast<size_t>(i)].median, x4s[static_cast<size_t>(i)].median);
+  std::printf("  (default / x4)\n");
   std::printf("%-8s %10s %8s %6s %7s %10s %10s %10s %8s\n", "size", "districts", "walkers", "cars", "agents",
               "median ms", "P99 ms", "worst ms", "share");
   for (auto [label, r] : {std::pair{"default", &base}, std::pair{"x4", &x4}}) {
@@ -240,7 +366,8 @@ int main() {
               Verdict(p99Ratio <= kGoalP99Ratio));
   std::printf("goal: x4 median / default median %.2fx <= %.1fx (population %.2fx): %s\n", growth, kGoalGrowthX4,
               popGrowth, Verdict(growth <= kGoalGrowthX4));
-  PrintBreakdown("default", base);
-  PrintBreakdown("x4", x4);
+  PrintFight(baseProfile.fight);
+  PrintBreakdown("default", baseProfile);
+  PrintBreakdown("x4", x4Profile);
   Prefs::SetStore(nullptr);
 }

@@ -87,8 +87,9 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
                                 {"release", K::Release, 1},   {"stick", K::Stick, 2}, {"look", K::Look, 2},
                                 {"key", K::Key, 1},           {"teleport", K::Teleport, 3},
                                 {"expect", K::Expect, 3},     {"dump", K::Dump, 1},   {"screenshot", K::Screenshot, 1},
-                                {"quit", K::Quit, 0}};
+                                {"quit", K::Quit, 0},         {"repeat", K::Repeat, 1}, {"until", K::Until, 3}};
   std::vector<ScriptCommand> cmds;
+  std::vector<size_t> open;  // repeat commands not yet closed, innermost last
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -146,6 +147,18 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
           if (!number(k + 1, c.numbers[k])) return false;
         }
         break;
+      case K::Repeat:
+        if (!number(1, c.numbers[0])) return false;
+        if (c.numbers[0] < 1 || c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] > 1e6) {
+          return fail(words[1].col, "repeat needs a whole count 1..1000000");
+        }
+        open.push_back(cmds.size());
+        break;
+      case K::Until:
+        if (open.empty()) return fail(words[0].col, "until without repeat");
+        c.block = open.back();
+        open.pop_back();
+        [[fallthrough]];
       case K::Expect: {
         c.arg = words[1].text;
         c.op = words[2].text;
@@ -180,6 +193,11 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
         break;
     }
     cmds.push_back(std::move(c));
+  }
+  if (!open.empty()) {
+    const ScriptCommand& unclosed = cmds[open.back()];
+    lineNo = unclosed.line;
+    return fail(unclosed.text.find_first_not_of(" \t") + 1, "repeat without until");
   }
   out = std::move(cmds);
   return true;
@@ -229,7 +247,9 @@ bool CompareJson(const nlohmann::json& a, const std::string& op, const nlohmann:
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string label, ScriptHooks hooks)
-    : _commands(std::move(commands)), _label(std::move(label)), _hooks(std::move(hooks)) {}
+    : _commands(std::move(commands)), _label(std::move(label)), _hooks(std::move(hooks)) {
+  _passes.assign(_commands.size(), 0);
+}
 
 bool ScriptRunner::Step(double realTime) {
   _lastTime = realTime;
@@ -239,8 +259,29 @@ bool ScriptRunner::Step(double realTime) {
       _waitUntil = realTime + c.numbers[0];
       continue;
     }
+    if (c.kind == ScriptCommand::Kind::Repeat) {
+      _passes[_next - 1] = 0;
+      continue;
+    }
+    if (c.kind == ScriptCommand::Kind::Until) {
+      if (!Until(c)) return false;
+      continue;
+    }
     if (!Run(c)) return false;
   }
+  return true;
+}
+
+bool ScriptRunner::Until(const ScriptCommand& c) {
+  nlohmann::json actual = _hooks.dump ? LookupPath(_hooks.dump(), c.arg) : nlohmann::json();
+  if (CompareJson(actual, c.op, c.value)) return true;
+  const ScriptCommand& block = _commands[c.block];
+  if (++_passes[c.block] >= static_cast<int>(block.numbers[0])) {
+    _failure = _label + ":" + std::to_string(c.line) + ": " + c.text + "\n  still " + c.arg + " " + actual.dump() +
+               " after " + std::to_string(_passes[c.block]) + " passes";
+    return false;
+  }
+  _next = c.block + 1;
   return true;
 }
 
@@ -305,6 +346,9 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
     case K::Quit:
       if (_hooks.quit) _hooks.quit();
       return true;
+    case K::Repeat:
+    case K::Until:
+      return true;  // the runner's own steps
   }
   return true;
 }

@@ -2,8 +2,12 @@
 // Input scripts: plain text, one command a line, '#' starts a comment.
 //   wait S | tap NAME | press NAME | release NAME | stick H V | look DX DY | key NAME
 //   teleport X Y Z | expect PATH OP VALUE | dump FILE | screenshot FILE | quit
+//   repeat N ... until PATH OP VALUE
 // PATH walks the state dump with '.' (array items by number); OP is == != < <= > >=; VALUE is
 // a number, true/false/null, a "quoted string" or a bare word (a string).
+// repeat N ... until: the lines between run again until the condition (read like expect's)
+// holds after a pass; after N passes without it the script fails naming the actual value.
+// Blocks nest.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,13 +16,14 @@
 namespace vigil {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Press, Release, Stick, Look, Key, Teleport, Expect, Dump, Screenshot, Quit };
+  enum class Kind { Wait, Tap, Press, Release, Stick, Look, Key, Teleport, Expect, Dump, Screenshot, Quit, Repeat, Until };
   Kind kind;
   int line = 0;
   std::string text;  // the line as written, for messages
   std::string arg;   // NAME, FILE, PATH
-  std::string op;    // expect
-  nlohmann::json value;  // expect
+  std::string op;    // expect, until
+  nlohmann::json value;  // expect, until
+  size_t block = 0;  // until: the index of its repeat
   double numbers[3] = {0, 0, 0};
 };
 
@@ -55,10 +60,13 @@ class ScriptRunner {
 
  private:
   bool Run(const ScriptCommand& c);
+  // After a pass of a repeat block: back to its first line, on past it, or a failure.
+  bool Until(const ScriptCommand& c);
   std::vector<ScriptCommand> _commands;
   std::string _label;
   ScriptHooks _hooks;
   size_t _next = 0;
+  std::vector<int> _passes;  // by repeat command: passes run since it was entered
   double _waitUntil = 0;
   double _lastTime = 0;
   std::string _failure;

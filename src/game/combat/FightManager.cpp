@@ -38,6 +38,10 @@ void FightManager::Start() {
   const std::string where = "FightManager on '" + gameObject().Path() + "': ";
   if (Camera* main = Camera::main()) _mainCam = &main->gameObject();
   if (GameObject* cam = _fightCam.get()) {
+    // While it draws, the fight camera is the main camera: animation level of detail and crowd
+    // avoidance measure their distances from Camera::main(), and with none they run everyone
+    // at full quality for the length of the fight.
+    cam->SetTag("MainCamera");
     _fightCamScript = cam->GetComponent<FightCamera>();
     if (!_fightCamScript) Log::Error(where + "_fightCam has no FightCamera");
   } else {

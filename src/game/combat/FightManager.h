@@ -9,7 +9,8 @@
 // switches everything back.
 //
 // Scene data: _fightButton (the FightButton), _fightCam (the fight camera's object, inactive
-// outside fights, carrying a FightCamera). Faults (logged at start, play goes on): either
+// outside fights, carrying a FightCamera; tagged MainCamera at start, so that it is
+// Camera::main() while it draws). Faults (logged at start, play goes on): either
 // reference missing (fights then run without the button's light or the camera swap).
 #include <vector>
 

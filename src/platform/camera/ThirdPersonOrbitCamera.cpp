@@ -123,11 +123,12 @@ Vec3 ThirdPersonOrbitCamera::KeepOutOfWalls(const Vec3& pivot, const Vec3& wante
   const Vec3 dir = offset / dist;
   const Transform* target = player.get();
   float reach = dist;
-  for (const RaycastHit& hit : Physics::SphereCastAll(pivot, collisionRadius, dir, dist,
-                                                      collisionMask, QueryTriggers::Ignore)) {
-    // Only the static world pushes the lens in. Anything with a body (people walking past
-    // behind the hero, cars, ragdolls, the target itself) would snap the view into the back of
-    // his head for as long as it stays there.
+  // Only the static world pushes the lens in. Anything with a body (people walking past behind
+  // the hero, cars, ragdolls, the target itself) would snap the view into the back of his head
+  // for as long as it stays there; the sweep does not even look at bodies, so the crowd's
+  // bodies need not be brought up to date for it.
+  for (const RaycastHit& hit : Physics::SphereCastAll(pivot, collisionRadius, dir, dist, collisionMask,
+                                                      QueryTriggers::Ignore, QueryBodies::Ignore)) {
     if (hit.rigidbody) continue;
     if (target && hit.collider && hit.collider->transform().IsChildOf(*target)) continue;
     reach = std::min(reach, hit.distance);

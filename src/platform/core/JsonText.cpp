@@ -172,7 +172,10 @@ std::string JsonPathString(const std::vector<JsonStep>& path, size_t from) {
   std::string s;
   for (size_t i = from; i < path.size(); ++i) {
     if (path[i].isIndex) {
-      s += "[" + std::to_string(path[i].index) + "]";
+      // Appended piece by piece: g++ 12 sees a false overlap in "[" + std::string&&.
+      s += '[';
+      s += std::to_string(path[i].index);
+      s += ']';
     } else {
       if (!s.empty()) s += '.';
       s += path[i].key;

@@ -40,7 +40,8 @@ std::string DescribeScenePath(const Json& doc, const std::vector<JsonStep>& path
   size_t s = 2;
   while (s + 1 < path.size() && !path[s].isIndex && path[s].key == "children" && path[s + 1].isIndex) {
     obj = Item(Member(obj, "children"), path[s + 1]);
-    objectPath += "/" + NameOf(obj);
+    objectPath += '/';
+    objectPath += NameOf(obj);
     s += 2;
   }
   std::string where = "object '" + objectPath + "': ";

@@ -30,12 +30,14 @@ class Physics {
   }
   static std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                float maxDistance, uint32_t layerMask = kDefaultRaycastLayers,
-                                               QueryTriggers triggers = QueryTriggers::Collide) {
-    return PhysicsWorld::Get().SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers);
+                                               QueryTriggers triggers = QueryTriggers::Collide,
+                                               QueryBodies bodies = QueryBodies::Hit) {
+    return PhysicsWorld::Get().SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers, bodies);
   }
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
-                                              QueryTriggers triggers = QueryTriggers::Collide) {
-    return PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, triggers);
+                                              QueryTriggers triggers = QueryTriggers::Collide,
+                                              QueryBodies bodies = QueryBodies::Hit) {
+    return PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, triggers, bodies);
   }
   static void SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
   static Vec3 gravity() { return PhysicsWorld::Get().gravity(); }

@@ -26,6 +26,7 @@ constexpr float kMaxQueryDistance = 1e5f;
 struct QueryFilter {
   uint32_t mask = kAllLayers;
   bool ignoreTriggers = false;
+  bool ignoreBodies = false;
 
   bool LayerOk(const Collider* c) const { return c && ((mask >> (c->gameObject().layer() & 31)) & 1u); }
   // Early rejection by proxy; bodies made of several colliders are checked per child later.
@@ -33,6 +34,7 @@ struct QueryFilter {
     auto* p = PhysicsProxy::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!p) return false;
     if (ignoreTriggers && p->isTrigger()) return false;
+    if (ignoreBodies && p->kind != PhysicsProxy::Kind::Static) return false;
     if (p->kind != PhysicsProxy::Kind::Body || p->solids.size() == 1) return LayerOk(p->ColliderAt(0));
     return !p->solids.empty();
   }
@@ -180,15 +182,15 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
-                                                   QueryTriggers triggers) {
+                                                   QueryTriggers triggers, QueryBodies bodies) {
   ProfileScope profile(QuerySection());
-  SyncForQuery(layerMask);
+  SyncForQuery(layerMask, bodies);
   btSphereShape sphere(std::max(radius, 1e-3f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCollector cb;
-  cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
+  cb.filter = {layerMask, triggers == QueryTriggers::Ignore, bodies == QueryBodies::Ignore};
   cb.self = &probe;
   _world->contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), [](Collider* x, Collider* y) { return x->_seq < y->_seq; });
@@ -196,18 +198,19 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
-                                                    float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+                                                    float maxDistance, uint32_t layerMask, QueryTriggers triggers,
+                                                    QueryBodies bodies) {
   ProfileScope profile(QuerySection());
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   Vec3 dir = len > 1e-12f ? direction / len : Vec3(0);
-  std::vector<Collider*> overlapping = OverlapSphere(origin, radius, layerMask, triggers);
+  std::vector<Collider*> overlapping = OverlapSphere(origin, radius, layerMask, triggers, bodies);
   for (Collider* c : overlapping) out.push_back(MakeHit(c, Vec3(0), -dir, 0));
   float dist = std::min(std::max(maxDistance, 0.f), kMaxQueryDistance);
   if (len < 1e-12f || dist <= 0) return out;
   btSphereShape sphere(std::max(radius, 1e-3f));
   SweepCollector cb;
-  cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
+  cb.filter = {layerMask, triggers == QueryTriggers::Ignore, bodies == QueryBodies::Ignore};
   cb.skip = &overlapping;
   cb.length = dist;
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));

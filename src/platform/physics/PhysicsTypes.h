@@ -20,6 +20,11 @@ constexpr uint32_t kAllLayers = ~0u;
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { Collide, Ignore };
 
+// Whether a query reports the colliders of rigidbodies (and the triggers riding on them). One
+// that ignores them meets only the static world and brings no body up to date first, so it
+// costs nothing for the crowd moving around it.
+enum class QueryBodies { Hit, Ignore };
+
 // How AddForce applies its vector.
 enum class ForceMode {
   Force,           // newtons, spread over the next physics step (mass matters)

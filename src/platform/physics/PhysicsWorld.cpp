@@ -734,7 +734,8 @@ void PhysicsWorld::SyncTransforms() {
 
 // The first query of a frame or step that asks for a layer brings that layer up to date; the
 // rest of the world waits for a query that can hit it, or for the step.
-void PhysicsWorld::SyncForQuery(uint32_t layers) {
+// A query that ignores bodies brings only the static colliders of its layers up to date.
+void PhysicsWorld::SyncForQuery(uint32_t layers, QueryBodies bodies) {
   Flush();
   Engine* e = Engine::TryCurrent();
   const uint64_t frame = e ? e->frameCount() : 0;
@@ -742,6 +743,20 @@ void PhysicsWorld::SyncForQuery(uint32_t layers) {
     _syncedFrame = frame;
     _syncedStep = _steps;
     _syncedLayers = 0;
+    _syncedStaticLayers = 0;
+  }
+  if (bodies == QueryBodies::Ignore) {
+    const uint32_t need = layers & ~(_syncedLayers | _syncedStaticLayers);
+    if (!need) return;
+    _rescaled.clear();
+    for (PhysicsProxy* p : _colliderProxies) {
+      if (p->kind == PhysicsProxy::Kind::Static && (p->layerBits & need) && !SyncStatic(*p)) {
+        _rescaled.push_back(p->collider);
+      }
+    }
+    for (Collider* c : _rescaled) PlaceCollider(c);
+    _syncedStaticLayers |= need;
+    return;
   }
   const uint32_t need = layers & ~_syncedLayers;
   if (!need) return;

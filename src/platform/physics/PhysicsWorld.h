@@ -58,10 +58,12 @@ class PhysicsWorld final : public EngineSystem {
   // order), then the others by distance (ties in registration order). One hit per collider.
   std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                         float maxDistance, uint32_t layerMask = kDefaultRaycastLayers,
-                                        QueryTriggers triggers = QueryTriggers::Collide);
+                                        QueryTriggers triggers = QueryTriggers::Collide,
+                                        QueryBodies bodies = QueryBodies::Hit);
   // Colliders overlapping the sphere, in registration order.
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
-                                       QueryTriggers triggers = QueryTriggers::Collide);
+                                       QueryTriggers triggers = QueryTriggers::Collide,
+                                       QueryBodies bodies = QueryBodies::Hit);
 
   // Queries see the poses of the last step, brought up to date by the first query of each frame
   // and step that asks for their layer; after moving colliders by hand, call this to query them
@@ -122,7 +124,7 @@ class PhysicsWorld final : public EngineSystem {
   void RemoveProxyFromWorld(PhysicsProxy& p);
   void AddProxyToWorld(PhysicsProxy& p);
   void SyncBodies(uint32_t layers, bool step);
-  void SyncForQuery(uint32_t layers);
+  void SyncForQuery(uint32_t layers, QueryBodies bodies = QueryBodies::Hit);
   void SyncColliderProxies(uint32_t layers, bool step);
   bool SyncStatic(PhysicsProxy& p);
   void ApplyForces(Rigidbody& b, btRigidBody& rb);
@@ -155,6 +157,7 @@ class PhysicsWorld final : public EngineSystem {
   uint32_t _nextSeq = 1;
   uint64_t _steps = 0;
   uint64_t _syncedFrame = ~0ull, _syncedStep = ~0ull;
+  uint32_t _syncedStaticLayers = 0;  // layers whose static colliders alone are up to date
   uint32_t _syncedLayers = 0;  // layers queries have brought up to date this frame and step
   bool _debugDraw = false;
 };

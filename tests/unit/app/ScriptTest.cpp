@@ -39,7 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 1e999", "s.txt:1:6: number out of range '1e999'"},
                       BadLine{"teleport 0 -1e300 0", "s.txt:1:12: number out of range '-1e300'"},
                       BadLine{"look 4e38 0", "s.txt:1:6: number out of range '4e38'"},
-                      BadLine{"expect time < 1e999", "s.txt:1:15: number out of range '1e999'"}));
+                      BadLine{"expect time < 1e999", "s.txt:1:15: number out of range '1e999'"},
+                      // Blocks: each repeat closed by its own until, counts whole and positive.
+                      BadLine{"wait 1\n until a == 1", "s.txt:2:2: until without repeat"},
+                      BadLine{"repeat 2\n  repeat 3\n  until a == 1\nwait 1", "s.txt:1:1: repeat without until"},
+                      BadLine{"repeat 2\nuntil a ~ 1", "s.txt:2:9: unknown comparison '~' (use == != < <= > >=)"},
+                      BadLine{"repeat 0", "s.txt:1:8: repeat needs a whole count 1..1000000"},
+                      BadLine{"repeat 2.5", "s.txt:1:8: repeat needs a whole count 1..1000000"}));
 
 TEST(Script, ParsesCommandsCommentsAndValues) {
   std::vector<ScriptCommand> cmds;
@@ -76,6 +82,34 @@ TEST(Script, ExpectComparesThroughTheDump) {
   EXPECT_TRUE(run.Step(0.5));  // still waiting
   EXPECT_FALSE(run.Step(1.0));
   EXPECT_EQ(run.failure(), "s.txt:2: expect stats.Level == 3\n  expected stats.Level == 3.0, actual 2");
+}
+
+// A block runs again until its condition holds after a pass, inner blocks start their count over
+// on each outer pass, and a block that runs out of passes fails naming what it waited for.
+TEST(Script, RepeatRunsItsLinesUntilTheConditionHolds) {
+  int taps = 0, inner = 0;
+  ScriptHooks hooks;
+  hooks.dump = [&] { return nlohmann::json{{"taps", taps}, {"even", inner % 2 == 0}}; };
+  hooks.tap = [&](const std::string& n, std::string&) {
+    (n == "A" ? taps : inner) += 1;
+    return true;
+  };
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(ParseScript("repeat 10\n tap A\n wait 1\nuntil taps >= 3\n"
+                          "repeat 3\n repeat 2\n  tap B\n until even == true\nuntil taps > 100\n",
+                          "s.txt", cmds, err))
+      << err;
+  ScriptRunner run(cmds, "s.txt", hooks);
+  double t = 0;
+  EXPECT_TRUE(run.Step(t));
+  EXPECT_EQ(taps, 1) << "the first pass runs up to its wait";
+  for (; t < 2.5; t += 0.5) EXPECT_TRUE(run.Step(t));
+  EXPECT_EQ(taps, 3);
+  EXPECT_FALSE(run.Step(3)) << "the outer block of the second loop runs out";
+  EXPECT_EQ(taps, 3) << "the first block stopped as soon as its condition held";
+  EXPECT_EQ(inner, 6) << "two inner passes on each outer pass";
+  EXPECT_EQ(run.failure(), "s.txt:9: until taps > 100\n  still taps 3 after 3 passes");
 }
 
 TEST(LaunchFlags, ParseAndRefuse) {

@@ -133,6 +133,26 @@ TEST_F(QueryTest, EachQuerySeesWhatMovedOnItsOwnLayers) {
   EXPECT_EQ(hit.collider->name(), "Sign");
 }
 
+// A sweep that ignores bodies (the orbit camera's) meets a static collider where it was moved
+// and no body; a later query of the same frame on the same layer still sees the moved body.
+TEST_F(QueryTest, SweepIgnoringBodiesSeesMovedStaticsAndLeavesBodiesToLaterQueries) {
+  Load(Box("Wall", {0, 0.5f, 8}) + "," + Box("Crate", {0, 0.5f, 12}, "", R"({"type":"Rigidbody","isKinematic":true})"));
+  engine.Frame(0.02f);
+  Obj("Wall").transform().SetPosition({0, 0.5f, 6});
+  Obj("Crate").transform().SetPosition({0, 0.5f, 3});
+  engine.Frame(0.001f);  // a frame without a step
+  auto hits = Physics::SphereCastAll({0, 0.5f, 0}, 0.2f, {0, 0, 1}, 20, kDefaultRaycastLayers,
+                                     QueryTriggers::Ignore, QueryBodies::Ignore);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].collider->name(), "Wall");
+  EXPECT_NEAR(hits[0].distance, 5.3f, 1e-3f);
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0.5f, 3}, 0.2f, kAllLayers, QueryTriggers::Collide, QueryBodies::Ignore).empty());
+  hits = Physics::SphereCastAll({0, 0.5f, 0}, 0.2f, {0, 0, 1}, 20);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].collider->name(), "Crate");
+  EXPECT_NEAR(hits[0].distance, 2.3f, 1e-3f);
+}
+
 // A fist: a trigger on an animated hand below the body that follows the character's root.
 TEST_F(QueryTest, TriggerBelowABodyFollowsItsOwnTransform) {
   Load(R"({"name":"Thug","transform":{"position":[0,0,0]},"components":[
