@@ -6,9 +6,7 @@
 #include "game/combat/Human.h"
 #include "game/hero/PlayerStats.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
-#include "platform/prefs/Prefs.h"
-#include "support/TestEngine.h"
+#include "support/GameSceneRun.h"
 
 namespace vigil {
 namespace {
@@ -16,15 +14,11 @@ namespace {
 // On the real game scene: a civilian killed through TakeDamage pays its experience, costs 5
 // status, drops money, leaves its district, and the district's timer brings a replacement.
 TEST(GameScene, KilledCivilianPaysLowersStatusDropsMoneyAndIsReplaced) {
-  auto store = PrefStore::OpenInMemory();
-  Prefs::SetStore(store.get());
-  Random::Seed(3);
+  test::GameSceneRun run(3);
+  ASSERT_TRUE(run.Load());
   {
-    test::TestEngine engine(VIGIL_ASSETS_DIR);
-    ASSERT_TRUE(engine.LoadSceneNow("game"));
-    auto frames = [&](float seconds) {
-      for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.f / 60);
-    };
+    Engine& engine = run.engine();
+    auto frames = [&](float seconds) { run.Frames(seconds); };
     // Wait until a district near the start is full, so only a death frees a place in it.
     Human* victim = nullptr;
     DistrictController* district = nullptr;
@@ -61,7 +55,6 @@ TEST(GameScene, KilledCivilianPaysLowersStatusDropsMoneyAndIsReplaced) {
     EXPECT_FALSE(body);
     EXPECT_EQ(district->currentEntityCount(), count);
   }
-  Prefs::SetStore(nullptr);
 }
 
 }  // namespace

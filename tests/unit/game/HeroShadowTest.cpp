@@ -7,9 +7,7 @@
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
-#include "platform/prefs/Prefs.h"
-#include "support/TestEngine.h"
+#include "support/GameSceneRun.h"
 
 namespace vigil {
 namespace {
@@ -18,15 +16,10 @@ namespace {
 // him on either side of a kerb (the sidewalk is lower than the shadow's reach), not on a roof
 // fifty units above it, and is off while he flies.
 TEST(GameScene, HeroShadowSitsOnTheStreetNotOnARoofAndIsOffInFlight) {
-  auto store = PrefStore::OpenInMemory();
-  Prefs::SetStore(store.get());
-  Random::Seed(3);
+  test::GameSceneRun run(3);
+  ASSERT_TRUE(run.Load());
   {
-    test::TestEngine engine(VIGIL_ASSETS_DIR);
-    ASSERT_TRUE(engine.LoadSceneNow("game"));
-    auto frames = [&](float seconds) {
-      for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.f / 60);
-    };
+    auto frames = [&](float seconds) { run.Frames(seconds); };
     frames(3);  // the districts around the start fill with walkers
     PlayerControl* hero = PlayerControl::Instance;
     ASSERT_NE(hero, nullptr);
@@ -61,7 +54,6 @@ TEST(GameScene, HeroShadowSitsOnTheStreetNotOnARoofAndIsOffInFlight) {
     frames(1);
     EXPECT_FALSE(shadow->activeInHierarchy()) << "no shadow in flight";
   }
-  Prefs::SetStore(nullptr);
 }
 
 }  // namespace
