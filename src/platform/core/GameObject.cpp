@@ -17,7 +17,12 @@ GameObject::~GameObject() {
   for (Transform* c : _transform->_children) c->_parent = nullptr;
 }
 
-void GameObject::SetLayer(int layer) { _layer = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  layer = std::clamp(layer, 0, 31);
+  if (layer == _layer) return;
+  _layer = layer;
+  ++s_layerChanges;
+}
 
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;

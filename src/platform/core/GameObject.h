@@ -27,6 +27,9 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view t) const { return _tag == t; }
   int layer() const { return _layer; }
   void SetLayer(int layer);  // clamped to 0..31
+  // Counts the layer changes of every object, so that a system which caches layers (physics)
+  // re-reads them only after one.
+  static uint64_t layerChanges() { return s_layerChanges; }
   // Navigation and batching treat static objects as fixed geometry.
   bool isStatic() const { return _static; }
   void SetStatic(bool s) { _static = s; }
@@ -74,6 +77,7 @@ class GameObject final : public Object {
   std::string _name;
   std::string _tag = "Untagged";
   int _layer = 0;
+  static inline uint64_t s_layerChanges = 0;
   bool _static = false;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;  // as last notified

@@ -11,6 +11,8 @@ namespace {
 uint64_t g_stamp = 1;
 }
 
+uint64_t Transform::latestStamp() { return g_stamp; }
+
 void Transform::MarkDirty() {
   // A dirty transform has had neither its pose nor its stamp read since its last change (both
   // refresh it), so it and (as a refresh walks up through the parents first) its whole subtree

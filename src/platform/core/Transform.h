@@ -74,6 +74,10 @@ class Transform final : public Object {
     Refresh();
     return _stamp;
   }
+  // The latest stamp handed out to any transform: while it stays the same, no transform's world
+  // pose has changed since a reader last read it, so a system that read all of its transforms
+  // may skip reading them again.
+  static uint64_t latestStamp();
 
  private:
   friend class GameObject;

@@ -16,35 +16,38 @@ class Rigidbody;
 class Transform;
 
 struct PhysicsProxy {
-  enum class Kind {
+  enum class Kind : uint8_t {
     Body,      // a Rigidbody: its solid colliders make its shape
     Static,    // a collider without a body, following its transform
     Follower,  // a trigger collider riding on a body
   };
 
+  // What the step's walk over bodies reads comes first, in one cache line; the pose offset
+  // (read only for what moved) fills the next.
   Kind kind = Kind::Static;
-  Rigidbody* body = nullptr;      // Body: the owner; Follower: the body it rides on
-  Collider* collider = nullptr;   // Static / Follower
-  GameObject* owner = nullptr;  // the body's or the collider's object (outlives the proxy)
-  Transform* trans = nullptr;   // its transform
-  std::vector<Collider*> solids;  // Body: compound child index -> collider
-  std::vector<Collider*> riders;  // Body: trigger colliders riding on it
-  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
-  std::unique_ptr<btCompoundShape> compound;  // Body: when its shape needs one
-  btTransform local = btTransform::getIdentity();  // Body: object frame -> body frame (centre of
-                                                   // mass); Follower: body frame -> collider
-  uint64_t stamp = 0;  // transform change stamp last synced
-  uint32_t serial = 0;      // Body: bumped whenever its Bullet pose is set or read back
-  uint32_t bodySerial = 0;  // Follower: the body's serial it last followed
-  uint32_t layerBits = 0;   // the layers a query meets it on (a body: its own and its solids')
-  int layer = 0;
-  int depth = 0;  // hierarchy depth of the body's object
   bool inWorld = false;
-  bool moved = false;  // Body: MovePosition/MoveRotation applied this step
+  bool moved = false;      // Body: MovePosition/MoveRotation applied this step
   bool pending = false;    // Body: a move, force or impulse waits for the next step
   bool kinematic = false;  // Body: built kinematic
   bool aabbStale = false;  // Body: posed after Bullet last refreshed its bounds
   bool fixed = false;      // Static on an object marked static: steps and queries never re-check it
+  uint32_t layerBits = 0;  // the layers whose queries bring it up to date (a body: its own and its solids')
+  uint32_t queryBits = 0;  // the layers a query meets it on (its colliders' objects' layers)
+  int layer = 0;           // the layer its Bullet object was added with (its body's object's)
+  uint32_t serial = 0;      // Body: bumped whenever its Bullet pose is set or read back
+  uint32_t bodySerial = 0;  // Follower: the body's serial it last followed
+  int depth = 0;            // hierarchy depth of the body's object
+  uint64_t stamp = 0;       // transform change stamp last synced
+  Transform* trans = nullptr;  // its transform
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  Rigidbody* body = nullptr;   // Body: the owner; Follower: the body it rides on
+  btTransform local = btTransform::getIdentity();  // Body: object frame -> body frame (centre of
+                                                   // mass); Follower: body frame -> collider
+  Collider* collider = nullptr;  // Static / Follower
+  GameObject* owner = nullptr;   // the body's or the collider's object (outlives the proxy)
+  std::vector<Collider*> solids;  // Body: compound child index -> collider
+  std::vector<Collider*> riders;  // Body: trigger colliders riding on it
+  std::unique_ptr<btCompoundShape> compound;  // Body: when its shape needs one
 
   bool isTrigger() const;
   bool isDynamic() const;
@@ -59,6 +62,13 @@ struct PhysicsProxy {
   static PhysicsProxy* Of(const btCollisionObject* o) {
     return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
   }
+
+  // What a query's broad phase test needs, kept on the Bullet object itself (which the query
+  // reads anyway) so that rejecting a candidate touches nothing else: the query layer bits in
+  // its second user index, these flags in its third.
+  enum QueryFlags : int { kQueryTrigger = 1, kQueryStatic = 2 };
+  static uint32_t QueryBitsOf(const btCollisionObject& o) { return static_cast<uint32_t>(o.getUserIndex2()); }
+  static int QueryFlagsOf(const btCollisionObject& o) { return o.getUserIndex3(); }
 };
 
 // glm <-> Bullet

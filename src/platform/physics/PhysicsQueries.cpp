@@ -29,14 +29,15 @@ struct QueryFilter {
   bool ignoreBodies = false;
 
   bool LayerOk(const Collider* c) const { return c && ((mask >> (c->gameObject().layer() & 31)) & 1u); }
-  // Early rejection by proxy; bodies made of several colliders are checked per child later.
+  // Early rejection from the Bullet object alone; bodies made of several colliders are checked
+  // per child later.
   bool Accepts(const btBroadphaseProxy* proxy) const {
-    auto* p = PhysicsProxy::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!p) return false;
-    if (ignoreTriggers && p->isTrigger()) return false;
-    if (ignoreBodies && p->kind != PhysicsProxy::Kind::Static) return false;
-    if (p->kind != PhysicsProxy::Kind::Body || p->solids.size() == 1) return LayerOk(p->ColliderAt(0));
-    return !p->solids.empty();
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o->getUserPointer()) return false;
+    const int flags = PhysicsProxy::QueryFlagsOf(*o);
+    if (ignoreTriggers && (flags & PhysicsProxy::kQueryTrigger)) return false;
+    if (ignoreBodies && !(flags & PhysicsProxy::kQueryStatic)) return false;
+    return (PhysicsProxy::QueryBitsOf(*o) & mask) != 0;
   }
   Collider* Resolve(const btCollisionObject* o, int childIndex) const {
     PhysicsProxy* p = PhysicsProxy::Of(o);

@@ -430,10 +430,10 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody& b) {
 
 void PhysicsWorld::AddProxyToWorld(PhysicsProxy& p) {
   if (p.inWorld) return;
-  GameObject& owner = p.kind == PhysicsProxy::Kind::Body ? p.body->gameObject() : p.collider->gameObject();
-  p.layer = owner.layer();
-  p.layerBits = 1u << p.layer;
-  for (const Collider* c : p.solids) p.layerBits |= 1u << (c->gameObject().layer() & 31);
+  ReadLayers(p);
+  p.object->setUserIndex2(static_cast<int>(p.queryBits));
+  p.object->setUserIndex3((p.isTrigger() ? PhysicsProxy::kQueryTrigger : 0) |
+                          (p.kind == PhysicsProxy::Kind::Static ? PhysicsProxy::kQueryStatic : 0));
   int group = static_cast<int>(1u << p.layer);
   int mask = static_cast<int>(_project->CollisionMask(p.layer));
   if (p.kind == PhysicsProxy::Kind::Body) {
@@ -445,6 +445,37 @@ void PhysicsWorld::AddProxyToWorld(PhysicsProxy& p) {
   }
   p.inWorld = true;
   _world->updateSingleAabb(p.object.get());
+}
+
+void PhysicsWorld::ReadLayers(PhysicsProxy& p) const {
+  GameObject& owner = p.kind == PhysicsProxy::Kind::Body ? p.body->gameObject() : p.collider->gameObject();
+  p.layer = owner.layer();
+  if (p.kind == PhysicsProxy::Kind::Body) {
+    p.queryBits = 0;
+    for (const Collider* c : p.solids) p.queryBits |= 1u << (c->gameObject().layer() & 31);
+  } else {
+    p.queryBits = 1u << p.layer;
+  }
+  p.layerBits = p.queryBits | 1u << p.layer;
+}
+
+// Layers are cached on the Bullet objects (the pair filter's groups, the queries' bits) and read
+// again only after some object changed its layer: then every object that may have is re-added.
+void PhysicsWorld::SyncLayers() {
+  const uint64_t changes = GameObject::layerChanges();
+  if (changes == _layerChanges) return;
+  _layerChanges = changes;
+  for (auto* list : {&_bodies, &_colliderProxies}) {
+    for (PhysicsProxy* p : *list) {
+      if (!p->inWorld) continue;
+      const int layer = p->layer;
+      const uint32_t bits = p->queryBits;
+      ReadLayers(*p);
+      if (p->layer == layer && p->queryBits == bits) continue;
+      RemoveProxyFromWorld(*p);
+      AddProxyToWorld(*p);
+    }
+  }
 }
 
 void PhysicsWorld::RemoveProxyFromWorld(PhysicsProxy& p) {
@@ -563,11 +594,24 @@ void PhysicsWorld::Flush() {
 }
 
 // Brings the bodies on `layers` to their transforms (or pending moves). A body whose transform
-// did not change costs one stamp compare. In a step, Bullet refreshes the bounds of awake bodies
+// did not change costs one stamp compare, and none when no transform has changed since the last
+// pass over these layers (`unmoved`). In a step, Bullet refreshes the bounds of awake bodies
 // itself, so only sleeping ones that moved are refreshed here; between steps every moved body is.
-void PhysicsWorld::SyncBodies(uint32_t layers, bool step) {
+// The walk reads each body's proxy, transform and Bullet body, which lie apart in memory: they
+// are fetched a few bodies ahead, so that the walk does not wait on each in turn.
+void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
   if (step) _writeBack.clear();
-  for (PhysicsProxy* p : _bodies) {
+  const size_t n = _bodies.size();
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(_bodies[i + 2 * kAhead]);
+    if (i + kAhead < n) {
+      const PhysicsProxy* next = _bodies[i + kAhead];
+      for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next->trans) + at);
+      __builtin_prefetch(next->object.get());
+      __builtin_prefetch(&next->local);
+    }
+    PhysicsProxy* p = _bodies[i];
     if (!p->inWorld) {
       if (step && p->pending) ClearPending(*p->body, *p);
       continue;
@@ -575,13 +619,9 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step) {
     if (!(p->layerBits & layers)) continue;
     auto* rb = static_cast<btRigidBody*>(p->object.get());
     Transform& t = *p->trans;
-    if (step && p->owner->layer() != p->layer) {  // layer changes count from the next step
-      RemoveProxyFromWorld(*p);
-      AddProxyToWorld(*p);
-    }
     Rigidbody* asked = step && p->pending ? p->body : nullptr;  // only then is it read at all
     const bool move = asked && (asked->_hasMovePosition || asked->_hasMoveRotation);
-    if (move || t.changeStamp() != p->stamp) {
+    if (move || (!unmoved && t.changeStamp() != p->stamp)) {
       const btTransform frame =
           (move ? btTransform(ToBt(asked->rotation()), ToBt(asked->position())) : ObjectFrame(t)) * p->local;
       if (p->kinematic) {
@@ -589,7 +629,7 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step) {
       } else {
         rb->setCenterOfMassTransform(frame);
       }
-      rb->activate(true);
+      if (rb->getActivationState() != ACTIVE_TAG || rb->getDeactivationTime() > 0) rb->activate(true);
       if (move) {
         p->moved = true;
       } else {
@@ -639,21 +679,17 @@ bool PhysicsWorld::SyncStatic(PhysicsProxy& p) {
   return true;
 }
 
-void PhysicsWorld::SyncColliderProxies(uint32_t layers, bool step) {
+void PhysicsWorld::SyncColliderProxies(uint32_t layers, bool step, bool unmoved) {
   _rescaled.clear();
   for (PhysicsProxy* p : _colliderProxies) {
     if (!(p->layerBits & layers)) continue;
     Collider& c = *p->collider;
-    if (step && p->owner->layer() != p->layer) {
-      RemoveProxyFromWorld(*p);
-      AddProxyToWorld(*p);
-    }
     if (p->kind == PhysicsProxy::Kind::Static) {
-      if (!SyncStatic(*p)) _rescaled.push_back(&c);
+      if (!unmoved && !SyncStatic(*p)) _rescaled.push_back(&c);
       continue;
     }
     PhysicsProxy& bp = *p->body->_proxy;
-    const uint64_t stamp = p->trans->changeStamp();
+    const uint64_t stamp = unmoved ? p->stamp : p->trans->changeStamp();
     if (stamp == p->stamp && p->bodySerial == bp.serial) continue;
     if (stamp != p->stamp) {
       // A trigger may move under its body (a fist on an animated hand under a body that follows
@@ -699,8 +735,11 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::FixedStep(float dt) {
   _fixedDt = dt;
   Flush();
-  SyncBodies(kAllLayers, true);
-  SyncColliderProxies(kAllLayers, true);
+  SyncLayers();
+  const bool unmoved = PosesReadSince(kAllLayers);
+  SyncBodies(kAllLayers, true, unmoved);
+  SyncColliderProxies(kAllLayers, true, unmoved);
+  MarkPosesRead(kAllLayers);
   // Joints last: they lock the relative pose the bodies have right now.
   auto joints = std::move(_dirtyJoints);
   _dirtyJoints.clear();
@@ -719,8 +758,10 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::SyncTransforms() {
   Flush();
-  SyncBodies(kAllLayers, false);
-  SyncColliderProxies(kAllLayers, false);
+  SyncLayers();
+  SyncBodies(kAllLayers, false, false);
+  SyncColliderProxies(kAllLayers, false, false);
+  MarkPosesRead(kAllLayers);
   _rescaled.clear();
   for (PhysicsProxy* p : _fixedColliders) {
     if (!SyncStatic(*p)) _rescaled.push_back(p->collider);
@@ -737,6 +778,7 @@ void PhysicsWorld::SyncTransforms() {
 // A query that ignores bodies brings only the static colliders of its layers up to date.
 void PhysicsWorld::SyncForQuery(uint32_t layers, QueryBodies bodies) {
   Flush();
+  SyncLayers();
   Engine* e = Engine::TryCurrent();
   const uint64_t frame = e ? e->frameCount() : 0;
   if (frame != _syncedFrame || _steps != _syncedStep) {
@@ -760,9 +802,24 @@ void PhysicsWorld::SyncForQuery(uint32_t layers, QueryBodies bodies) {
   }
   const uint32_t need = layers & ~_syncedLayers;
   if (!need) return;
-  SyncBodies(need, false);
-  SyncColliderProxies(need, false);
+  const bool unmoved = PosesReadSince(need);
+  SyncBodies(need, false, unmoved);
+  SyncColliderProxies(need, false, unmoved);
+  MarkPosesRead(need);
   _syncedLayers |= need;
+}
+
+// Whether the poses of every transform followed on `layers` were read by a pass since the last
+// change of any transform: then a pass over them need not read them again.
+bool PhysicsWorld::PosesReadSince(uint32_t layers) const {
+  return Transform::latestStamp() == _posesReadAt && (layers & ~_posesReadLayers) == 0;
+}
+
+void PhysicsWorld::MarkPosesRead(uint32_t layers) {
+  const uint64_t now = Transform::latestStamp();
+  if (now != _posesReadAt) _posesReadLayers = 0;
+  _posesReadAt = now;
+  _posesReadLayers |= layers;
 }
 
 // ---------------------------------------------------------------- debug drawing

@@ -122,10 +122,14 @@ class PhysicsWorld final : public EngineSystem {
   void InsertBody(PhysicsProxy* p);
   void ApplyBodyParams(Rigidbody& b);
   void RemoveProxyFromWorld(PhysicsProxy& p);
+  void ReadLayers(PhysicsProxy& p) const;
+  void SyncLayers();
   void AddProxyToWorld(PhysicsProxy& p);
-  void SyncBodies(uint32_t layers, bool step);
+  void SyncBodies(uint32_t layers, bool step, bool unmoved);
   void SyncForQuery(uint32_t layers, QueryBodies bodies = QueryBodies::Hit);
-  void SyncColliderProxies(uint32_t layers, bool step);
+  void SyncColliderProxies(uint32_t layers, bool step, bool unmoved);
+  bool PosesReadSince(uint32_t layers) const;
+  void MarkPosesRead(uint32_t layers);
   bool SyncStatic(PhysicsProxy& p);
   void ApplyForces(Rigidbody& b, btRigidBody& rb);
   void ClearPending(Rigidbody& b, PhysicsProxy& p);
@@ -155,10 +159,13 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Ref<Joint>> _dirtyJoints;
   int _colliderCount = 0;
   uint32_t _nextSeq = 1;
+  uint64_t _layerChanges = ~0ull;  // GameObject::layerChanges() when layers were last read
   uint64_t _steps = 0;
   uint64_t _syncedFrame = ~0ull, _syncedStep = ~0ull;
   uint32_t _syncedStaticLayers = 0;  // layers whose static colliders alone are up to date
   uint32_t _syncedLayers = 0;  // layers queries have brought up to date this frame and step
+  uint64_t _posesReadAt = 0;       // Transform::latestStamp() at the last pass that read poses
+  uint32_t _posesReadLayers = 0;   // the layers whose poses passes have read since then
   bool _debugDraw = false;
 };
 

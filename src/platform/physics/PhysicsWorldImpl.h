@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/physics/Broadphase.h"
 #include "platform/physics/DebugLines.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -68,7 +69,7 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
