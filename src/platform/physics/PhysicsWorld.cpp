@@ -444,6 +444,7 @@ void PhysicsWorld::AddProxyToWorld(PhysicsProxy& p) {
     p.object->forceActivationState(p.kind == PhysicsProxy::Kind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
   p.inWorld = true;
+  ++_addedSinceStep;
   _world->updateSingleAabb(p.object.get());
 }
 
@@ -605,7 +606,7 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(_bodies[i + 2 * kAhead]);
-    if (i + kAhead < n) {
+    if (!unmoved && i + kAhead < n) {
       const PhysicsProxy* next = _bodies[i + kAhead];
       for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next->trans) + at);
       __builtin_prefetch(next->object.get());
@@ -751,6 +752,7 @@ void PhysicsWorld::FixedStep(float dt) {
   }
   _world->stepSimulation(dt, 0, dt);
   ++_steps;
+  _addedSinceStep = 0;
   WriteBack();
   GatherContacts();
   Dispatch();
@@ -822,12 +824,25 @@ void PhysicsWorld::MarkPosesRead(uint32_t layers) {
   _posesReadLayers |= layers;
 }
 
+// The steps after a scene's objects come in do work once that later steps never repeat: Bullet's
+// broad phase moves every object that has not moved into its tree of fixed objects at its second
+// pair update, and the first contact test of each new pair makes its algorithm and manifold. A
+// frame that added most of the world (the one that loads a scene) does both now, so that the
+// first frames of play do not.
+void PhysicsWorld::WarmUp() {
+  if (_addedSinceStep < kWarmUpObjects) return;
+  _addedSinceStep = 0;
+  for (int i = 0; i < 2; ++i) _impl->broadphase.calculateOverlappingPairs(&_impl->dispatcher);
+  _world->performDiscreteCollisionDetection();
+}
+
 // ---------------------------------------------------------------- debug drawing
 
 void PhysicsWorld::AfterUpdate(float) {
   // What this frame's Starts and Updates added (a district's people) is built now, so the frame
   // that spawns pays for it, not the next physics step on top of its own work.
   Flush();
+  WarmUp();
   if (!_debugDraw) return;
   DebugLines& lines = DebugLines::Get();
   if (!lines.enabled()) return;

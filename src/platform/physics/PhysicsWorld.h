@@ -138,6 +138,7 @@ class PhysicsWorld final : public EngineSystem {
   void Dispatch();
   Rigidbody* FindOwner(const Collider& c) const;
   void DrawDebug();
+  void WarmUp();
   bool EnsureShape(Collider& c, bool onBody);
 
   std::unique_ptr<Impl> _impl;
@@ -159,7 +160,10 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Ref<Joint>> _dirtyJoints;
   int _colliderCount = 0;
   uint32_t _nextSeq = 1;
-  uint64_t _layerChanges = ~0ull;  // GameObject::layerChanges() when layers were last read
+  uint64_t _layerChanges = ~0ull;
+  // Objects that entered Bullet's world since the last step; a frame adding this many warms it.
+  int _addedSinceStep = 0;
+  static constexpr int kWarmUpObjects = 256;
   uint64_t _steps = 0;
   uint64_t _syncedFrame = ~0ull, _syncedStep = ~0ull;
   uint32_t _syncedStaticLayers = 0;  // layers whose static colliders alone are up to date
