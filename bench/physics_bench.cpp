@@ -2,8 +2,8 @@
 // doing the same work in the same run (a copy of the binding's world: same shapes, bodies,
 // joints). Every case — the step, rays, sweeps and the game's own load: kinematic walkers moved
 // from their transforms, with and without a query after the moves, and characters spawned into a
-// crowd — runs the two sides in alternating rounds and prints the medians, their ratio and the
-// goal. Never fails on a time.
+// crowd — runs the two sides in short alternating rounds after a warm-up and prints the medians,
+// the median of the rounds' ratios and the goal. Never fails on a time.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -230,8 +230,8 @@ void BenchStep(const char* label, const std::string& objects) {
   PhysicsWorld& world = PhysicsWorld::Get();
   world.FixedStep(0.02f);  // builds everything; joints lock their poses
   BareWorld bare(world.bullet());
-  // 150 steps on each side, in alternating rounds of 10 (both piles settle alike).
-  Interleaved(label, 15, 10, [&](int) { world.FixedStep(0.02f); }, [&](int) { bare.Step(0.02f); });
+  // 150 steps on each side, in alternating rounds of 5 (both piles settle alike).
+  Interleaved(label, 30, 5, [&](int) { world.FixedStep(0.02f); }, [&](int) { bare.Step(0.02f); });
 }
 
 struct BareRays final : btCollisionWorld::ConvexResultCallback {
@@ -279,15 +279,17 @@ void BenchQueries() {
     rays.push_back({Vec3(-95 + (i % 40) * 5.f, 1.5f, -95 + (i / 40) * 40.f), Vec3(std::cos(a), -0.05f, std::sin(a))});
   }
   // Frames of queries, the two sides in alternating rounds.
-  const int kRounds = 10, kFrames = 5;
-  int hitsOurs = 0, hitsBare = 0;
+  const int kRounds = 30, kFrames = 2;
+  int hitsOurs = 0, hitsBare = 0, framesOurs = 0, framesBare = 0;
   auto oursRays = [&](int) {
+    ++framesOurs;
     for (auto& [o, d] : rays) {
       RaycastHit hit;
       hitsOurs += world.Raycast(o, d, hit, 100);
     }
   };
   auto bareRays = [&](int) {
+    ++framesBare;
     for (auto& [o, d] : rays) {
       btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z).normalized() * 100;
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
@@ -297,13 +299,16 @@ void BenchQueries() {
     }
   };
   Interleaved("200 rays (per frame)", kRounds, kFrames, oursRays, bareRays);
-  std::printf("  hits per frame %d / %d\n", hitsOurs / (kRounds * kFrames), hitsBare / (kRounds * kFrames));
+  std::printf("  hits per frame %d / %d\n", hitsOurs / framesOurs, hitsBare / framesBare);
 
   int sweepOurs = 0, sweepBare = 0;
+  framesOurs = framesBare = 0;
   auto oursSweeps = [&](int) {
+    ++framesOurs;
     for (int i = 0; i < 50; ++i) sweepOurs += static_cast<int>(world.SphereCastAll(SweepOrigin(i), 1.3f, {0, 1, 0}, 1).size());
   };
   auto bareSweeps = [&](int) {
+    ++framesBare;
     for (int i = 0; i < 50; ++i) {
       const Vec3 o = SweepOrigin(i);
       btSphereShape sphere(1.3f);
@@ -319,7 +324,7 @@ void BenchQueries() {
     }
   };
   Interleaved("50 sphere sweeps (per frame)", kRounds, kFrames, oursSweeps, bareSweeps);
-  std::printf("  hits per frame %d / %d\n", sweepOurs / (kRounds * kFrames), sweepBare / (kRounds * kFrames));
+  std::printf("  hits per frame %d / %d\n", sweepOurs / framesOurs, sweepBare / framesBare);
 }
 
 
@@ -526,7 +531,7 @@ int main(int argc, char** argv) {
   RegisterAllTypes();
   const bool gameOnly = argc > 1 && std::string(argv[1]) == "game";
   if (!gameOnly) BenchAll();
-  std::puts("The game's load, in alternating rounds (us per update; medians of 25 rounds):");
+  std::puts("The game's load, in alternating rounds (us per update; medians of the rounds):");
   for (int n : {150, 600}) {
     BenchKinematicMoves(n, false);
     BenchKinematicMoves(n, true);

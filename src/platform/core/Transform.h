@@ -78,6 +78,9 @@ class Transform final : public Object {
   // pose has changed since a reader last read it, so a system that read all of its transforms
   // may skip reading them again.
   static uint64_t latestStamp();
+  // Asks the processor to fetch what reading the pose and stamp needs, ahead of a walk over many
+  // transforms (the physics step's).
+  void PrefetchPose() const { __builtin_prefetch(&_stamp); }
 
  private:
   friend class GameObject;
@@ -91,9 +94,10 @@ class Transform final : public Object {
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};
-  mutable bool _dirty = true;
+  // What reading a clean transform's pose and stamp touches sits together at the end.
   mutable Mat4 _world{1};
   mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable bool _dirty = true;
   uint64_t _stamp = 1;
 };
 

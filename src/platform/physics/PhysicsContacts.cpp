@@ -59,6 +59,11 @@ void PhysicsWorld::GatherContacts() {
       AddPair(cur, c0, c1, trigger, m);
       if (single0 && single1) break;
     }
+    // A trigger pair overlaps when this step's test says so. A point Bullet keeps from an earlier
+    // step can outlive the overlap (one made as a body came in stays "inside" as it passes
+    // through and out along the same line) for as long as the pair's bounds still meet, and a
+    // moving body's bounds reach ahead of it: the trigger's points are made afresh each step.
+    if (trigger) const_cast<btPersistentManifold*>(m)->clearManifold();
   }
   // Key each pair by registration order; a sits on the manifold's first object until swapped.
   for (ContactPair& p : cur) {

@@ -608,8 +608,8 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
     if (i + 2 * kAhead < n) __builtin_prefetch(_bodies[i + 2 * kAhead]);
     if (!unmoved && i + kAhead < n) {
       const PhysicsProxy* next = _bodies[i + kAhead];
-      for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next->trans) + at);
-      __builtin_prefetch(next->object.get());
+      next->trans->PrefetchPose();
+      __builtin_prefetch(&next->object->getWorldTransform());
       __builtin_prefetch(&next->local);
     }
     PhysicsProxy* p = _bodies[i];

@@ -187,5 +187,37 @@ TEST_F(ContactNoticeTest, ChangingTheWorldInsideANoticeIsSafe) {
   EXPECT_THAT(NoticeLog(), ElementsAre("Z1:enter:Mover", "Mover:enter:Z1", "Mover:enter:Z3", "Z3:enter:Mover"));
 }
 
+// Moving kinematic bodies' bounds reach ahead of them in the broad phase: a fast one (a car's
+// pace) still enters a trigger at the step its shape first overlaps, and leaves at the step the
+// shapes part, though its bounds overlap the zone before and after.
+TEST_F(ContactNoticeTest, FastKinematicMoverEntersAndLeavesAtTheStepsItsShapeDoes) {
+  LoadZoneAndMover();  // overlapping while |x| < 1.5
+  std::vector<int> heard;
+  for (int k = 1; k <= 70; ++k) {
+    const size_t before = NoticeLog().size();
+    MoveTo("Mover", {5 - 0.12f * static_cast<float>(k), 0, 0});  // 6 units/s
+    if (NoticeLog().size() != before) heard.push_back(k);
+  }
+  EXPECT_THAT(heard, ElementsAre(30, 55)) << "in at x = 1.4, out at x = -1.6";
+  EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone", "Zone:exit:Mover", "Mover:exit:Zone"));
+}
+
+// The frame that brings most of a world in warms Bullet's pair search and contact tests before
+// the first step: that step still tells each overlap once.
+TEST_F(ContactNoticeTest, AWarmedUpWorldTellsItsFirstOverlapsOnce) {
+  std::string boxes;
+  for (int i = 0; i < 300; ++i) {
+    boxes += R"(,{"name":"Block","transform":{"position":[)" + std::to_string(20 + (i % 20) * 3) + ",0," +
+             std::to_string((i / 20) * 3) + R"(]},"components":[{"type":"BoxCollider"}]})";
+  }
+  Load(R"({"name":"Zone","components":[{"type":"BoxCollider","isTrigger":true,"size":[2,2,2]},{"type":"NoticeRecorder"}]},
+          {"name":"Mover","components":[{"type":"Rigidbody","isKinematic":true},
+            {"type":"SphereCollider","radius":0.5},{"type":"NoticeRecorder"}]})" + boxes);
+  engine.Frame(0.01f);  // the load frame: no step yet
+  EXPECT_THAT(NoticeLog(), IsEmpty());
+  Run(0.1f);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone"));
+}
+
 }  // namespace
 }  // namespace vigil::test

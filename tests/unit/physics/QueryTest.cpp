@@ -76,6 +76,24 @@ TEST_F(QueryTest, RayStartingInsideAColliderSkipsIt) {
   EXPECT_FALSE(Physics::Raycast({0, 3.1f, 0}, {0, -1, 0}, hit, 0.2f));
 }
 
+// Queries read layers kept on Bullet's objects; a layer change (a walker's death takes it off
+// the Character layer) is seen by the very next query, for bodies and static colliders alike.
+TEST_F(QueryTest, ALayerChangeIsSeenByTheNextQuery) {
+  Load(Box("Walker", {5, 0, 0}, R"(,"layer":9)", R"({"type":"Rigidbody","isKinematic":true})") + "," +
+       Box("Sign", {5, 0, 3}));
+  const uint32_t character = 1u << 9, def = 1u;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 20, character));
+  Obj("Walker").SetLayer(0);
+  Obj("Sign").SetLayer(9);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 20, character)) << "no step in between";
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 20, def));
+  EXPECT_EQ(hit.collider->name(), "Walker");
+  ASSERT_TRUE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, hit, 20, character));
+  EXPECT_EQ(hit.collider->name(), "Sign");
+  EXPECT_FALSE(Physics::Raycast({0, 0, 3}, {1, 0, 0}, hit, 20, def));
+}
+
 TEST_F(QueryTest, QueriesSeeMovedCollidersAfterSyncOrAStep) {
   Load(Box("Crate", {5, 0, 0}, "", R"({"type":"Rigidbody","isKinematic":true})") + "," + Box("Post", {5, 0, 3}));
   RaycastHit hit;
