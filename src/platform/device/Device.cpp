@@ -21,6 +21,7 @@ struct State {
   bool offline = false;
   bool online = false;
   bool editor = false;
+  bool headless = false;
   bool runInBackground = false;
   std::function<bool(const std::string&)> opener;
 };
@@ -129,6 +130,8 @@ void Device::ForceOnline(bool online) { g_state.online = online; }
 
 bool Device::IsEditor() { return g_state.editor; }
 void Device::SetEditor(bool editor) { g_state.editor = editor; }
+bool Device::IsHeadless() { return g_state.headless; }
+void Device::SetHeadless(bool headless) { g_state.headless = headless; }
 
 bool Device::IsOpenableURL(const std::string& url) {
   std::string lower = Lower(url);
