@@ -9,18 +9,33 @@
 set -euo pipefail
 vigil="$1" assets="$2" work="$3"
 
-if [[ -z "${VIGIL_PLAY_CLICKS_DISPLAY:-}" ]]; then
-  for tool in xvfb-run Xvfb xdotool; do
-    command -v "$tool" >/dev/null || {
-      echo "skipped: $tool is not installed (scripts/deps.sh --test installs it)"; exit 77; }
-  done
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
-    env VIGIL_PLAY_CLICKS_DISPLAY=1 "$0" "$@"
-fi
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || {
+    echo "skipped: $tool is not installed (scripts/deps.sh --test installs it)"; exit 77; }
+done
 
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
+# The server picks a free display itself, so tests running side by side never share one.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> display 2> xvfb.log &
+xvfb=$!
+pid=""
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+for ((i = 0; i < 100; ++i)); do
+  [[ -s display ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "play_clicks: Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
+  sleep 0.1
+done
+[[ -s display ]] || { echo "play_clicks: Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 display)"
+
 cat > watch.txt <<'EOF'
 # Only waits and looks; every click comes from xdotool.
 wait 0.2
@@ -50,8 +65,6 @@ pid=$!
 
 fail() {
   echo "play_clicks: $1" >&2
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
   tail -n 30 stderr.log >&2
   exit 1
 }
@@ -100,6 +113,7 @@ wait_for in_game.json 60
 
 status=0
 wait "$pid" || status=$?
+pid=""
 if [[ $status -ne 0 ]]; then
   tail -n 30 stderr.log >&2
   exit $status
