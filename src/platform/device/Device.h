@@ -47,7 +47,8 @@ class Device {
   static void SetRunInBackground(bool run);
   // Asks the current engine to quit at the end of the frame; without an engine, nothing.
   static void Quit();
-  // Back to start-up values: no overrides, not editor, not headless, not in background, SDL's opener.
+  // Back to start-up values: no overrides, not editor, not headless, not in background, SDL's
+  // opener.
   static void Reset();
 };
 

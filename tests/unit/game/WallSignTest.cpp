@@ -23,7 +23,8 @@ TEST(GameScene, TheWallSignHangsOnAWallInViewOfTheStartInTheSystemLanguage) {
     const char* shown;
     const char* hidden;
   };
-  for (const Case& c : {Case{"en", "WallSignEn", "WallSignRu"}, Case{"ru", "WallSignRu", "WallSignEn"}}) {
+  for (const Case& c :
+       {Case{"en", "WallSignEn", "WallSignRu"}, Case{"ru", "WallSignRu", "WallSignEn"}}) {
     SCOPED_TRACE(c.lang);
     Device::OverrideLanguage(c.lang);
     test::GameSceneRun run(1);
@@ -52,7 +53,8 @@ TEST(GameScene, TheWallSignHangsOnAWallInViewOfTheStartInTheSystemLanguage) {
     RaycastHit first;
     // Buildings only: walkers and cars come and go.
     const bool blocked = physics.Raycast(eye, toSign, first, glm::length(toSign) - 0.5f, 1u << 12);
-    EXPECT_FALSE(blocked) << "hidden behind " << (blocked ? first.collider->gameObject().Path() : "");
+    EXPECT_FALSE(blocked) << "hidden behind "
+                          << (blocked ? first.collider->gameObject().Path() : "");
     EXPECT_LT(glm::length(toSign), 60.f) << "near the start";
   }
   Device::Reset();

@@ -125,14 +125,17 @@ TEST(MenuLaunchViewTest, TheLaunchViewLastsTheReadinessWaitUnlessSkippedOrHeadle
     bool headless, tapped;
     const char* at05;  // panel after 0.5 s of the 1 s offline wait
   };
-  for (const Case& c : {Case{"watched", false, false, "progress"}, Case{"tapped", false, true, "menu"},
-                        Case{"headless", true, false, "menu"}}) {
+  for (const Case& c :
+       {Case{"watched", false, false, "progress"}, Case{"tapped", false, true, "menu"},
+        Case{"headless", true, false, "menu"}}) {
     Engine e;
     e.AddSystem<AdsSystem>(AdsSdk::Settings{});
     Device::Reset();
     Device::ForceOffline(true);
     Device::SetHeadless(c.headless);
-    const std::string scene = R"({"objects":[{"name": "Ads", "components": [{"type": "AdsManager", "AdsAppKey": "k"}]},)" + Menu() + "]}";
+    const std::string scene =
+        R"({"objects":[{"name": "Ads", "components": [{"type": "AdsManager", "AdsAppKey": "k"}]},)" +
+        Menu() + "]}";
     ASSERT_TRUE(e.LoadSceneFromJson(scene, "menu"));
     e.Frame(0.05f);
     EXPECT_EQ(MenuManager::Instance->shownPanel(), c.headless ? "menu" : "progress") << c.what;
