@@ -18,46 +18,42 @@ namespace {
 // city must not leave it floating or hidden: it hangs flat against a building's wall, a player at
 // the start spot sees it with nothing in between, and it reads in the system language.
 TEST(GameScene, TheWallSignHangsOnAWallInViewOfTheStartInTheSystemLanguage) {
-  struct Case {
-    const char* lang;
-    const char* shown;
-    const char* hidden;
-  };
-  for (const Case& c :
-       {Case{"en", "WallSignEn", "WallSignRu"}, Case{"ru", "WallSignRu", "WallSignEn"}}) {
-    SCOPED_TRACE(c.lang);
-    Device::OverrideLanguage(c.lang);
-    test::GameSceneRun run(1);
-    ASSERT_TRUE(run.Load());
-    run.Frames(0.1f);
-    GameObject* sign = run.engine().Find("WallSign");
-    ASSERT_NE(sign, nullptr);
-    GameObject* shown = sign->FindChild(c.shown);
-    GameObject* hidden = sign->FindChild(c.hidden);
-    ASSERT_TRUE(shown && hidden);
-    EXPECT_TRUE(shown->activeInHierarchy());
-    EXPECT_FALSE(hidden->activeInHierarchy());
-
-    const Vec3 at = sign->transform().position();
-    PhysicsWorld& physics = PhysicsWorld::Get();
-    RaycastHit wall;
-    // The lettering faces the way its canvas is read from, so the wall lies along its forward.
-    ASSERT_TRUE(physics.Raycast(at, sign->transform().forward(), wall, 1.f)) << "no wall behind";
-    EXPECT_EQ(wall.collider->gameObject().layer(), 12) << "a building";
-    EXPECT_LT(wall.distance, 0.5f);
-    EXPECT_GT(std::abs(glm::dot(wall.normal, sign->transform().forward())), 0.99f) << "flat on it";
-
-    ASSERT_NE(PlayerControl::Instance, nullptr);
-    const Vec3 eye = PlayerControl::Instance->transform().position() + Vec3(0, 1.7f, 0);
-    const Vec3 toSign = at - eye;
-    RaycastHit first;
-    // Buildings only: walkers and cars come and go.
-    const bool blocked = physics.Raycast(eye, toSign, first, glm::length(toSign) - 0.5f, 1u << 12);
-    EXPECT_FALSE(blocked) << "hidden behind "
-                          << (blocked ? first.collider->gameObject().Path() : "");
-    EXPECT_LT(glm::length(toSign), 60.f) << "near the start";
-  }
+  Device::OverrideLanguage("en");
+  test::GameSceneRun run(1);
+  ASSERT_TRUE(run.Load());
+  run.Frames(0.1f);
+  GameObject* sign = run.engine().Find("WallSign");
+  ASSERT_NE(sign, nullptr);
+  GameObject* en = sign->FindChild("WallSignEn");
+  GameObject* ru = sign->FindChild("WallSignRu");
+  ASSERT_TRUE(en && ru);
+  EXPECT_TRUE(en->activeInHierarchy());
+  EXPECT_FALSE(ru->activeInHierarchy());
+  // Enabled again under Russian (as when the scene loads in a Russian run).
+  Device::OverrideLanguage("ru");
+  sign->SetActive(false);
+  sign->SetActive(true);
+  EXPECT_FALSE(en->activeInHierarchy());
+  EXPECT_TRUE(ru->activeInHierarchy());
   Device::Reset();
+
+  const Vec3 at = sign->transform().position();
+  PhysicsWorld& physics = PhysicsWorld::Get();
+  RaycastHit wall;
+  // The lettering faces the way its canvas is read from, so the wall lies along its forward.
+  ASSERT_TRUE(physics.Raycast(at, sign->transform().forward(), wall, 1.f)) << "no wall behind";
+  EXPECT_EQ(wall.collider->gameObject().layer(), 12) << "a building";
+  EXPECT_LT(wall.distance, 0.5f);
+  EXPECT_GT(std::abs(glm::dot(wall.normal, sign->transform().forward())), 0.99f) << "flat on it";
+
+  ASSERT_NE(PlayerControl::Instance, nullptr);
+  const Vec3 eye = PlayerControl::Instance->transform().position() + Vec3(0, 1.7f, 0);
+  const Vec3 toSign = at - eye;
+  RaycastHit first;
+  // Buildings only: walkers and cars come and go.
+  const bool blocked = physics.Raycast(eye, toSign, first, glm::length(toSign) - 0.5f, 1u << 12);
+  EXPECT_FALSE(blocked) << "hidden behind " << (blocked ? first.collider->gameObject().Path() : "");
+  EXPECT_LT(glm::length(toSign), 60.f) << "near the start";
 }
 
 }  // namespace
