@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# play_clicks.sh VIGIL ASSETS WORKDIR
+# play_clicks.sh VIGIL ASSETS WORKDIR      (VIGIL may be ./play itself: tests/scenario/play_clicks.sh
+#                                          ./play assets /tmp/clicks builds and plays the Release game)
 # From launch to the city by clicks alone, in a real X window: the program started the way
 # ./play starts it (the built program with --assets, nothing headless), on a private Xvfb
 # display so that a developer's own desktop is never clicked. xdotool clicks "Tap to begin"
@@ -7,7 +8,7 @@
 # watches: it waits for each screen, writes a marker dump for this script, and at the end
 # checks that the game scene runs without armor. Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
-vigil="$1" assets="$2" work="$3"
+vigil="$(realpath "$1")" assets="$(realpath "$2")" work="$(realpath -m "$3")"
 
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || {
