@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # play_clicks.sh VIGIL ASSETS WORKDIR      (VIGIL may be ./play itself: tests/scenario/play_clicks.sh
-#                                          ./play assets /tmp/clicks builds and plays the Release game)
+#                                          ./play assets build/clicks builds and plays the Release game)
 # From launch to the city by clicks alone, in a real X window: the program started the way
 # ./play starts it (the built program with --assets, nothing headless), on a private Xvfb
 # display so that a developer's own desktop is never clicked. xdotool clicks "Tap to begin"
