@@ -57,6 +57,7 @@ until scene == game
 wait 1
 expect ads.lastOffer.result == "declined"
 expect stats.CurrentArmor == 0
+screenshot in_game.png
 dump in_game.json
 quit
 EOF

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "game/hero/PlayerControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/Device.h"
@@ -16,7 +15,7 @@ namespace {
 
 // The painted sign near the start is placed by hand on the generated city, so a change of the
 // city must not leave it floating or hidden: it hangs flat against a building's wall, a player at
-// the start spot sees it with nothing in between, and it reads in the system language.
+// the start spot sees all of it with nothing in between, and it reads in the system language.
 TEST(GameScene, TheWallSignHangsOnAWallInViewOfTheStartInTheSystemLanguage) {
   Device::OverrideLanguage("en");
   test::GameSceneRun run(1);
@@ -46,14 +45,20 @@ TEST(GameScene, TheWallSignHangsOnAWallInViewOfTheStartInTheSystemLanguage) {
   EXPECT_LT(wall.distance, 0.5f);
   EXPECT_GT(std::abs(glm::dot(wall.normal, sign->transform().forward())), 0.99f) << "flat on it";
 
-  ASSERT_NE(PlayerControl::Instance, nullptr);
-  const Vec3 eye = PlayerControl::Instance->transform().position() + Vec3(0, 1.7f, 0);
-  const Vec3 toSign = at - eye;
-  RaycastHit first;
-  // Buildings only: walkers and cars come and go.
-  const bool blocked = physics.Raycast(eye, toSign, first, glm::length(toSign) - 0.5f, 1u << 12);
-  EXPECT_FALSE(blocked) << "hidden behind " << (blocked ? first.collider->gameObject().Path() : "");
-  EXPECT_LT(glm::length(toSign), 60.f) << "near the start";
+  // Seen from where the player looks at the start: the camera behind the hero.
+  GameObject* camera = run.engine().Find("Main Camera");
+  ASSERT_NE(camera, nullptr);
+  const Vec3 eye = camera->transform().position();
+  // Both ends of the 12.4 units long board and its middle.
+  for (float along : {-6.f, 0.f, 6.f}) {
+    const Vec3 toSign = at + sign->transform().right() * along - eye;
+    RaycastHit first;
+    // Buildings only: walkers and cars come and go.
+    const bool blocked = physics.Raycast(eye, toSign, first, glm::length(toSign) - 0.5f, 1u << 12);
+    EXPECT_FALSE(blocked) << along << " along the sign hidden behind "
+                          << (blocked ? first.collider->gameObject().Path() : "");
+    EXPECT_LT(glm::length(toSign), 60.f) << "near the start";
+  }
 }
 
 }  // namespace
