@@ -17,6 +17,9 @@ namespace {
 // city must not leave it floating or hidden: it hangs flat against a building's wall, a player at
 // the start spot sees all of it with nothing in between, and it reads in the system language.
 TEST(GameScene, TheWallSignHangsOnAWallInViewOfTheStartInTheSystemLanguage) {
+  struct ResetDevice {
+    ~ResetDevice() { Device::Reset(); }  // also when an assertion leaves early
+  } resetDevice;
   Device::OverrideLanguage("en");
   test::GameSceneRun run(1);
   ASSERT_TRUE(run.Load());
@@ -34,7 +37,6 @@ TEST(GameScene, TheWallSignHangsOnAWallInViewOfTheStartInTheSystemLanguage) {
   sign->SetActive(true);
   EXPECT_FALSE(en->activeInHierarchy());
   EXPECT_TRUE(ru->activeInHierarchy());
-  Device::Reset();
 
   const Vec3 at = sign->transform().position();
   PhysicsWorld& physics = PhysicsWorld::Get();
