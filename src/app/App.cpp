@@ -133,7 +133,6 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   Device::ForceOffline(o.offline);
   Device::ForceOnline(o.online);
   Device::SetEditor(o.editor);
-  Device::SetHeadless(o.headless);
 
   std::unique_ptr<PrefStore> store = PrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
   Prefs::SetStore(store.get());

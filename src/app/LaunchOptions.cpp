@@ -9,8 +9,7 @@ namespace vigil {
 
 std::string LaunchUsage() {
   return "usage: vigil [options]\n"
-         "  --headless           no window and no audio device; frames run at a fixed 1/60 s;\n"
-         "                       the menu comes without its launch view\n"
+         "  --headless           no window and no audio device; frames run at a fixed 1/60 s\n"
          "  --seconds N          quit after N seconds of frames\n"
          "  --scene menu|game    the scene to start in (default menu)\n"
          "  --lang en|ru         text language instead of the system's\n"

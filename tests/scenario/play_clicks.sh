@@ -39,11 +39,13 @@ export DISPLAY=":$(head -n 1 display)"
 
 cat > watch.txt <<'EOF'
 # Only waits and looks; every click comes from xdotool.
+# The menu shows at once; the launch bar runs out with the advertising wait (online, after
+# the start video), and then nothing covers "Tap to begin".
 wait 0.2
-expect menu.panel == "progress"
+expect menu.panel == "menu"
 repeat 600
 wait 0.1
-until menu.panel == "menu"
+until menu.progress >= 1
 wait 0.3
 dump at_menu.json
 repeat 300

@@ -1,7 +1,6 @@
 #include "game/interface/MenuManager.h"
 
 #include "game/audio/SoundManager.h"
-#include "game/monetisation/AdsManager.h"
 #include "game/monetisation/RewardedAdPanelScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -26,7 +25,6 @@ void MenuManager::Reflect(ClassBuilder& b) {
       .Field("_noAdsButton", &MenuManager::_noAdsButton)
       .Field("_vkUrl", &MenuManager::_vkUrl)
       .Field("_fbUrl", &MenuManager::_fbUrl)
-      .Method("ShowMenu", &MenuManager::ShowMenu)
       .Method("Play", &MenuManager::Play)
       .Method("OnPromoClosed", &MenuManager::OnPromoClosed)
       .Method("OnVkClick", &MenuManager::OnVkClick)
@@ -41,13 +39,7 @@ void MenuManager::OnDestroy() {
 
 void MenuManager::Start() {
   Time::SetTimeScale(1);
-  // The launch view lasts as long as the readiness wait; once the adverts are ready (a later
-  // visit to the menu) or when nobody watches, the menu comes at once.
-  const AdsManager* ads = AdsManager::Instance;
-  if (ads && !ads->AdsReady() && !Device::IsHeadless())
-    ShowLaunchView();
-  else
-    ShowMenu();
+  ShowMenu();
   if (Device::InternetReachable()) {
     const bool russian = Device::Language() == SystemLanguage::Russian;
     if (GameObject* button = (russian ? _vkButton : _fbButton).get()) button->SetActive(true);
@@ -63,11 +55,6 @@ void MenuManager::Update() {
 void MenuManager::ShowMenu() {
   if (GameObject* p = ProgressPanel.get()) p->SetActive(false);
   if (GameObject* p = MenuPanel.get()) p->SetActive(true);
-}
-
-void MenuManager::ShowLaunchView() {
-  if (GameObject* p = MenuPanel.get()) p->SetActive(false);
-  if (GameObject* p = ProgressPanel.get()) p->SetActive(true);
 }
 
 void MenuManager::SetLoadingProgress(float value) {

@@ -1,9 +1,8 @@
 #pragma once
 // The menu scene's manager, reached through MenuManager::Instance (set when it wakes, cleared
-// when it is destroyed). At launch it shows the progress view while the advertising manager's
-// readiness wait runs and feeds its bar, then the menu (a tap on the view skips ahead; headless
-// runs and later visits to the menu show the menu at once). It offers the armor video before
-// play and then loads the game scene, opens the studio's social page and quits on the back key.
+// when it is destroyed). It shows the menu at once, carries the launch progress bar that the
+// advertising manager feeds during its readiness wait, offers the armor video before play and
+// then loads the game scene, opens the studio's social page and quits on the back key.
 //
 // Scene data: ProgressPanel, LoadingPanel, MenuPanel (objects), _rewardPanel (the armor offer),
 // _progressSlider, _vkButton, _fbButton, _noAdsButton (untouched), and the social pages'
@@ -32,7 +31,7 @@ class MenuManager : public Component, public IShowVideo {
   void Update() override;
   void OnDestroy() override;
 
-  // ProgressPanel off, MenuPanel on. Also bound to a tap on the launch view.
+  // ProgressPanel off, MenuPanel on.
   void ShowMenu();
   // The launch progress, 0..1 (the advertising manager's readiness wait, each frame); at 1 or
   // more also ShowMenu().
@@ -59,7 +58,6 @@ class MenuManager : public Component, public IShowVideo {
 
  private:
   void OpenPage(const std::string& url, const char* page);
-  void ShowLaunchView();
 
   Ref<RewardedAdPanelScript> _rewardPanel;
   Ref<Slider> _progressSlider;

@@ -21,7 +21,6 @@ struct State {
   bool offline = false;
   bool online = false;
   bool editor = false;
-  bool headless = false;
   bool runInBackground = false;
   std::function<bool(const std::string&)> opener;
 };
@@ -130,8 +129,6 @@ void Device::ForceOnline(bool online) { g_state.online = online; }
 
 bool Device::IsEditor() { return g_state.editor; }
 void Device::SetEditor(bool editor) { g_state.editor = editor; }
-bool Device::IsHeadless() { return g_state.headless; }
-void Device::SetHeadless(bool headless) { g_state.headless = headless; }
 
 bool Device::IsOpenableURL(const std::string& url) {
   std::string lower = Lower(url);

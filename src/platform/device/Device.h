@@ -29,10 +29,6 @@ class Device {
   // True when running "inside the editor" (--editor).
   static bool IsEditor();
   static void SetEditor(bool editor);
-  // True for --headless runs: no window and nobody watching, so views that exist only to be
-  // looked at (the menu's launch progress view) are skipped.
-  static bool IsHeadless();
-  static void SetHeadless(bool headless);
   // Opens an http or https address in the system browser; any other scheme is refused and
   // logged. Returns whether it was handed to the system.
   static bool OpenURL(const std::string& url);
@@ -47,8 +43,7 @@ class Device {
   static void SetRunInBackground(bool run);
   // Asks the current engine to quit at the end of the frame; without an engine, nothing.
   static void Quit();
-  // Back to start-up values: no overrides, not editor, not headless, not in background, SDL's
-  // opener.
+  // Back to start-up values: no overrides, not editor, not in background, SDL's opener.
   static void Reset();
 };
 

@@ -119,40 +119,6 @@ TEST(MenuReadinessTest, TheReadinessWaitFeedsTheLaunchBarForTenSecondsOrOneOffli
   Device::Reset();
 }
 
-TEST(MenuLaunchViewTest, TheLaunchViewLastsTheReadinessWaitUnlessSkippedOrHeadless) {
-  struct Case {
-    const char* what;
-    bool headless, tapped;
-    const char* at05;  // panel after 0.5 s of the 1 s offline wait
-  };
-  for (const Case& c :
-       {Case{"watched", false, false, "progress"}, Case{"tapped", false, true, "menu"},
-        Case{"headless", true, false, "menu"}}) {
-    Engine e;
-    e.AddSystem<AdsSystem>(AdsSdk::Settings{});
-    Device::Reset();
-    Device::ForceOffline(true);
-    Device::SetHeadless(c.headless);
-    const std::string scene =
-        R"({"objects":[{"name": "Ads", "components": [{"type": "AdsManager", "AdsAppKey": "k"}]},)" +
-        Menu() + "]}";
-    ASSERT_TRUE(e.LoadSceneFromJson(scene, "menu"));
-    e.Frame(0.05f);
-    EXPECT_EQ(MenuManager::Instance->shownPanel(), c.headless ? "menu" : "progress") << c.what;
-    if (c.tapped) MenuManager::Instance->ShowMenu();
-    for (int i = 0; i < 9; ++i) e.Frame(0.05f);
-    EXPECT_EQ(MenuManager::Instance->shownPanel(), c.at05) << c.what;
-    for (int i = 0; i < 12; ++i) e.Frame(0.05f);
-    EXPECT_TRUE(AdsManager::Instance->AdsReady()) << c.what;
-    EXPECT_EQ(MenuManager::Instance->shownPanel(), "menu") << c.what;
-    // Back in the menu later in the run: the adverts are ready, so the menu comes at once.
-    ASSERT_TRUE(e.LoadSceneFromJson(scene, "menu"));
-    e.Frame(0.05f);
-    EXPECT_EQ(MenuManager::Instance->shownPanel(), "menu") << c.what;
-  }
-  Device::Reset();
-}
-
 TEST_F(MenuTest, TheBackKeyInTheMenuQuits) {
   Load(Menu());
   engine.Frame(0.02f);
