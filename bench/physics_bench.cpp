@@ -2,18 +2,20 @@
 // doing the same work in the same run (a copy of the binding's world: same shapes, bodies,
 // joints). Every case — the step, rays, sweeps and the game's own load: kinematic walkers moved
 // from their transforms, with and without a query after the moves, and characters spawned into a
-// crowd — runs the two sides in short alternating rounds after a warm-up and prints the medians,
-// the median of the rounds' ratios and the goal. Never fails on a time.
+// crowd — runs the two sides in short alternating rounds after a warm-up, times each update in
+// the thread's processor time and prints the medians, their ratio and the goal. Never fails on a
+// time.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "game/GameTypes.h"
 #include "platform/Systems.h"
@@ -25,11 +27,8 @@
 #include "platform/physics/Rigidbody.h"
 
 using namespace vigil;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // Bullet's own default filter groups keep static and kinematic objects from pairing with each
 // other; copied objects keep the binding's layer groups, so this rule is stated once here.
@@ -184,36 +183,39 @@ struct Side {
   std::function<void(int)> run;
 };
 
+// The calling thread's processor time, in microseconds: on a machine shared with other builds a
+// wall clock also counts the time the thread waited for a core, which lands on either side at
+// random; the processor time does not (what the other processes do to the caches still shows).
+double ThreadMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
+}
+
 // Times the binding's and bare Bullet's side in short alternating rounds, each round starting
 // with the side the last one ended with (ours-bare, bare-ours, ...), after a few untimed rounds of
-// warm-up, and prints the medians of the rounds, the median of the rounds' ratios (each round's
-// two halves ran a moment apart, so a busy machine slows both alike) and the goal.
+// warm-up. Each update is timed on its own (thread processor time); the medians of each side's
+// updates and their ratio are printed with the goal.
 void Interleaved(const char* label, int rounds, int updates, const Side& ours, const Side& bare, double goal = 1.1) {
   constexpr int kWarmUp = 3;
-  std::vector<double> a, b, ratios;
+  std::vector<double> a, b;
   int k = 0;
-  auto half = [&](const Side& side, int from) {
-    Clock::duration spent{};
+  auto half = [&](const Side& side, int from, std::vector<double>* into) {
     for (int i = 0; i < updates; ++i) {
       if (side.prepare) side.prepare(from + i);
-      const auto t0 = Clock::now();
+      const double t0 = ThreadMicros();
       side.run(from + i);
-      spent += Clock::now() - t0;
+      const double t1 = ThreadMicros();
+      if (into) into->push_back(t1 - t0);
     }
-    return Micros(spent) / updates;
   };
   for (int r = -kWarmUp; r < rounds; ++r) {
     const bool oursFirst = (r & 1) == 0;
-    const double first = half(oursFirst ? ours : bare, k);
-    const double second = half(oursFirst ? bare : ours, k);
+    half(oursFirst ? ours : bare, k, r < 0 ? nullptr : (oursFirst ? &a : &b));
+    half(oursFirst ? bare : ours, k, r < 0 ? nullptr : (oursFirst ? &b : &a));
     k += updates;
-    if (r < 0) continue;
-    const double us = oursFirst ? first : second, them = oursFirst ? second : first;
-    a.push_back(us);
-    b.push_back(them);
-    ratios.push_back(us / them);
   }
-  const double ratio = Median(ratios);
+  const double ratio = Median(a) / Median(b);
   std::printf("%-34s %9.1f us   bare Bullet %9.1f us   ratio %.2f  goal <= %.2f  %s\n", label, Median(a),
               Median(b), ratio, goal, ratio <= goal ? "met" : "MISSED");
 }
@@ -531,7 +533,7 @@ int main(int argc, char** argv) {
   RegisterAllTypes();
   const bool gameOnly = argc > 1 && std::string(argv[1]) == "game";
   if (!gameOnly) BenchAll();
-  std::puts("The game's load, in alternating rounds (us per update; medians of the rounds):");
+  std::puts("The game's load, in alternating rounds (us per update, medians):");
   for (int n : {150, 600}) {
     BenchKinematicMoves(n, false);
     BenchKinematicMoves(n, true);

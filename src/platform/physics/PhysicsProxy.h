@@ -31,6 +31,8 @@ struct PhysicsProxy {
   bool kinematic = false;  // Body: built kinematic
   bool aabbStale = false;  // Body: posed after Bullet last refreshed its bounds
   bool fixed = false;      // Static on an object marked static: steps and queries never re-check it
+  bool heldAwake = false;     // Body, kinematic: kept from sleeping while it moves
+  bool movedSinceStep = false;  // Body: posed by a pass since the last step's
   uint32_t layerBits = 0;  // the layers whose queries bring it up to date (a body: its own and its solids')
   uint32_t queryBits = 0;  // the layers a query meets it on (its colliders' objects' layers)
   int layer = 0;           // the layer its Bullet object was added with (its body's object's)

@@ -404,6 +404,7 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
   b._builtKinematic = b._isKinematic;
   p.kinematic = b._isKinematic;
+  p.heldAwake = false;
   p.stamp = b.transform().changeStamp();
   ++p.serial;
   p.aabbStale = false;
@@ -627,10 +628,17 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
           (move ? btTransform(ToBt(asked->rotation()), ToBt(asked->position())) : ObjectFrame(t)) * p->local;
       if (p->kinematic) {
         rb->setWorldTransform(frame);
+        // A kinematic body that keeps moving is kept awake, as Bullet advises for bodies moved
+        // by hand: the step then neither tests it for sleep nor has it woken at every move.
+        if (!p->heldAwake) {
+          rb->forceActivationState(DISABLE_DEACTIVATION);
+          p->heldAwake = true;
+        }
       } else {
         rb->setCenterOfMassTransform(frame);
+        rb->activate(true);
       }
-      if (rb->getActivationState() != ACTIVE_TAG || rb->getDeactivationTime() > 0) rb->activate(true);
+      p->movedSinceStep = true;
       if (move) {
         p->moved = true;
       } else {
@@ -639,9 +647,16 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
       ++p->serial;
       p->aabbStale = true;
     }
-    if (p->aabbStale && !(step && rb->isActive())) _world->updateSingleAabb(rb);
+    if (p->aabbStale && !(step && (p->heldAwake || rb->isActive()))) _world->updateSingleAabb(rb);
     p->aabbStale = false;
     if (!step) continue;
+    // Left where it is for a whole step, it may fall asleep again (and Bullet stop refreshing it).
+    if (p->heldAwake && !p->movedSinceStep) {
+      rb->forceActivationState(ACTIVE_TAG);
+      rb->setDeactivationTime(0);
+      p->heldAwake = false;
+    }
+    p->movedSinceStep = false;
     if (!p->kinematic || move) _writeBack.push_back(p);
     if (asked && !p->kinematic) ApplyForces(*asked, *rb);
     if (asked && !move) ClearPending(*asked, *p);
