@@ -24,7 +24,7 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["pickups"] = PickupsDump(engine);
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
-  dump["ui"] = HudDump();  // the interface system adds what it draws beside it
+  dump["ui"] = HudDump(engine);  // the interface system adds what it draws beside it
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},
