@@ -44,8 +44,8 @@ void CheckControls(Engine& engine, const Mode& m, int w, int h, float minSide) {
   const std::vector<Selectable*> controls = Controls(engine, m.groups);
   ASSERT_FALSE(controls.empty()) << m.name;
   for (size_t i = 0; i < controls.size(); ++i) {
-    const std::string what = m.name + " " + controls[i]->name() + " at " + std::to_string(w) +
-                             "x" + std::to_string(h);
+    const std::string what =
+        m.name + " " + controls[i]->name() + " at " + std::to_string(w) + "x" + std::to_string(h);
     const RectTransform::Rect r = controls[i]->GetComponent<RectTransform>()->screenRect();
     EXPECT_GE(r.x, 0) << what;
     EXPECT_GE(r.y, 0) << what;
@@ -63,7 +63,8 @@ void CheckControls(Engine& engine, const Mode& m, int w, int h, float minSide) {
 
 TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
   const std::vector<Mode> modes = {
-      {"normal", {"NoFight/Common", "NoFight/Joystick", "NoFight/AimButton", "NoFight/PauseButton"}},
+      {"normal",
+       {"NoFight/Common", "NoFight/Joystick", "NoFight/AimButton", "NoFight/PauseButton"}},
       {"aiming", {"NoFight/Aim", "NoFight/Joystick", "NoFight/AimButton", "NoFight/PauseButton"}},
       {"fighting", {"Fight"}}};
   std::unique_ptr<PrefStore> store = PrefStore::OpenInMemory();

@@ -60,7 +60,8 @@ TEST_F(HudPanelsTest, ASliderAtZeroSwitchesItsGroupOffAndTheSwitchBringsItBackAt
     const char* key;     // the stored volume
     const char* source;  // the source that follows it
   };
-  for (const Group g : {Group{"Music", "MusicVolume", "Music"}, Group{"Sound", "SoundVolume", "Cash"}}) {
+  for (const Group g :
+       {Group{"Music", "MusicVolume", "Music"}, Group{"Sound", "SoundVolume", "Cash"}}) {
     SCOPED_TRACE(g.name);
     Open();
     const std::string at = std::string("Canvas/Settings/") + g.name;
@@ -125,7 +126,9 @@ TEST_F(HudPanelsTest, ThePauseRecordIsReadAfreshEachTimeThePanelOpens) {
   for (auto& o : engine.objects())
     if (o->name() == "Pause") panel = o.get();
   ASSERT_NE(panel, nullptr);
-  auto text = [&](const char* name) { return panel->FindChild(name)->GetComponent<Text>()->text(); };
+  auto text = [&](const char* name) {
+    return panel->FindChild(name)->GetComponent<Text>()->text();
+  };
 
   PlayerStats::SetExp(99.7f);
   PlayerStats::SetMoney(1234);
