@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -248,6 +249,8 @@ bool Navigation::Place(NavMeshAgent* a, const Vec3& p) {
   }
   a->_crowdIndex = idx;
   a->_stamp = a->transform().changeStamp();
+  a->_cell = CellOf(p);
+  a->_slice = -1;
   return true;
 }
 
@@ -256,6 +259,7 @@ void Navigation::Unplace(NavMeshAgent* a) {
   a->_crowdIndex = -1;
   a->_holding = false;
   a->_nearObstacle = false;
+  a->_slice = -1;
   if (a->_requestQueued) {
     std::erase(_requests, a);
     a->_requestQueued = false;
@@ -451,6 +455,8 @@ void Navigation::UpdateHolds() {
   constexpr float kArrived = 0.05f;
   for (NavMeshAgent* a : _agents) {
     if (a->_crowdIndex < 0) continue;
+    // A far agent waiting for its frame stands where it is; only a stop needs telling now.
+    if (a->_slice >= 0 && a->_slice != _phase && !(a->_isStopped && !a->_holding)) continue;
     dtCrowdAgent* ag = _crowd->getEditableAgent(a->_crowdIndex);
     bool hold = a->_isStopped;
     const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
@@ -485,9 +491,11 @@ void Navigation::UpdateHolds() {
   }
 }
 
-void Navigation::MoveTransforms(float dt) {
+void Navigation::MoveTransforms(float dt, float sliceDt) {
   for (NavMeshAgent* a : _agents) {
     if (a->_crowdIndex < 0) continue;
+    if (a->_slice >= 0 && a->_slice != _phase) continue;  // did not move this frame
+    const float moved = a->_slice >= 0 ? sliceDt : dt;
     const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
     Transform& t = a->transform();
     Vec3 p = V(ag->npos) + Vec3(0, a->_baseOffset, 0);
@@ -496,7 +504,7 @@ void Navigation::MoveTransforms(float dt) {
     if (a->_updateRotation && glm::dot(flat, flat) > 0.01f) {
       Quat want = math::LookRotation(flat);
       Quat now = t.rotation();
-      if (std::abs(glm::dot(now, want)) < 0.99999f) t.SetRotation(math::RotateTowards(now, want, a->_angularSpeed * dt));
+      if (std::abs(glm::dot(now, want)) < 0.99999f) t.SetRotation(math::RotateTowards(now, want, a->_angularSpeed * moved));
     }
     a->_stamp = t.changeStamp();
   }
@@ -521,11 +529,71 @@ void Navigation::UpdateAvoidance() {
   for (size_t i = static_cast<size_t>(phase); i < _agents.size(); i += kEvery) {
     NavMeshAgent* a = _agents[i];
     if (a->_crowdIndex < 0) continue;
-    const int level = camera ? AvoidanceAt(glm::distance(eye, a->transform().position())) : kAvoidFull;
+    const Vec3 at = a->transform().position();
+    a->_cell = CellOf(at);
+    const int level = camera ? AvoidanceAt(glm::distance(eye, at)) : kAvoidFull;
     if (level == a->_avoidance) continue;
     a->_avoidance = level;
     AgentParamsChanged(a);
   }
+}
+
+// ---------------------------------------------------------------- far agents' frames
+
+uint32_t Navigation::CellOf(const Vec3& p) {
+  // Cells wider than an agent's neighbour range, so most neighbours share one.
+  constexpr float kCell = 24;
+  const auto x = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x / kCell)));
+  const auto z = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z / kCell)));
+  return (x * 73856093u) ^ (z * 19349663u);
+}
+
+// Detour moves the agents it finds active; the far agents outside this frame's slice are
+// switched off for the calls and on again after them (a free slot is one switched off).
+void Navigation::SetCrowdActive(CrowdPass pass) {
+  for (NavMeshAgent* a : _agents) {
+    if (a->_crowdIndex < 0) continue;
+    const bool on = pass == CrowdPass::All || (pass == CrowdPass::Near ? a->_slice < 0 : a->_slice == _phase);
+    _crowd->getEditableAgent(a->_crowdIndex)->active = on;
+  }
+  for (NavMeshObstacle* o : _obstacles) {
+    if (o->_crowdIndex >= 0) _crowd->getEditableAgent(o->_crowdIndex)->active = pass != CrowdPass::FarSlice;
+  }
+}
+
+void Navigation::UpdateCrowd(float dt) {
+  // The far agents are split into as many slices as the budget needs (from last frame's count)
+  // and one slice moves a frame, over the time since it last moved. An agent waiting for a
+  // path moves every frame: Detour drops a path result that is not collected within two updates.
+  _slices = _farPerFrame > 0 ? std::clamp((_farCount + _farPerFrame - 1) / _farPerFrame, 1, _maxSlices) : 1;
+  for (float& t : _sliceTime) t += dt;
+  _phase = _slices > 1 ? static_cast<int>(_sliceFrame++ % static_cast<uint64_t>(_slices)) : -1;
+  int far = 0, inPhase = 0;
+  for (NavMeshAgent* a : _agents) {
+    if (a->_crowdIndex < 0) continue;
+    const bool sliced = a->_avoidance == kAvoidCoarse && !a->_requestQueued && !Pending(*_crowd->getAgent(a->_crowdIndex));
+    far += sliced ? 1 : 0;
+    a->_slice = sliced && _phase >= 0 ? static_cast<int>(a->_cell % static_cast<uint32_t>(_slices)) : -1;
+    inPhase += a->_slice >= 0 && a->_slice == _phase ? 1 : 0;
+  }
+  _farCount = far;
+  UpdateHolds();
+  SyncObstacles(dt);
+  float sliceDt = 0;
+  if (_phase < 0) {
+    _crowd->update(dt, nullptr);
+  } else {
+    sliceDt = std::min(_sliceTime[_phase], dt * static_cast<float>(_slices));
+    _sliceTime[_phase] = 0;
+    if (inPhase > 0) {
+      SetCrowdActive(CrowdPass::FarSlice);
+      _crowd->update(sliceDt, nullptr);
+    }
+    SetCrowdActive(CrowdPass::Near);
+    _crowd->update(dt, nullptr);
+    SetCrowdActive(CrowdPass::All);
+  }
+  MoveTransforms(dt, sliceDt);
 }
 
 void Navigation::AfterUpdate(float dt) {
@@ -540,10 +608,7 @@ void Navigation::AfterUpdate(float dt) {
     StartRequests();
     if (dt > 0) {
       UpdateAvoidance();
-      UpdateHolds();
-      SyncObstacles(dt);
-      _crowd->update(dt, nullptr);
-      MoveTransforms(dt);
+      UpdateCrowd(dt);
     }
   }
   if (_debugDraw) DrawDebug();

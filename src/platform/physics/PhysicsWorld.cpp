@@ -698,6 +698,7 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::FixedStep(float dt) {
   _fixedDt = dt;
+  _warmPending = false;  // the step searches the pairs itself
   Flush();
   SyncBodies(kAllLayers, true);
   SyncColliderProxies(kAllLayers, true);
@@ -715,6 +716,18 @@ void PhysicsWorld::FixedStep(float dt) {
   WriteBack();
   GatherContacts();
   Dispatch();
+}
+
+// A scene's first pair search meets every overlap of the scene at once and builds a contact
+// algorithm and manifold for each; run in the frame that loads the scene, it leaves the first
+// step the cost of any other. The step then finds those pairs known and refreshes their contacts.
+void PhysicsWorld::SceneLoaded() { _warmPending = true; }
+
+void PhysicsWorld::WarmPairs() {
+  _warmPending = false;
+  SyncBodies(kAllLayers, false);
+  SyncColliderProxies(kAllLayers, false);
+  _world->performDiscreteCollisionDetection();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -771,6 +784,7 @@ void PhysicsWorld::AfterUpdate(float) {
   // What this frame's Starts and Updates added (a district's people) is built now, so the frame
   // that spawns pays for it, not the next physics step on top of its own work.
   Flush();
+  if (_warmPending) WarmPairs();
   if (!_debugDraw) return;
   DebugLines& lines = DebugLines::Get();
   if (!lines.enabled()) return;
