@@ -728,6 +728,9 @@ void PhysicsWorld::WarmPairs() {
   SyncBodies(kAllLayers, false);
   SyncColliderProxies(kAllLayers, false);
   _world->performDiscreteCollisionDetection();
+  // Bullet's broadphase moves bodies that keep still into its tree of fixed ones at its second
+  // pass after they came (the city, at first); that pass too belongs to the load.
+  _world->computeOverlappingPairs();
 }
 
 void PhysicsWorld::SyncTransforms() {
