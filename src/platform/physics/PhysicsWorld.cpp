@@ -702,7 +702,38 @@ void PhysicsWorld::FixedStep(float dt) {
   Flush();
   SyncBodies(kAllLayers, true);
   SyncColliderProxies(kAllLayers, true);
-  // Joints last: they lock the relative pose the bodies have right now.
+  RebuildDirtyJoints();
+  _world->stepSimulation(dt, 0, dt);
+  ++_steps;
+  WriteBack();
+  GatherContacts();
+  Dispatch();
+}
+
+// A scene's first step would meet every body, joint and overlap of the scene at once: each body
+// brought to its transform, each joint built, a contact algorithm and manifold made for each
+// pair. At the end of the frame that loads the scene, where the poses are the ones that step
+// will see, that work is done ahead; the step then finds it done.
+void PhysicsWorld::SceneLoaded() { _warmPending = true; }
+
+void PhysicsWorld::Render() {
+  if (_warmPending) WarmPairs();
+}
+
+void PhysicsWorld::WarmPairs() {
+  _warmPending = false;
+  Flush();
+  SyncBodies(kAllLayers, false);
+  SyncColliderProxies(kAllLayers, false);
+  RebuildDirtyJoints();
+  _world->performDiscreteCollisionDetection();
+  // Bullet's broadphase moves bodies that keep still into its tree of fixed ones at its second
+  // pass after they came (the city, at first); that pass too belongs to the load.
+  _world->computeOverlappingPairs();
+}
+
+// Joints last: they lock the relative pose the bodies have right now.
+void PhysicsWorld::RebuildDirtyJoints() {
   auto joints = std::move(_dirtyJoints);
   _dirtyJoints.clear();
   for (auto& r : joints) {
@@ -711,26 +742,6 @@ void PhysicsWorld::FixedStep(float dt) {
     j->_queuedDirty = false;
     RebuildJoint(j);
   }
-  _world->stepSimulation(dt, 0, dt);
-  ++_steps;
-  WriteBack();
-  GatherContacts();
-  Dispatch();
-}
-
-// A scene's first pair search meets every overlap of the scene at once and builds a contact
-// algorithm and manifold for each; run in the frame that loads the scene, it leaves the first
-// step the cost of any other. The step then finds those pairs known and refreshes their contacts.
-void PhysicsWorld::SceneLoaded() { _warmPending = true; }
-
-void PhysicsWorld::WarmPairs() {
-  _warmPending = false;
-  SyncBodies(kAllLayers, false);
-  SyncColliderProxies(kAllLayers, false);
-  _world->performDiscreteCollisionDetection();
-  // Bullet's broadphase moves bodies that keep still into its tree of fixed ones at its second
-  // pass after they came (the city, at first); that pass too belongs to the load.
-  _world->computeOverlappingPairs();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -787,7 +798,6 @@ void PhysicsWorld::AfterUpdate(float) {
   // What this frame's Starts and Updates added (a district's people) is built now, so the frame
   // that spawns pays for it, not the next physics step on top of its own work.
   Flush();
-  if (_warmPending) WarmPairs();
   if (!_debugDraw) return;
   DebugLines& lines = DebugLines::Get();
   if (!lines.enabled()) return;

@@ -91,6 +91,7 @@ class PhysicsWorld final : public EngineSystem {
   // ---- EngineSystem ----
   void FixedStep(float dt) override;
   void AfterUpdate(float dt) override;
+  void Render() override;  // the end of a scene's load frame: WarmPairs
   void SceneLoaded() override;
 
   // ---- registration: called by the components (not for gameplay) ----
@@ -112,6 +113,7 @@ class PhysicsWorld final : public EngineSystem {
 
   void Flush();
   void WarmPairs();
+  void RebuildDirtyJoints();
   void PlaceCollider(Collider* c);
   void DetachCollider(Collider* c);
   void RebuildBody(PhysicsProxy& p);
