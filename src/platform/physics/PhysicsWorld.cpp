@@ -730,6 +730,19 @@ void PhysicsWorld::WarmPairs() {
   // Bullet's broadphase moves bodies that keep still into its tree of fixed ones at its second
   // pass after they came (the city, at first); that pass too belongs to the load.
   _world->computeOverlappingPairs();
+  // Bullet fits a body's broadphase box loosely only once it has moved, so the first step would
+  // take every moving body out of its tight box and search its pairs again. Loosened here, by a
+  // margin that differs a little from body to body, the first moves stay inside and the boxes
+  // are outgrown over several steps, not all in one.
+  const btCollisionObjectArray& objects = _world->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    if (!o->isActive() || !o->getBroadphaseHandle()) continue;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 loose(btScalar(0.06 + 0.02 * (i % 5)), btScalar(0.06 + 0.02 * (i % 5)), btScalar(0.06 + 0.02 * (i % 5)));
+    _impl->broadphase.setAabb(o->getBroadphaseHandle(), lo - loose, hi + loose, _world->getDispatcher());
+  }
 }
 
 // Joints last: they lock the relative pose the bodies have right now.
