@@ -8,7 +8,8 @@
 // Each size plays in a process of its own; their timed frames alternate in blocks, a few rounds
 // of fresh processes, and the goals read the median round: on a shared machine the load changes
 // from one half-minute to the next, and sizes timed one after the other put the same build's
-// growth anywhere from 3.6x to 6.4x.
+// growth anywhere from 3.6x to 6.4x. Frames are timed by the thread's CPU time (the wall clock,
+// which also counts the moments other processes held the core, is printed beside it).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,10 +158,20 @@ struct Result {
   int avoidance[3] = {0, 0, 0};  // agents by avoidance level: full, reduced, coarse
   int animators = 0;
   double posed = 0;  // animators whose bones were posed, per frame
-  double median = 0, p99 = 0, worst = 0;
+  double median = 0, p99 = 0, worst = 0;  // the frame's CPU time
+  double wallMedian = 0, wallP99 = 0, wallWorst = 0;
   std::vector<Section> sections;
   FightResult fight;  // default size only
 };
+
+// CPU time of this thread, ms. A frame is timed by it: on a machine busy with other work the
+// wall clock also counts the moments the scheduler gave the core to someone else, which say
+// nothing of the frame (both are printed).
+double ThreadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -352,9 +364,11 @@ int SizeProcess(int factor, const Vec3& spot, FILE* in, FILE* out) {
       Run(engine, kBlockWarmFrames);
       std::fprintf(out, "times");
       for (int i = 0; i < n; ++i) {
+        const double c0 = ThreadMs();
         auto t0 = std::chrono::steady_clock::now();
         engine.Frame(kFrame);
-        std::fprintf(out, " %.6f", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::fprintf(out, " %.6f %.6f", ThreadMs() - c0, wall);
       }
       std::fprintf(out, "\n");
       std::fflush(out);
@@ -375,7 +389,7 @@ struct SizeLink {
   pid_t pid = -1;
   FILE* to = nullptr;
   FILE* from = nullptr;
-  std::vector<double> ms;
+  std::vector<double> ms, wallMs;  // per timed frame: CPU time, wall clock
 };
 
 bool StartSize(int factor, const Vec3& spot, SizeLink& link) {
@@ -413,7 +427,7 @@ bool TimeBlock(SizeLink& link) {
   const char* p = line.c_str() + 5;
   char* end = nullptr;
   for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
-    link.ms.push_back(v);
+    (link.ms.size() > link.wallMs.size() ? link.wallMs : link.ms).push_back(v);
     p = end;
   }
   return true;
@@ -431,6 +445,9 @@ bool FinishSize(SizeLink& link, bool profile, Result& r) {
   r.median = Percentile(link.ms, 0.5);
   r.p99 = Percentile(link.ms, 0.99);
   r.worst = link.ms.empty() ? 0 : *std::max_element(link.ms.begin(), link.ms.end());
+  r.wallMedian = Percentile(link.wallMs, 0.5);
+  r.wallP99 = Percentile(link.wallMs, 0.99);
+  r.wallWorst = link.wallMs.empty() ? 0 : *std::max_element(link.wallMs.begin(), link.wallMs.end());
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !link.ms.empty();
 }
 
@@ -524,6 +541,7 @@ int main() {
   std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames of each size a round in alternating blocks of "
               "%d, %d rounds\n",
               spot.x, spot.z, kTimedFrames, kBlockFrames, kRounds);
+  std::printf("frame times are the thread's CPU time per frame; the wall clock is below\n");
   std::printf("rounds' medians, ms:");
   for (int i = 0; i < kRounds; ++i) {
     const size_t k = static_cast<size_t>(i);
@@ -536,6 +554,10 @@ int main() {
     std::printf("%-8s %10d %8d %6d %7d %10.3f %10.3f %10.3f %7.1f%%\n", label, r->districts, r->walkers, r->cars,
                 r->agents, r->median, r->p99, r->worst, 100 * r->median / kBudgetMs);
   }
+  std::printf("wall clock (also the time other processes held the core): default median %.3f P99 %.3f (%.2fx) worst "
+              "%.3f; x4 median %.3f (%.2fx the default) P99 %.3f worst %.3f\n",
+              base.wallMedian, base.wallP99, base.wallMedian > 0 ? base.wallP99 / base.wallMedian : 0, base.wallWorst,
+              x4.wallMedian, base.wallMedian > 0 ? x4.wallMedian / base.wallMedian : 0, x4.wallP99, x4.wallWorst);
   const double p99Ratio = base.median > 0 ? base.p99 / base.median : 0;
   const double growth = Percentile(ratios, 0.5);
   const double popGrowth = base.walkers + base.cars > 0
