@@ -541,7 +541,8 @@ void Navigation::UpdateAvoidance() {
 // ---------------------------------------------------------------- far agents' frames
 
 uint32_t Navigation::CellOf(const Vec3& p) {
-  // Cells wider than an agent's neighbour range, so most neighbours share one.
+  // Cells wider than an agent's neighbour range, so most neighbours share one; the hash only
+  // has to keep a cell's agents together when they are sorted by it.
   constexpr float kCell = 24;
   const auto x = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x / kCell)));
   const auto z = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z / kCell)));
@@ -561,22 +562,53 @@ void Navigation::SetCrowdActive(CrowdPass pass) {
   }
 }
 
+bool Navigation::Sliceable(const NavMeshAgent& a) const {
+  return a._avoidance == kAvoidCoarse && !a._requestQueued && !Pending(*_crowd->getAgent(a._crowdIndex));
+}
+
+// At the start of each round of slices the far agents are dealt out: in order of their ground
+// cell, cut into runs of equal length, so every frame moves as many of them and neighbours
+// mostly share a slice. Within the round an agent keeps its slice (so it moves once a round)
+// unless it stops being far; one that becomes far moves every frame until the next deal.
+void Navigation::DealSlices() {
+  _dealt.clear();
+  for (size_t i = 0; i < _agents.size(); ++i) {
+    NavMeshAgent* a = _agents[i];
+    a->_slice = -1;
+    if (a->_crowdIndex >= 0 && Sliceable(*a)) _dealt.emplace_back(a->_cell, static_cast<uint32_t>(i));
+  }
+  _farCount = static_cast<int>(_dealt.size());
+  if (_phase < 0 || _dealt.empty()) return;
+  std::sort(_dealt.begin(), _dealt.end());
+  const size_t run = (_dealt.size() + static_cast<size_t>(_slices) - 1) / static_cast<size_t>(_slices);
+  for (size_t k = 0; k < _dealt.size(); ++k) _agents[_dealt[k].second]->_slice = static_cast<int>(k / run);
+}
+
 void Navigation::UpdateCrowd(float dt) {
-  // The far agents are split into as many slices as the budget needs (from last frame's count)
-  // and one slice moves a frame, over the time since it last moved. An agent waiting for a
-  // path moves every frame: Detour drops a path result that is not collected within two updates.
-  _slices = _farPerFrame > 0 ? std::clamp((_farCount + _farPerFrame - 1) / _farPerFrame, 1, _maxSlices) : 1;
+  // As many slices as the budget needs (from the last count of far agents); one slice moves a
+  // frame, over the time since it last moved. An agent waiting for a path moves every frame:
+  // Detour drops a path result that is not collected within two updates.
+  const int slices = _farPerFrame > 0 ? std::clamp((_farCount + _farPerFrame - 1) / _farPerFrame, 1, _maxSlices) : 1;
+  if (slices != _slices) {
+    _slices = slices;
+    _sliceFrame = 0;
+  }
   for (float& t : _sliceTime) t += dt;
   _phase = _slices > 1 ? static_cast<int>(_sliceFrame++ % static_cast<uint64_t>(_slices)) : -1;
-  int far = 0, inPhase = 0;
-  for (NavMeshAgent* a : _agents) {
-    if (a->_crowdIndex < 0) continue;
-    const bool sliced = a->_avoidance == kAvoidCoarse && !a->_requestQueued && !Pending(*_crowd->getAgent(a->_crowdIndex));
-    far += sliced ? 1 : 0;
-    a->_slice = sliced && _phase >= 0 ? static_cast<int>(a->_cell % static_cast<uint32_t>(_slices)) : -1;
-    inPhase += a->_slice >= 0 && a->_slice == _phase ? 1 : 0;
+  if (_phase <= 0) {
+    DealSlices();
+  } else {
+    int far = 0;
+    for (NavMeshAgent* a : _agents) {
+      if (a->_crowdIndex < 0) continue;
+      const bool sliceable = Sliceable(*a);
+      far += sliceable ? 1 : 0;
+      if (!sliceable) a->_slice = -1;
+    }
+    _farCount = far;
   }
-  _farCount = far;
+  int inPhase = 0;
+  for (const NavMeshAgent* a : _agents) inPhase += a->_slice >= 0 && a->_slice == _phase ? 1 : 0;
   UpdateHolds();
   SyncObstacles(dt);
   float sliceDt = 0;

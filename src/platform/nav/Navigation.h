@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -73,9 +74,9 @@ class Navigation final : public EngineSystem {
   }
   // Far agents (beyond `reduced`) share a budget: about `perFrame` of them move in a frame, each
   // over the time since it last moved, so each moves every frame to every `maxInterval`th
-  // frame as their number grows. They are split by ground cells, so neighbours move together
-  // and still avoid each other. An agent waiting for a path moves every frame. Defaults 40 and 8;
-  // `perFrame` <= 0 moves every agent every frame.
+  // frame as their number grows. They are dealt out in order of their ground cells, so
+  // neighbours mostly move together and still avoid each other. An agent waiting for a path
+  // moves every frame. Defaults 52 and 8; `perFrame` <= 0 moves every agent every frame.
   void SetFarBudget(int perFrame, int maxInterval) {
     _farPerFrame = perFrame;
     _maxSlices = std::clamp(maxInterval, 1, kMaxSlices);
@@ -125,6 +126,8 @@ class Navigation final : public EngineSystem {
   void MoveTransforms(float dt, float sliceDt);
   void UpdateAvoidance();
   void UpdateCrowd(float dt);
+  bool Sliceable(const NavMeshAgent& a) const;
+  void DealSlices();
   enum class CrowdPass { FarSlice, Near, All };
   void SetCrowdActive(CrowdPass pass);
   static uint32_t CellOf(const Vec3& p);
@@ -136,12 +139,13 @@ class Navigation final : public EngineSystem {
   float _avoidFull = 20, _avoidReduced = 45;
   uint64_t _avoidFrame = 0;
   static constexpr int kMaxSlices = 8;
-  int _farPerFrame = 40, _maxSlices = kMaxSlices;
+  int _farPerFrame = 52, _maxSlices = kMaxSlices;
   int _slices = 1;          // frames between a far agent's moves this frame
   int _phase = -1;          // the far slice that moves this frame; -1: none
   int _farCount = 0;        // far agents sliced last frame
   uint64_t _sliceFrame = 0;
   float _sliceTime[kMaxSlices] = {};  // game time since each slice last moved
+  std::vector<std::pair<uint32_t, uint32_t>> _dealt;  // far agents by (cell, index in _agents)
   std::map<uint64_t, std::shared_ptr<const BakedNavMesh>> _cache;
   std::shared_ptr<const BakedNavMesh> _baked;
   dtNavMesh* _mesh = nullptr;
