@@ -445,7 +445,6 @@ void PhysicsWorld::AddProxyToWorld(PhysicsProxy& p) {
     p.object->forceActivationState(p.kind == PhysicsProxy::Kind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
   p.inWorld = true;
-  ++_addedSinceStep;
   _world->updateSingleAabb(p.object.get());
 }
 
@@ -750,13 +749,60 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::FixedStep(float dt) {
   _fixedDt = dt;
+  _warmPending = false;  // the step searches the pairs itself
   Flush();
   SyncLayers();
   const bool unmoved = PosesReadSince(kAllLayers);
   SyncBodies(kAllLayers, true, unmoved);
   SyncColliderProxies(kAllLayers, true, unmoved);
   MarkPosesRead(kAllLayers);
-  // Joints last: they lock the relative pose the bodies have right now.
+  RebuildDirtyJoints();
+  _world->stepSimulation(dt, 0, dt);
+  ++_steps;
+  WriteBack();
+  GatherContacts();
+  Dispatch();
+}
+
+// A scene's first step would meet every body, joint and overlap of the scene at once: each body
+// brought to its transform, each joint built, a contact algorithm and manifold made for each
+// pair. At the end of the frame that loads the scene, where the poses are the ones that step
+// will see, that work is done ahead; the step then finds it done.
+void PhysicsWorld::SceneLoaded() { _warmPending = true; }
+
+void PhysicsWorld::Render() {
+  if (_warmPending) WarmPairs();
+}
+
+void PhysicsWorld::WarmPairs() {
+  _warmPending = false;
+  Flush();
+  SyncLayers();
+  SyncBodies(kAllLayers, false, false);
+  SyncColliderProxies(kAllLayers, false, false);
+  MarkPosesRead(kAllLayers);
+  RebuildDirtyJoints();
+  _world->performDiscreteCollisionDetection();
+  // Bullet's broadphase moves bodies that keep still into its tree of fixed ones at its second
+  // pass after they came (the city, at first); that pass too belongs to the load.
+  _world->computeOverlappingPairs();
+  // Bullet fits a body's broadphase box loosely only once it has moved, so the first step would
+  // take every moving body out of its tight box and search its pairs again. Loosened here, by a
+  // margin that differs a little from body to body, the first moves stay inside and the boxes
+  // are outgrown over several steps, not all in one.
+  const btCollisionObjectArray& objects = _world->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    if (!o->isActive() || !o->getBroadphaseHandle()) continue;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 loose(btScalar(0.06 + 0.02 * (i % 5)), btScalar(0.06 + 0.02 * (i % 5)), btScalar(0.06 + 0.02 * (i % 5)));
+    _impl->broadphase.setAabb(o->getBroadphaseHandle(), lo - loose, hi + loose, _world->getDispatcher());
+  }
+}
+
+// Joints last: they lock the relative pose the bodies have right now.
+void PhysicsWorld::RebuildDirtyJoints() {
   auto joints = std::move(_dirtyJoints);
   _dirtyJoints.clear();
   for (auto& r : joints) {
@@ -765,12 +811,6 @@ void PhysicsWorld::FixedStep(float dt) {
     j->_queuedDirty = false;
     RebuildJoint(j);
   }
-  _world->stepSimulation(dt, 0, dt);
-  ++_steps;
-  _addedSinceStep = 0;
-  WriteBack();
-  GatherContacts();
-  Dispatch();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -839,25 +879,12 @@ void PhysicsWorld::MarkPosesRead(uint32_t layers) {
   _posesReadLayers |= layers;
 }
 
-// The steps after a scene's objects come in do work once that later steps never repeat: Bullet's
-// broad phase moves every object that has not moved into its tree of fixed objects at its second
-// pair update, and the first contact test of each new pair makes its algorithm and manifold. A
-// frame that added most of the world (the one that loads a scene) does both now, so that the
-// first frames of play do not.
-void PhysicsWorld::WarmUp() {
-  if (_addedSinceStep < kWarmUpObjects) return;
-  _addedSinceStep = 0;
-  for (int i = 0; i < 2; ++i) _impl->broadphase.calculateOverlappingPairs(&_impl->dispatcher);
-  _world->performDiscreteCollisionDetection();
-}
-
 // ---------------------------------------------------------------- debug drawing
 
 void PhysicsWorld::AfterUpdate(float) {
   // What this frame's Starts and Updates added (a district's people) is built now, so the frame
   // that spawns pays for it, not the next physics step on top of its own work.
   Flush();
-  WarmUp();
   if (!_debugDraw) return;
   DebugLines& lines = DebugLines::Get();
   if (!lines.enabled()) return;

@@ -202,17 +202,12 @@ TEST_F(ContactNoticeTest, FastKinematicMoverEntersAndLeavesAtTheStepsItsShapeDoe
   EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone", "Zone:exit:Mover", "Mover:exit:Zone"));
 }
 
-// The frame that brings most of a world in warms Bullet's pair search and contact tests before
-// the first step: that step still tells each overlap once.
+// The frame that loads a scene does its first step's one-off work ahead (pairs searched, contact
+// tests made): that step still tells each overlap once.
 TEST_F(ContactNoticeTest, AWarmedUpWorldTellsItsFirstOverlapsOnce) {
-  std::string boxes;
-  for (int i = 0; i < 300; ++i) {
-    boxes += R"(,{"name":"Block","transform":{"position":[)" + std::to_string(20 + (i % 20) * 3) + ",0," +
-             std::to_string((i / 20) * 3) + R"(]},"components":[{"type":"BoxCollider"}]})";
-  }
   Load(R"({"name":"Zone","components":[{"type":"BoxCollider","isTrigger":true,"size":[2,2,2]},{"type":"NoticeRecorder"}]},
           {"name":"Mover","components":[{"type":"Rigidbody","isKinematic":true},
-            {"type":"SphereCollider","radius":0.5},{"type":"NoticeRecorder"}]})" + boxes);
+            {"type":"SphereCollider","radius":0.5},{"type":"NoticeRecorder"}]})");
   engine.Frame(0.01f);  // the load frame: no step yet
   EXPECT_THAT(NoticeLog(), IsEmpty());
   Run(0.1f);
