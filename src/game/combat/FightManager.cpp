@@ -149,4 +149,8 @@ void FightManager::StartFight(bool start) {
 
 void FightManager::DisableFightButton() { ActivateButton(false); }
 
+void FightManager::OnQuestFightUpdated() {
+  // Filled in with the mission guards (QuestEntity).
+}
+
 }  // namespace vigil

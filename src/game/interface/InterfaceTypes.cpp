@@ -11,6 +11,8 @@
 #include "game/interface/MinimapScript.h"
 #include "game/interface/TextLocalization.h"
 #include "game/interface/UIManager.h"
+#include "game/interface/QuestCompletePanel.h"
+#include "game/interface/QuestDialogWindow.h"
 #include "game/interface/UIQuestLighter.h"
 #include "game/interface/UITurner.h"
 #include "game/interface/UIUpper.h"
@@ -33,6 +35,8 @@ void RegisterInterfaceTypes() {
   TypeRegistry::Register<UITurner>("UITurner");
   TypeRegistry::Register<UIUpper>("UIUpper");
   TypeRegistry::Register<UIQuestLighter>("UIQuestLighter");
+  TypeRegistry::Register<QuestDialogWindow>("QuestDialogWindow");
+  TypeRegistry::Register<QuestCompletePanel>("QuestCompletePanel");
 }
 
 }  // namespace vigil

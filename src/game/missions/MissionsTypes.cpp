@@ -4,6 +4,11 @@
 #include "game/missions/CollectableObject.h"
 #include "game/missions/HiddenObject.h"
 #include "game/missions/Money.h"
+#include "game/missions/QuestBase.h"
+#include "game/missions/QuestBorderWarning.h"
+#include "game/missions/QuestManager.h"
+#include "game/missions/QuestMarker.h"
+#include "game/missions/QuestZoneBorder.h"
 #include "platform/core/Reflect.h"
 
 namespace vigil {
@@ -13,6 +18,11 @@ void RegisterMissionsTypes() {
   TypeRegistry::Register<Money>("Money");
   TypeRegistry::Register<Aid>("Aid");
   TypeRegistry::Register<HiddenObject>("HiddenObject");
+  TypeRegistry::Register<QuestManager>("QuestManager");
+  TypeRegistry::Register<QuestBase>("QuestBase");
+  TypeRegistry::Register<QuestMarker>("QuestMarker");
+  TypeRegistry::Register<QuestZoneBorder>("QuestZoneBorder");
+  TypeRegistry::Register<QuestBorderWarning>("QuestBorderWarning");
 }
 
 }  // namespace vigil
