@@ -487,8 +487,9 @@ void PlayerControl::Die() {
 void PlayerControl::OnDie() {
   // Inside a mission the mission manager's death panel takes over (OnMissionFailed with
   // MissionDeath); that branch joins with the mission manager. Outside one the hero's death
-  // panel shows over stopped time (the HUD's End state joins with the HUD's game states).
+  // panel shows over stopped time.
   Time::SetTimeScale(0);
+  if (UIManager::Instance) UIManager::Instance->SwitchState(UIManager::GameStates::End);
 }
 
 void PlayerControl::OnLevelUp() {

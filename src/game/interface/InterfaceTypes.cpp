@@ -3,6 +3,8 @@
 #include "platform/core/Reflect.h"
 #include "game/interface/ArrowIndicator.h"
 #include "game/interface/CustomSlider.h"
+#include "game/interface/EndPanel.h"
+#include "game/interface/EndPanelButtonHolder.h"
 #include "game/interface/HeadMenuBack.h"
 #include "game/interface/MenuBack.h"
 #include "game/interface/MenuManager.h"
@@ -10,6 +12,8 @@
 #include "game/interface/MapItem.h"
 #include "game/interface/MinimapScript.h"
 #include "game/interface/TextLocalization.h"
+#include "game/interface/TextWindow.h"
+#include "game/interface/TipsPanel.h"
 #include "game/interface/UIManager.h"
 #include "game/interface/QuestCompletePanel.h"
 #include "game/interface/QuestDialogWindow.h"
@@ -37,6 +41,10 @@ void RegisterInterfaceTypes() {
   TypeRegistry::Register<UIQuestLighter>("UIQuestLighter");
   TypeRegistry::Register<QuestDialogWindow>("QuestDialogWindow");
   TypeRegistry::Register<QuestCompletePanel>("QuestCompletePanel");
+  TypeRegistry::Register<EndPanel>("EndPanel");
+  TypeRegistry::Register<EndPanelButtonHolder>("EndPanelButtonHolder");
+  TypeRegistry::Register<TipsPanel>("TipsPanel");
+  TypeRegistry::Register<TextWindow>("TextWindow");
 }
 
 }  // namespace vigil

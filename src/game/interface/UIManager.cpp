@@ -3,17 +3,26 @@
 #include <string>
 
 #include "game/audio/SoundManager.h"
+#include "game/combat/FightManager.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/ArrowIndicator.h"
 #include "game/interface/CustomSlider.h"
+#include "game/interface/EndPanel.h"
 #include "game/interface/QuestCompletePanel.h"
 #include "game/interface/QuestDialogWindow.h"
+#include "game/interface/TextWindow.h"
+#include "game/interface/TipsPanel.h"
 #include "game/interface/UIQuestLighter.h"
 #include "game/missions/QuestBorderWarning.h"
 #include "game/missions/QuestManager.h"
+#include "game/missions/QuestRestart.h"
+#include "game/monetisation/RewardedAdPanelScript.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -84,7 +93,7 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Field("_healthSlider", &UIManager::_healthSlider)
       .Field("_armorSlider", &UIManager::_armorSlider)
       .Field("_expSlider", &UIManager::_expSlider)
-      .Field("_statusSlider", &UIManager::_statusSlider)
+      .Field("_statusIndicator", &UIManager::_statusIndicator)
       .Field("_heroIcon", &UIManager::_heroIcon)
       .Field("_heroImages", &UIManager::_heroImages)
       .Field("_enemyHealthSlider", &UIManager::_enemyHealthSlider)
@@ -107,18 +116,59 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Field("_hidObjText", &UIManager::_hidObjText)
       .Method("SetMoney", &UIManager::SetMoney)
       .Method("ShowHiddenObjectsText", &UIManager::ShowHiddenObjectsText)
-      .Method("HideHidObjText", &UIManager::HideHidObjText);
+      .Method("HideHidObjText", &UIManager::HideHidObjText)
+      // game states, pause, end panel and notices
+      .Field("_expTextField", &UIManager::_expTextField)
+      .Field("_popupTextObject", &UIManager::_popupTextObject)
+      .Field("_textWindow", &UIManager::_textWindow)
+      .Field("_noAdsButton", &UIManager::_noAdsButton)
+      .Field("_gamePanel", &UIManager::_gamePanel)
+      .Field("_pausePanel", &UIManager::_pausePanel)
+      .Field("_settingsPanel", &UIManager::_settingsPanel)
+      .Field("_endPanel", &UIManager::_endPanel)
+      .Field("_rewardPanel", &UIManager::_rewardPanel)
+      .Field("_tipsPanel", &UIManager::_tipsPanel)
+      .Method("Pause", static_cast<void (UIManager::*)()>(&UIManager::Pause))
+      .Method("UnPause", &UIManager::UnPause)
+      .Method("Settings", &UIManager::Settings)
+      .Method("OnBack", &UIManager::OnBack)
+      .Method("End", &UIManager::End)
+      .Method("Restart", &UIManager::Restart)
+      .Method("Resume", &UIManager::Resume)
+      .Method("Revive", &UIManager::Revive)
+      .Method("Menu", &UIManager::Menu)
+      .Method("EndFight", &UIManager::EndFight)
+      .Method("HidePopupText", &UIManager::HidePopupText)
+      .Method("HideTip", &UIManager::HideTip)
+      .Method("ShowArmorBonus", &UIManager::ShowArmorBonus);
 }
 
-void UIManager::Awake() { Instance = this; }
+void UIManager::Awake() {
+  Instance = this;
+  if (GameObject* popup = _popupTextObject.get()) {
+    _popupText = popup->GetComponentInChildren<Text>(true);
+  }
+}
 
 void UIManager::Start() {
+  Time::SetTimeScale(1);
+  PlayerStats::SetCurrentHealth(PlayerStats::Health());
   SetHealth();
   SetArmor();
   SetExp();
-  UpdateStatus();
   SetLevel();
   SetMoney();
+  UpdateStatus();
+  if (PlayerStats::ShowArmorBonus()) {
+    ShowArmorBonus();
+    PlayerStats::SetShowArmorBonus(false);
+  }
+  if (RestartQuest()) {
+    if (QuestRestart::BeginCurrentQuest) QuestRestart::BeginCurrentQuest();
+    SetRestartQuest(false);
+  }
+  SoundManager* hub = SoundManager::Instance;
+  if (hub && !hub->PlayMusic.empty()) hub->PlayMusic.Raise(SoundManager::MusicName::Game);
 }
 
 void UIManager::OnDestroy() {
@@ -161,14 +211,17 @@ void UIManager::SetArmor() {
 }
 
 void UIManager::SetExp() {
+  const float exp = PlayerStats::Exp();
   const float whole = PlayerStats::ExpToNextLevel();
-  if (CustomSlider* bar = _expSlider.get())
-    bar->SetValue(whole > 0 ? PlayerStats::Exp() / whole : 0);
+  if (CustomSlider* bar = _expSlider.get()) bar->SetValue(whole > 0 ? exp / whole : 0);
+  if (Text* label = _expTextField.get())
+    label->SetText(std::to_string(static_cast<int>(exp)) + "/" +
+                   std::to_string(static_cast<int>(whole)));
 }
 
 void UIManager::UpdateStatus() {
   const float status = static_cast<float>(PlayerStats::Status()) / 100.f;
-  if (CustomSlider* bar = _statusSlider.get()) bar->SetValue(status);
+  if (ArrowIndicator* gauge = _statusIndicator.get()) gauge->SetValue(status);
   const size_t portrait = status < 0.5f ? 1 : 0;
   Image* icon = _heroIcon.get();
   if (icon && portrait < _heroImages.size()) icon->SetSprite(_heroImages[portrait]);
@@ -227,6 +280,215 @@ void UIManager::ShowHiddenObjectsText() {
 
 void UIManager::HideHidObjText() {
   if (GameObject* holder = _hiddenObjectsTextContainer.get()) holder->SetActive(false);
+}
+
+// ---- game states, pause, end panel and notices ----
+
+namespace {
+constexpr const char* kRestartQuestKey = "RestartQuest";
+}  // namespace
+
+const char* UIManager::StateName(GameStates state) {
+  switch (state) {
+    case GameStates::Game:
+      return "Game";
+    case GameStates::Pause:
+      return "Pause";
+    case GameStates::Settings:
+      return "Settings";
+    case GameStates::End:
+      return "End";
+  }
+  return "?";
+}
+
+bool UIManager::RestartQuest() {
+  return Prefs::HasStore() && Prefs::GetInt(kRestartQuestKey, 0) == 1;
+}
+
+void UIManager::SetRestartQuest(bool restart) {
+  if (!Prefs::HasStore()) return;
+  Prefs::SetInt(kRestartQuestKey, restart ? 1 : 0);
+}
+
+void UIManager::Missing(const char* field) {
+  Log::Error("UIManager on '" + gameObject().Path() + "': " + field + " is not set");
+}
+
+void UIManager::Update() {
+  if (Input::GetKeyDown(Key::Escape)) OnBack();
+}
+
+void UIManager::OnApplicationPause(bool paused) {
+  // Only a running game opens the pause panel; a panel already up stays as it is.
+  if (paused && _state == GameStates::Game) Pause();
+}
+
+void UIManager::SwitchState(GameStates state) {
+  _state = state;
+  if (GameObject* p = _gamePanel.get()) p->SetActive(false);
+  if (GameObject* p = _pausePanel.get()) p->SetActive(false);
+  if (GameObject* p = _settingsPanel.get()) p->SetActive(false);
+  if (EndPanel* end = _endPanel.get()) end->Hide();
+  switch (state) {
+    case GameStates::Game:
+      SetGroup(_gamePanel, "_gamePanel", true);
+      return;
+    case GameStates::Pause:
+      SetGroup(_pausePanel, "_pausePanel", true);
+      return;
+    case GameStates::Settings:
+      SetGroup(_settingsPanel, "_settingsPanel", true);
+      return;
+    case GameStates::End:
+      if (EndPanel* end = _endPanel.get()) {
+        end->Show(EndType::HeroDeath);
+      } else {
+        Missing("_endPanel");
+      }
+      return;
+  }
+}
+
+void UIManager::Pause(bool pause) {
+  Time::SetTimeScale(pause ? 0.f : 1.f);
+  SoundManager* hub = SoundManager::Instance;
+  if (!hub) return;
+  SoundManager::MethodContainer& notice = pause ? hub->AudioPause : hub->AudioResume;
+  if (!notice.empty()) notice.Raise();
+}
+
+void UIManager::Pause() {
+  SwitchState(GameStates::Pause);
+  Pause(true);
+}
+
+void UIManager::UnPause() {
+  SwitchState(GameStates::Game);
+  Pause(false);
+}
+
+void UIManager::Settings() { SwitchState(GameStates::Settings); }
+
+void UIManager::OnBack() {
+  switch (_state) {
+    case GameStates::Game:
+      Pause();
+      return;
+    case GameStates::Pause:
+      UnPause();
+      return;
+    case GameStates::Settings:
+      SwitchState(GameStates::Pause);
+      return;
+    case GameStates::End:
+      return;
+  }
+}
+
+void UIManager::End() {
+  Time::SetTimeScale(0);
+  SwitchState(GameStates::End);
+}
+
+void UIManager::OnMissionFailed(EndType endType) {
+  Time::SetTimeScale(0);
+  if (EndPanel* end = _endPanel.get()) {
+    end->Show(endType);
+  } else {
+    Missing("_endPanel");
+  }
+}
+
+void UIManager::Restart() {
+  SetRestartQuest(true);
+  Engine::Current().LoadScene(Engine::Current().activeSceneName());
+}
+
+void UIManager::Resume() {
+  Time::SetTimeScale(1);
+  if (EndPanel* end = _endPanel.get()) end->Hide();
+}
+
+void UIManager::Revive() {
+  RewardedAdPanelScript* offer = _rewardPanel.get();
+  if (!offer) {
+    Missing("_rewardPanel");
+    return;
+  }
+  offer->ShowPanel(RewardPanelTypes::Armor, this, 0);
+}
+
+void UIManager::OnRewardedPanelClosed() {
+  Engine::Current().LoadScene(Engine::Current().activeSceneName());
+}
+
+void UIManager::Menu() { Engine::Current().LoadScene(0); }
+
+void UIManager::EndFight() {
+  if (FightManager* fights = FightManager::Instance) fights->StartFight(false);
+}
+
+void UIManager::ShowPopupText(LocalizationManager::TextItems textItem) {
+  GameObject* holder = _popupTextObject.get();
+  Text* label = _popupText.get();
+  if (!holder || !label) {
+    Missing(holder ? "_popupText (a label on _popupTextObject)" : "_popupTextObject");
+    return;
+  }
+  label->SetText(LocalizationManager::GetText(textItem));
+  holder->SetActive(true);
+  Invoke("HidePopupText", PopupTextTime);
+}
+
+void UIManager::HidePopupText() {
+  if (GameObject* holder = _popupTextObject.get()) holder->SetActive(false);
+}
+
+void UIManager::ShowTip(LocalizationManager::TextItems textItem, float autohideTime) {
+  TipsPanel* tips = _tipsPanel.get();
+  if (!tips) {
+    Missing("_tipsPanel");
+    return;
+  }
+  tips->ShowTip(LocalizationManager::GetText(textItem));
+  if (autohideTime > 0) Invoke("HideTip", autohideTime);
+}
+
+void UIManager::HideTip() {
+  if (TipsPanel* tips = _tipsPanel.get()) tips->gameObject().SetActive(false);
+}
+
+void UIManager::ShowTextWindow(LocalizationManager::TextItems title,
+                               LocalizationManager::TextItems text) {
+  TextWindow* window = _textWindow.get();
+  if (!window) {
+    Missing("_textWindow");
+    return;
+  }
+  window->ShowText(LocalizationManager::GetText(title), LocalizationManager::GetText(text));
+}
+
+void UIManager::ShowArmorBonus() {
+  ShowPopupText(LocalizationManager::TextItems::ArmorBonusNotice);
+  StartRoutine(ArmorBarRoutine());
+  SoundManager* hub = SoundManager::Instance;
+  if (!hub) return;
+  if (!hub->Play.empty()) hub->Play.Raise(SoundManager::SoundName::ArmorBonus);
+  _musicVolume = SoundManager::MusicVolume();
+  hub->SetMusicVolume(ArmorBonusMusicVolume);
+}
+
+Routine UIManager::ArmorBarRoutine() {
+  float amount = 0;
+  while (true) {
+    if (CustomSlider* bar = _armorSlider.get()) bar->SetValue(amount);
+    amount += Time::deltaTime() / ArmorBarFillTime;
+    if (amount > 1) break;
+    co_await EndOfFrame();
+  }
+  if (SoundManager* hub = SoundManager::Instance) hub->SetMusicVolume(_musicVolume);
+  HidePopupText();
 }
 
 }  // namespace vigil

@@ -4,30 +4,38 @@
 // operations after changing the hero's stored stats; each reads the values from PlayerStats.
 // This holds the level, health and armor refreshes, and the swaps between the HUD's modes:
 // aiming (common elements or the aim elements) and fighting (no-fight or fight elements, with
-// the opponent's portrait and bar). The other panels, game states and notices join it with the
-// rest of the HUD.
+// the opponent's portrait and bar). It owns the screen state (GameStates: the game panel, the
+// pause and settings panels, the end panel), stops and restarts game time for them, answers the
+// back key, and shows the popup, the tip line and the text window.
 #include <vector>
 
+#include "game/interface/EndType.h"
 #include "game/interface/LocalizationManager.h"
+#include "game/monetisation/IShowVideo.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Sprite.h"
 
 namespace vigil {
 
+class ArrowIndicator;
 class ClassBuilder;
 class CustomSlider;
+class EndPanel;
 class GameObject;
 class Image;
 class QuestBase;
 class QuestBorderWarning;
 class QuestCompletePanel;
 class QuestDialogWindow;
+class RewardedAdPanelScript;
 class Text;
+class TextWindow;
+class TipsPanel;
 class UIQuestLighter;
 struct QuestReward;
 
-class UIManager : public Component {
+class UIManager : public Component, public IShowVideo {
  public:
   static UIManager* Instance;
 
@@ -51,7 +59,10 @@ class UIManager : public Component {
   // ---- end of the mission interface ----
 
   void Awake() override;
-  // Shows the stored level, bars and money as the scene starts.
+  // The scene's start, in this order: time scale 1; the hero at full health (CurrentHealth :=
+  // Health); every bar and text refreshed; the armor fanfare when a watched video granted armor
+  // (ShowArmorBonus, then the stored flag cleared); the current mission begun when the scene
+  // was reloaded for a restart (RestartQuest, then cleared); the game music.
   void Start() override;
   void OnDestroy() override;
 
@@ -61,9 +72,10 @@ class UIManager : public Component {
   void SetHealth();
   // Armor bar := CurrentArmor / Armor (real division).
   void SetArmor();
-  // Experience bar := Exp / ExpToNextLevel; status bar := Status / 100. Either bar missing:
-  // nothing (the HUD's own layout may leave them out). UpdateStatus also shows the hero's
-  // portrait for the status: _heroImages[0] from 50 up, [1] below 50.
+  // Experience bar := Exp / ExpToNextLevel, text "<Exp>/<ExpToNextLevel>" (both truncated);
+  // status gauge := Status / 100. A bar or label missing: that part is skipped (the HUD's own
+  // layout may leave them out). UpdateStatus also shows the hero's portrait for the status:
+  // _heroImages[0] from 50 up, [1] below 50.
   void SetExp();
   void UpdateStatus();
   // Opponent's bar := `healthValue` (0..1: the caller passes health / starting health).
@@ -88,6 +100,74 @@ class UIManager : public Component {
   void HideHidObjText();
   static constexpr float HidObjTextTime = 3.0f;  // seconds
 
+  // ---- game states, pause, end panel and notices ----
+  // The screen state. Game at load; Pause and Settings show their panels over stopped time; End
+  // shows the hero's death panel and only a scene load leaves it.
+  enum class GameStates : int { Game = 0, Pause = 1, Settings = 2, End = 3 };
+  static const char* StateName(GameStates state);  // "Game", "Pause", ...
+  GameStates state() const { return _state; }
+
+  // Stored "RestartQuest" (1 true, anything else false; default 0): set by Restart() before the
+  // reload, read and cleared by the next scene's start. Writing stores and flushes at once.
+  static bool RestartQuest();
+  static void SetRestartQuest(bool restart);
+
+  // The back key (Escape, the device's back key) went down this frame: OnBack().
+  void Update() override;
+  // The app goes to the background while playing (state Game): the pause panel opens over
+  // stopped time, so coming back shows it and not a running game.
+  void OnApplicationPause(bool paused) override;
+
+  // _state := state; the game, pause and settings panels off and the end panel hidden; then
+  // Game shows the game panel, Pause the pause panel, Settings the settings panel, End the end
+  // panel for a hero death. Time is not touched.
+  void SwitchState(GameStates state);
+  // Time scale 0 (true) or 1; the sound hub's AudioPause or AudioResume when a hub exists and
+  // something listens.
+  void Pause(bool pause);
+  // Buttons. Pause: SwitchState(Pause), Pause(true). UnPause: SwitchState(Game), Pause(false).
+  // Settings: SwitchState(Settings), time untouched.
+  void Pause();
+  void UnPause();
+  void Settings();
+  // Game: like Pause(); Pause: like UnPause(); Settings: back to the pause panel, time still
+  // stopped; End: nothing.
+  void OnBack();
+  // The hero died outside a mission: time scale 0, SwitchState(End).
+  void End();
+  // A mission ended badly: time scale 0 and the end panel for `endType`; the state stays as it
+  // was and the game panel stays up (so the back key turns it into the pause panel).
+  void OnMissionFailed(EndType endType);
+  // End panel buttons. Restart: RestartQuest := true, the active scene reloaded by name.
+  // Resume: time scale 1, the end panel hidden, the state unchanged. Revive: the armor offer
+  // (kind Armor, this HUD to call back, 0 points); when it closes the scene reloads. Menu: the
+  // menu scene (build index 0).
+  void Restart();
+  void Resume();
+  void Revive();
+  void OnRewardedPanelClosed() override;
+  void Menu();
+  // The fight's end button: FightManager::Instance->StartFight(false) when a fight manager exists.
+  void EndFight();
+
+  // Popup := the localized `textItem`, shown for 3 s of game time ("HidePopupText").
+  void ShowPopupText(LocalizationManager::TextItems textItem);
+  void HidePopupText();
+  static constexpr float PopupTextTime = 3.0f;  // seconds
+  // The tip line with the localized `textItem`; autohideTime > 0 hides it that many seconds of
+  // game time later ("HideTip"), otherwise it stays until HideTip(). A second tip before the
+  // first hid adds a second delayed call; the first still fires at its own time.
+  void ShowTip(LocalizationManager::TextItems textItem, float autohideTime);
+  void HideTip();
+  // The text window with both localized texts (the window stops game time itself).
+  void ShowTextWindow(LocalizationManager::TextItems title, LocalizationManager::TextItems text);
+  // The armor fanfare: the "ARMOR IS SET!" popup, the armor bar filling from empty over 3 s of
+  // game time, and the ArmorBonus sound over music turned down to 0.1 (given back when the bar
+  // is full, when a hub exists).
+  void ShowArmorBonus();
+  static constexpr float ArmorBarFillTime = 3.0f;  // seconds of game time
+  static constexpr float ArmorBonusMusicVolume = 0.1f;
+
   static void Reflect(ClassBuilder& b);
 
  private:
@@ -102,7 +182,7 @@ class UIManager : public Component {
   Ref<CustomSlider> _healthSlider;       // scene data: the hero's health bar, fill 0..1
   Ref<CustomSlider> _armorSlider;        // scene data: the hero's armor bar
   Ref<CustomSlider> _expSlider;          // scene data, optional: the experience bar
-  Ref<CustomSlider> _statusSlider;       // scene data, optional: the good/evil gauge as a bar
+  Ref<ArrowIndicator> _statusIndicator;  // scene data, optional: the good/evil gauge's marker
   Ref<Image> _heroIcon;                  // scene data, optional: the hero's portrait
   std::vector<Sprite> _heroImages;       // scene data: [0] good (status 50 up), [1] evil
   Ref<CustomSlider> _enemyHealthSlider;  // scene data: the opponent's bar (fight mode)
@@ -117,8 +197,25 @@ class UIManager : public Component {
   Ref<GameObject> _hiddenObjectsTextContainer;  // holder of the hidden-objects counter notice
   Ref<Text> _hidObjText;                        // the counter: found/20
 
+  // Game states, panels and notices (scene data unless said otherwise).
+  Ref<Text> _expTextField;                  // optional: experience "<exp>/<needed>"
+  Ref<GameObject> _popupTextObject;         // holder of the popup notice
+  Ref<Text> _popupText;                     // the popup's label: taken from _popupTextObject
+  Ref<TextWindow> _textWindow;              // the modal title-and-text window
+  Ref<GameObject> _noAdsButton;             // kept for the scene data; nothing here touches it
+  Ref<GameObject> _gamePanel;               // the in-game HUD (bars, map, controls)
+  Ref<GameObject> _pausePanel;              // PausePanel
+  Ref<GameObject> _settingsPanel;           // SettingsPanel
+  Ref<EndPanel> _endPanel;                  // death / mission-end panel
+  Ref<RewardedAdPanelScript> _rewardPanel;  // the armor offer used for reviving
+  Ref<TipsPanel> _tipsPanel;                // the tip line
+  GameStates _state = GameStates::Game;     // runtime
+  float _musicVolume = 1;                   // runtime: the music volume while the fanfare plays
+
   void SetGroup(const Ref<GameObject>& group, const char* field, bool active);
   CustomSlider* Bar(const Ref<CustomSlider>& bar, const char* field);
+  void Missing(const char* field);
+  Routine ArmorBarRoutine();
 };
 
 }  // namespace vigil

@@ -88,7 +88,8 @@ TEST_F(PickupsTest, AidKitRefillsHealthAndIsUsedUpEvenAtFullHealth) {
     SCOPED_TRACE(c.health);
     PlayerStats::SetCurrentHealth(c.health);
     sounds.played.clear();
-    Load(0, Hud() + MayorWithEffects() + Pickup("Kit", "Aid", {0, 0, 0}) + Pickup("FarKit", "Aid", {20, 0, 0}));
+    // No HUD here: its start would refill the health before the kit is reached.
+    Load(0, MayorWithEffects() + Pickup("Kit", "Aid", {0, 0, 0}) + Pickup("FarKit", "Aid", {20, 0, 0}));
     Run(0.2f);
     EXPECT_EQ(PlayerStats::CurrentHealth(), PlayerStats::Health());
     EXPECT_EQ(sounds.Count(Sound::Aid), 1);
@@ -160,16 +161,16 @@ TEST_F(PickupsTest, FaultsInTheSceneDataAreLoggedAndThePickupStillWorks) {
     std::string hud, mayor, pickup;
     const char* message;
     int money;   // added by the pickup at least
-    int health;  // current health afterwards
+    int health;  // current health afterwards: the HUD's start refills it in every case
   };
   const Case cases[] = {
       {"money label unset", Hud(R"("_hiddenObjectsTextContainer":{"ref":"HUD/HidObj"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
-       MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}), "UIManager on 'HUD': _moneyTextField is not set", 50, 40},
+       MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}), "UIManager on 'HUD': _moneyTextField is not set", 50, 100},
       {"aid effect unset", Hud(), MayorWithEffects(false), Pickup("Kit", "Aid", {0, 0, 0}),
        "Mayor on 'Mayor': AidsParticleEffect is not set", 0, 100},
       {"counter holder unset", Hud(R"("_moneyTextField":{"ref":"HUD/Money"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
        MayorWithEffects(), Pickup("Gem", "HiddenObject", {0, 0, 0}, R"(,"Index":3)"),
-       "UIManager on 'HUD': _hiddenObjectsTextContainer is not set", 0, 40},
+       "UIManager on 'HUD': _hiddenObjectsTextContainer is not set", 0, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,34 @@
+#pragma once
+// The end panel's four buttons (Revive, Restart, Resume, Menu; each bound in the scene data to
+// the HUD's operation of that name). The panel shows the ones that fit why it opened:
+//   HeroDeath: Revive, Menu · MissionDeath: Revive, Restart, Menu ·
+//   MissionFailed: Restart, Resume, Menu · any other value: none.
+#include "game/interface/EndType.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace vigil {
+
+class ClassBuilder;
+class GameObject;
+
+class EndPanelButtonHolder : public Component {
+ public:
+  // DisableButtons(), then activates the buttons of `endType`. A button the scene data left
+  // unset is logged and the others still show.
+  void SetButtonsByEndType(EndType endType);
+  // Hides all four.
+  void DisableButtons();
+
+  static void Reflect(ClassBuilder& b);
+
+  Ref<GameObject> _reviveBtn;   // scene data
+  Ref<GameObject> _restartBtn;  // scene data
+  Ref<GameObject> _resumeBtn;   // scene data
+  Ref<GameObject> _menuBtn;     // scene data
+
+ private:
+  void Show(const Ref<GameObject>& button, const char* field, bool show);
+};
+
+}  // namespace vigil
