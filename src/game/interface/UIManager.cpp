@@ -51,15 +51,14 @@ void UIManager::ShowQuestDialog(LocalizationManager::TextItems dialogText) {
     if (QuestManager* quests = QuestManager::Instance) quests->OnDialogEnded();
     return;
   }
-  // Stopping time here joins the HUD's Pause(true) once the HUD's game states exist.
-  Time::SetTimeScale(0);
+  Pause(true);
   const auto title = QuestManager::Instance ? QuestManager::Instance->GetCurrentQuestName()
                                             : LocalizationManager::TextItems::Q1Name;
   window->InitiateDialog(LocalizationManager::GetText(title), LocalizationManager::GetText(dialogText));
 }
 
 void UIManager::HideQuestDialog() {
-  Time::SetTimeScale(1);
+  Pause(false);
   if (QuestDialogWindow* window = _dialogWindow.get()) window->gameObject().SetActive(false);
   if (QuestManager* quests = QuestManager::Instance) quests->OnDialogEnded();
 }

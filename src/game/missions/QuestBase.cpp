@@ -5,6 +5,7 @@
 
 #include "game/city/Mayor.h"
 #include "game/hero/PlayerControl.h"
+#include "game/interface/EndType.h"
 #include "game/interface/UIManager.h"
 #include "game/missions/QuestManager.h"
 #include "game/missions/QuestMarker.h"
@@ -116,7 +117,7 @@ Routine QuestBase::End(bool win, GameObject* warningObj) {
       ActivateStageObjects(stage->Id(), false);
       stage->OnQuestFailed();
     }
-    // HUD: UIManager::Instance->OnMissionFailed(EndType::MissionFailed) joins here.
+    if (UIManager* hud = UIManager::Instance) hud->OnMissionFailed(EndType::MissionFailed);
   }
   co_await WaitForSeconds(EndDelay);
   if (win) {

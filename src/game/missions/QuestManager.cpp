@@ -3,7 +3,10 @@
 #include "game/city/Mayor.h"
 #include "game/combat/FightManager.h"
 #include "game/interface/UIManager.h"
+#include "game/hero/HeroDump.h"
+#include "game/hero/PlayerControl.h"
 #include "game/missions/QuestBase.h"
+#include "game/missions/QuestRestart.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -44,6 +47,9 @@ QuestBase* QuestManager::CurrentQuest() const {
 
 void QuestManager::Awake() {
   Instance = this;
+  QuestRestart::BeginCurrentQuest = [] {
+    if (QuestManager* manager = QuestManager::Instance) manager->BeginCurrentQuestAtItsStart();
+  };
   for (Transform* child : transform().children()) {
     QuestBase* quest = child->gameObject().GetComponent<QuestBase>();
     if (!quest) continue;
@@ -90,12 +96,23 @@ void QuestManager::LoadData() {
 }
 
 void QuestManager::Start() {
-  // HUD: the restart flag (UIManager::RestartQuest) joins this test with the HUD.
-  if (CurrentQuestId() < QuestCount() && !_isQuestActive) ScheduleNotice();
+  // A scene reloaded for a restart begins the mission in the HUD's start step instead; this
+  // holds whichever of the two start steps runs first.
+  if (CurrentQuestId() < QuestCount() && !_isQuestActive && !UIManager::RestartQuest()) ScheduleNotice();
 }
 
 void QuestManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  QuestRestart::BeginCurrentQuest = nullptr;
+}
+
+void QuestManager::BeginCurrentQuestAtItsStart() {
+  QuestBase* quest = CurrentQuest();
+  if (!quest) return;
+  std::string err;
+  if (PlayerControl::Instance) TeleportHero(quest->StartPosition(), err);
+  quest->Begin();
 }
 
 void QuestManager::ScheduleNotice() { Invoke("ShowNewQuestsNotice", _newQuestNoticeDelay); }
@@ -103,9 +120,11 @@ void QuestManager::ScheduleNotice() { Invoke("ShowNewQuestsNotice", _newQuestNot
 void QuestManager::ShowNewQuestsNotice() {
   QuestBase* quest = CurrentQuest();
   if (!quest) return;
-  // HUD: ShowTextWindow(NewMissionNoticeTitle, NewMissionsNotice) joins here with the HUD.
+  UIManager* hud = UIManager::Instance;
+  if (hud) hud->ShowTextWindow(LocalizationManager::TextItems::NewMissionNoticeTitle,
+                               LocalizationManager::TextItems::NewMissionsNotice);
   quest->ShowQuestMarker();
-  // HUD: ShowTip(TipJoystick, TipJoystickTime) for the first mission joins here.
+  if (hud && CurrentQuestId() == 0) hud->ShowTip(LocalizationManager::TextItems::TipJoystick, TipJoystickTime);
 }
 
 void QuestManager::OnQuestStart() {

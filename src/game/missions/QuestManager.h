@@ -76,6 +76,9 @@ class QuestManager : public Component {
 
   // Delayed by name ("ShowNewQuestsNotice"): the notice window, the marker, the first tip.
   void ShowNewQuestsNotice();
+  // The restart flow (UIManager's start step, through QuestRestart): the hero is moved to the
+  // current mission's start position and the mission begins.
+  void BeginCurrentQuestAtItsStart();
 
   static constexpr float TipJoystickTime = 5.0f;  // seconds the first mission's joystick tip stays
 

@@ -38,11 +38,11 @@ void QuestStage::ShowTip(bool show) {
   if (show) {
     LocalizationManager::TextItems tip;
     if (!TextKey(_data.TipText, tip)) return;
-    // HUD: hud->ShowTip(tip, -1) joins here with the HUD's tips panel.
+    hud->ShowTip(tip, -1);
     hud->ShowQuestLighter(_quest->Id(), _data.Id, true);
     return;
   }
-  // HUD: hud->HideTip() joins here with the HUD's tips panel.
+  hud->HideTip();
   hud->ShowQuestLighter(_quest->Id(), _data.Id, false);
 }
 
