@@ -7,6 +7,7 @@
 #include "game/hero/PlayerStats.h"
 #include "game/interface/MenuDump.h"
 #include "game/interface/MinimapDump.h"
+#include "game/missions/MissionDump.h"
 #include "game/missions/PickupsDump.h"
 #include "game/monetisation/AdsDump.h"
 #include "platform/core/Random.h"
@@ -23,6 +24,8 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["pickups"] = PickupsDump(engine);
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
+  dump["mission"] = MissionDump();
+  dump["ui"]["dialog"] = DialogDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},
