@@ -5,6 +5,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/FightButton.h"
 #include "game/combat/FightCamera.h"
+#include "game/combat/QuestEntity.h"
 #include "game/hero/PlayerControl.h"
 #include "game/interface/UIManager.h"
 #include "platform/core/GameObject.h"
@@ -150,7 +151,16 @@ void FightManager::StartFight(bool start) {
 void FightManager::DisableFightButton() { ActivateButton(false); }
 
 void FightManager::OnQuestFightUpdated() {
-  // Filled in with the mission guards (QuestEntity).
+  // Walk a copy: Chase changes the list's neighbours' states, never the list's order.
+  std::vector<QuestEntity*> guards;
+  for (const Ref<Enemy>& e : _fightersList) {
+    if (auto* guard = dynamic_cast<QuestEntity*>(e.get()); guard && !guard->Dead) guards.push_back(guard);
+  }
+  if (guards.empty()) return;
+  for (const QuestEntity* guard : guards) {
+    if (guard->IsChasing()) return;
+  }
+  guards.front()->Chase();
 }
 
 }  // namespace vigil

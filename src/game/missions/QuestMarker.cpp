@@ -2,6 +2,7 @@
 
 #include "game/missions/QuestBase.h"
 #include "platform/core/Reflect.h"
+#include "platform/physics/Collider.h"
 
 namespace vigil {
 
@@ -11,6 +12,10 @@ void QuestMarker::LinkQuest(QuestBase* quest) { _linkedQuest = Ref<QuestBase>(qu
 
 QuestBase* QuestMarker::linkedQuest() const { return _linkedQuest.get(); }
 
-void QuestMarker::OnTriggerEnter(Collider&) {}
+void QuestMarker::OnTriggerEnter(Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  // Begin destroys this marker (at the end of the frame).
+  if (QuestBase* quest = _linkedQuest.get()) quest->Begin();
+}
 
 }  // namespace vigil
