@@ -76,6 +76,7 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
     h.tap = [ui](const std::string& n, std::string& err) { return ui->TapByName(n, err); };
     h.press = [ui](const std::string& n, std::string& err) { return ui->PressByName(n, err); };
     h.release = [ui](const std::string& n, std::string& err) { return ui->ReleaseByName(n, err); };
+    h.slide = [ui](const std::string& n, float t, std::string& err) { return ui->SlideByName(n, t, err); };
   }
   if (window) {
     h.screenshot = [window](const std::string& file, std::string& err) {

@@ -84,7 +84,7 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     int args;  // expected word count after the command
   };
   static const CommandShape kCommands[] = {{"wait", K::Wait, 1},         {"tap", K::Tap, 1},     {"press", K::Press, 1},
-                                {"release", K::Release, 1},   {"stick", K::Stick, 2}, {"look", K::Look, 2},
+                                {"release", K::Release, 1},   {"slide", K::Slide, 2},   {"stick", K::Stick, 2}, {"look", K::Look, 2},
                                 {"key", K::Key, 1},           {"teleport", K::Teleport, 3},
                                 {"expect", K::Expect, 3},     {"dump", K::Dump, 1},   {"screenshot", K::Screenshot, 1},
                                 {"quit", K::Quit, 0},         {"repeat", K::Repeat, 1}, {"until", K::Until, 3}};
@@ -130,6 +130,11 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
       case K::Wait:
         if (!number(1, c.numbers[0])) return false;
         if (c.numbers[0] < 0) return fail(words[1].col, "wait needs seconds >= 0");
+        break;
+      case K::Slide:
+        c.arg = words[1].text;
+        if (!number(2, c.numbers[0])) return false;
+        if (c.numbers[0] < 0 || c.numbers[0] > 1) return fail(words[2].col, "slide needs a fraction 0..1");
         break;
       case K::Stick:
         for (size_t k = 0; k < 2; ++k) {
@@ -309,6 +314,10 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
       return true;
     case K::Release:
       if (!need(_hooks.release, "release") || !_hooks.release(c.arg, err)) return fail(err);
+      return true;
+    case K::Slide:
+      if (!need(_hooks.slide, "slide") || !_hooks.slide(c.arg, static_cast<float>(c.numbers[0]), err))
+        return fail(err);
       return true;
     case K::Stick:
       if (_hooks.stick) _hooks.stick(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));

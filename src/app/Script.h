@@ -1,6 +1,6 @@
 #pragma once
 // Input scripts: plain text, one command a line, '#' starts a comment.
-//   wait S | tap NAME | press NAME | release NAME | stick H V | look DX DY | key NAME
+//   wait S | tap NAME | press NAME | release NAME | slide NAME T | stick H V | look DX DY | key NAME
 //   teleport X Y Z | expect PATH OP VALUE | dump FILE | screenshot FILE | quit
 //   repeat N ... until PATH OP VALUE
 // PATH walks the state dump with '.' (array items by number); OP is == != < <= > >=; VALUE is
@@ -16,7 +16,7 @@
 namespace vigil {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Press, Release, Stick, Look, Key, Teleport, Expect, Dump, Screenshot, Quit, Repeat, Until };
+  enum class Kind { Wait, Tap, Press, Release, Slide, Stick, Look, Key, Teleport, Expect, Dump, Screenshot, Quit, Repeat, Until };
   Kind kind;
   int line = 0;
   std::string text;  // the line as written, for messages
@@ -40,6 +40,7 @@ nlohmann::json LookupPath(const nlohmann::json& doc, const std::string& path);
 // What script commands act through; each returns false + err when it cannot act.
 struct ScriptHooks {
   std::function<bool(const std::string& name, std::string& err)> tap, press, release;
+  std::function<bool(const std::string& name, float fraction, std::string& err)> slide;
   std::function<void(float h, float v)> stick;
   std::function<void(float dx, float dy)> look;
   std::function<bool(const std::string& key, std::string& err)> key;

@@ -5,6 +5,7 @@
 #include "game/combat/FightDump.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/HudDump.h"
 #include "game/interface/MenuDump.h"
 #include "game/interface/MinimapDump.h"
 #include "game/missions/MissionDump.h"
@@ -24,6 +25,7 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["pickups"] = PickupsDump(engine);
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
+  dump["ui"] = HudDump();  // the interface system adds what it draws beside it
   dump["mission"] = MissionDump();
   dump["ui"]["dialog"] = DialogDump();
   if (!Prefs::HasStore()) return;

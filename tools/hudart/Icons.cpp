@@ -193,6 +193,29 @@ std::vector<Picture> DrawIcons(int size) {
   out.push_back(Glyph("end_fight", size,
                       Union({Ring(0, 0, 0.7f, 0.1f), Stroke(-0.35f, -0.35f, 0.35f, 0.35f, 0.09f),
                              Stroke(-0.35f, 0.35f, 0.35f, -0.35f, 0.09f)})));
+  // The interface's own controls: pause, back, the sound and music switches, and the record's
+  // level, experience and money marks.
+  out.push_back(Glyph("pause", size,
+                      Union({Stroke(-0.3f, 0.5f, -0.3f, -0.5f, 0.14f),
+                             Stroke(0.3f, 0.5f, 0.3f, -0.5f, 0.14f)})));
+  out.push_back(Glyph("back", size,
+                      Union({Stroke(-0.55f, 0, 0.6f, 0, 0.1f), Stroke(-0.55f, 0, -0.1f, 0.45f, 0.1f),
+                             Stroke(-0.55f, 0, -0.1f, -0.45f, 0.1f)})));
+  out.push_back(Glyph(
+      "sound", size,
+      Union({Polygon({{-0.75f, 0.22f}, {-0.35f, 0.22f}, {-0.35f, -0.22f}, {-0.75f, -0.22f}}),
+             Polygon({{-0.4f, 0.22f}, {0.05f, 0.62f}, {0.05f, -0.62f}, {-0.4f, -0.22f}}),
+             Arc(0.05f, 0, 0.33f, 0.1f, -0.85f, 0.85f), Arc(0.05f, 0, 0.6f, 0.1f, -0.85f, 0.85f)})));
+  out.push_back(Glyph("music", size,
+                      Union({Circle(-0.38f, -0.45f, 0.2f), Circle(0.38f, -0.3f, 0.2f),
+                             Stroke(-0.2f, -0.42f, -0.2f, 0.55f, 0.07f),
+                             Stroke(0.56f, -0.27f, 0.56f, 0.7f, 0.07f),
+                             Stroke(-0.2f, 0.55f, 0.56f, 0.7f, 0.11f)})));
+  out.push_back(Glyph("level", size, Star(5, 0.38f, 0.85f, 1.5707963f)));
+  out.push_back(Glyph("exp", size,
+                      Union({Stroke(-0.5f, -0.05f, 0, 0.45f, 0.11f), Stroke(0, 0.45f, 0.5f, -0.05f, 0.11f),
+                             Stroke(-0.5f, -0.5f, 0, 0, 0.11f), Stroke(0, 0, 0.5f, -0.5f, 0.11f)})));
+  out.push_back(Glyph("coin", size, Union({Ring(0, 0, 0.72f, 0.12f), Circle(0, 0, 0.45f)})));
   out.push_back(Badge(size));
   // Twelve dashes round the rim; the scene turns it while the button is lit.
   std::vector<Shape> dashes;

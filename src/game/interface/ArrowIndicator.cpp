@@ -26,4 +26,11 @@ void ArrowIndicator::SetValue(float amount) {
   rect->anchoredPosition.y = _minY + amount * std::fabs(_maxY - _minY);
 }
 
+float ArrowIndicator::value() const {
+  const RectTransform* rect = _rectTrns.get();
+  const float span = std::fabs(_maxY - _minY);
+  if (!rect || span <= 0) return 0;
+  return std::clamp((rect->anchoredPosition.y - _minY) / span, 0.0f, 1.0f);
+}
+
 }  // namespace vigil

@@ -15,6 +15,8 @@ class ArrowIndicator : public Component {
   void Awake() override;
   // `amount` is clamped to [0, 1].
   void SetValue(float amount);
+  // The value the marker stands at (0..1), read back from its height; 0 when the scale is empty.
+  float value() const;
 
   static void Reflect(ClassBuilder& b);
 

@@ -1,8 +1,11 @@
 #include "game/interface/EndPanelButtonHolder.h"
 
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/ui/RectTransform.h"
 
 namespace vigil {
 
@@ -11,6 +14,7 @@ void EndPanelButtonHolder::Reflect(ClassBuilder& b) {
       .Field("_restartBtn", &EndPanelButtonHolder::_restartBtn)
       .Field("_resumeBtn", &EndPanelButtonHolder::_resumeBtn)
       .Field("_menuBtn", &EndPanelButtonHolder::_menuBtn)
+      .Field("_spacing", &EndPanelButtonHolder::_spacing)
       .Method("DisableButtons", &EndPanelButtonHolder::DisableButtons);
 }
 
@@ -35,19 +39,39 @@ void EndPanelButtonHolder::SetButtonsByEndType(EndType endType) {
     case EndType::HeroDeath:
       Show(_reviveBtn, "_reviveBtn", true);
       Show(_menuBtn, "_menuBtn", true);
-      return;
+      break;
     case EndType::MissionDeath:
       Show(_reviveBtn, "_reviveBtn", true);
       Show(_restartBtn, "_restartBtn", true);
       Show(_menuBtn, "_menuBtn", true);
-      return;
+      break;
     case EndType::MissionFailed:
       Show(_restartBtn, "_restartBtn", true);
       Show(_resumeBtn, "_resumeBtn", true);
       Show(_menuBtn, "_menuBtn", true);
-      return;
+      break;
   }
-  // A number outside the three (bad data): no buttons.
+  // A number outside the three (bad data) leaves no buttons.
+  LayOut();
+}
+
+void EndPanelButtonHolder::LayOut() {
+  if (_spacing <= 0) return;
+  std::vector<RectTransform*> shown;
+  float width = 0;
+  for (const Ref<GameObject>* b : {&_reviveBtn, &_restartBtn, &_resumeBtn, &_menuBtn}) {
+    GameObject* button = b->get();
+    RectTransform* rect =
+        button && button->activeSelf() ? button->GetComponent<RectTransform>() : nullptr;
+    if (!rect) continue;
+    width += rect->sizeDelta.x + (shown.empty() ? 0 : _spacing);
+    shown.push_back(rect);
+  }
+  float x = -width / 2;
+  for (RectTransform* rect : shown) {
+    rect->anchoredPosition.x = x + rect->sizeDelta.x * rect->pivot.x;
+    x += rect->sizeDelta.x + _spacing;
+  }
 }
 
 }  // namespace vigil

@@ -15,7 +15,8 @@ class GameObject;
 class EndPanelButtonHolder : public Component {
  public:
   // DisableButtons(), then activates the buttons of `endType`. A button the scene data left
-  // unset is logged and the others still show.
+  // unset is logged and the others still show. With _spacing > 0 the shown buttons are then
+  // set side by side, centred on the holder, _spacing canvas units apart.
   void SetButtonsByEndType(EndType endType);
   // Hides all four.
   void DisableButtons();
@@ -26,9 +27,11 @@ class EndPanelButtonHolder : public Component {
   Ref<GameObject> _restartBtn;  // scene data
   Ref<GameObject> _resumeBtn;   // scene data
   Ref<GameObject> _menuBtn;     // scene data
+  float _spacing = 0;           // scene data: canvas units between shown buttons; 0 keeps them
 
  private:
   void Show(const Ref<GameObject>& button, const char* field, bool show);
+  void LayOut();
 };
 
 }  // namespace vigil

@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflect.h"
 #include "game/interface/ArrowIndicator.h"
+#include "game/interface/ButtonScript.h"
 #include "game/interface/CustomSlider.h"
 #include "game/interface/EndPanel.h"
 #include "game/interface/EndPanelButtonHolder.h"
@@ -11,6 +12,9 @@
 #include "game/interface/Fire.h"
 #include "game/interface/MapItem.h"
 #include "game/interface/MinimapScript.h"
+#include "game/interface/PausePanel.h"
+#include "game/interface/SettingsPanel.h"
+#include "game/interface/TapToHide.h"
 #include "game/interface/TextLocalization.h"
 #include "game/interface/TextWindow.h"
 #include "game/interface/TipsPanel.h"
@@ -45,6 +49,10 @@ void RegisterInterfaceTypes() {
   TypeRegistry::Register<EndPanelButtonHolder>("EndPanelButtonHolder");
   TypeRegistry::Register<TipsPanel>("TipsPanel");
   TypeRegistry::Register<TextWindow>("TextWindow");
+  TypeRegistry::Register<PausePanel>("PausePanel");
+  TypeRegistry::Register<SettingsPanel>("SettingsPanel");
+  TypeRegistry::Register<ButtonScript>("ButtonScript");
+  TypeRegistry::Register<TapToHide>("TapToHide");
 }
 
 }  // namespace vigil

@@ -490,4 +490,26 @@ Routine UIManager::ArmorBarRoutine() {
   HidePopupText();
 }
 
+UIManager::Shown UIManager::WhatIsShown() const {
+  Shown out;
+  auto fill = [](const Ref<CustomSlider>& bar) {
+    CustomSlider* b = bar.get();
+    Image* img = b ? b->Img() : nullptr;
+    return img ? img->fillAmount() : -1.f;
+  };
+  auto text = [](const Ref<Text>& label) { return label ? label->text() : std::string(); };
+  out.health = fill(_healthSlider);
+  out.armor = fill(_armorSlider);
+  out.exp = fill(_expSlider);
+  if (ArrowIndicator* gauge = _statusIndicator.get()) out.status = gauge->value();
+  out.expText = text(_expTextField);
+  out.level = text(_levelTextField);
+  out.money = text(_moneyTextField);
+  if (Image* icon = _heroIcon.get()) {
+    for (size_t i = 0; i < _heroImages.size() && i < 2; ++i)
+      if (icon->sprite() && icon->sprite() == _heroImages[i]) out.portrait = i == 0 ? "good" : "evil";
+  }
+  return out;
+}
+
 }  // namespace vigil

@@ -7,6 +7,7 @@
 // the opponent's portrait and bar). It owns the screen state (GameStates: the game panel, the
 // pause and settings panels, the end panel), stops and restarts game time for them, answers the
 // back key, and shows the popup, the tip line and the text window.
+#include <string>
 #include <vector>
 
 #include "game/interface/EndType.h"
@@ -167,6 +168,15 @@ class UIManager : public Component, public IShowVideo {
   void ShowArmorBonus();
   static constexpr float ArmorBarFillTime = 3.0f;  // seconds of game time
   static constexpr float ArmorBonusMusicVolume = 0.1f;
+
+  // What the HUD shows now, for the state dump: the bars' fill (0..1; -1 without the bar), the
+  // gauge's value (0..1; -1 without it), the labels' texts and the portrait ("good", "evil" or
+  // "" when neither of the two sprites shows).
+  struct Shown {
+    float health = -1, armor = -1, exp = -1, status = -1;
+    std::string expText, level, money, portrait;
+  };
+  Shown WhatIsShown() const;
 
   static void Reflect(ClassBuilder& b);
 

@@ -286,6 +286,24 @@ bool UiSystem::PressByName(const std::string& name, std::string& err) {
   return true;
 }
 
+bool UiSystem::SlideByName(const std::string& name, float fraction, std::string& err) {
+  Vec2 c;
+  GameObject* w = FindNamedWidget(name, c);
+  RectTransform* rt = w ? w->GetComponent<RectTransform>() : nullptr;
+  if (!rt) {
+    err = "no active interactable widget named '" + name + "'";
+    return false;
+  }
+  const RectTransform::Rect r = rt->rect();
+  const Vec2 to(rt->localToTarget() * Vec4(r.x + r.width * fraction, r.center().y, 0, 1));
+  const int id = _nextScriptPointer++;
+  _pointers.push_back({id, {}, false, c, c});
+  PressWidget(_pointers.back(), w, c);
+  PointerMove(id, to);
+  PointerUp(id, to);
+  return true;
+}
+
 bool UiSystem::ReleaseByName(const std::string& name, std::string& err) {
   for (size_t i = 0; i < _pointers.size(); ++i) {
     GameObject* w = _pointers[i].widget.get();

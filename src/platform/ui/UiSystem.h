@@ -57,6 +57,9 @@ class UiSystem : public EngineSystem {
   bool TapByName(const std::string& objectName, std::string& err);
   bool PressByName(const std::string& objectName, std::string& err);    // held until released
   bool ReleaseByName(const std::string& objectName, std::string& err);  // lifts over it: clicks
+  // A finger pressed on the widget's centre, dragged across to `fraction` (0 left .. 1 right)
+  // of its width at mid-height, and lifted there: how a player sets a slider.
+  bool SlideByName(const std::string& objectName, float fraction, std::string& err);
   Json DumpActivePanels() const;
   Json DumpTexts() const;
   // Names of the interactable widgets (buttons, sliders, joystick) of screen-space canvases
