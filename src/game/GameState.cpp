@@ -26,8 +26,8 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
   dump["ui"] = HudDump();  // the interface system adds what it draws beside it
-  dump["ui"]["dialog"] = DialogDump();
   dump["mission"] = MissionDump();
+  dump["ui"]["dialog"] = DialogDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},

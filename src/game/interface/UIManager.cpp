@@ -43,6 +43,7 @@ void UIManager::ReflectMissionInterface(ClassBuilder& b) {
 QuestDialogWindow* UIManager::dialogWindow() const { return _dialogWindow.get(); }
 QuestBorderWarning* UIManager::questBorderWarning() const { return _questBorderWarning.get(); }
 QuestCompletePanel* UIManager::questCompletePanel() const { return _questCompletePanel.get(); }
+RewardedAdPanelScript* UIManager::rewardPanel() const { return _rewardPanel.get(); }
 
 void UIManager::ShowQuestDialog(LocalizationManager::TextItems dialogText) {
   QuestDialogWindow* window = _dialogWindow.get();

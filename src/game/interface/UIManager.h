@@ -57,6 +57,8 @@ class UIManager : public Component, public IShowVideo {
   QuestDialogWindow* dialogWindow() const;
   QuestBorderWarning* questBorderWarning() const;
   QuestCompletePanel* questCompletePanel() const;
+  // The armor offer the HUD revives with; the mission dialog offers armor through it too.
+  RewardedAdPanelScript* rewardPanel() const;
   // ---- end of the mission interface ----
 
   void Awake() override;
