@@ -309,10 +309,10 @@ MissionFightResult MeasureMissionFight() {
   Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
   AddSystems(engine);
   const bool loaded = engine.LoadSceneNow("game");
+  if (loaded) Run(engine, 2);  // the start steps begin the mission
   Prefs::SetInt("CurQuest", kMissionsDone);
   UIManager::SetRestartQuest(false);
   if (!loaded) return r;
-  Run(engine, 2);
   UIManager* hud = UIManager::Instance;
   FightManager* fights = FightManager::Instance;
   PlayerControl* hero = PlayerControl::Instance;
