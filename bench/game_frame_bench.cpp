@@ -49,6 +49,7 @@ constexpr double kGoalGrowthX4 = 4.4;     // four times the population against t
 constexpr int kTimedFrames = 1200;
 constexpr int kProfiledFrames = 600;
 constexpr int kRounds = 3;  // default, then x4, this many times
+constexpr int kMissionsDone = 2;  // "CurQuest" once both missions are won
 
 // Reaches a district's spawn call from outside its class, as its own timer would.
 struct SpawnAccess : BaseDistrict {
@@ -325,6 +326,8 @@ int main() {
   RegisterAllTypes();
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
+  // Free roaming: every mission won, so no offer stops time in the street's frames.
+  Prefs::SetInt("CurQuest", kMissionsDone);
   Vec3 spot(0);
   std::vector<Result> bases, x4s;
   Result baseProfile, x4Profile;
