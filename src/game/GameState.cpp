@@ -26,7 +26,7 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
   dump["ui"] = HudDump();  // the interface system adds what it draws beside it
-  dump["mission"] = MissionDump();
+  dump["mission"] = MissionDump(engine);
   dump["ui"]["dialog"] = DialogDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},

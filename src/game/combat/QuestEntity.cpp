@@ -27,7 +27,10 @@ void QuestEntity::Start() {
 
 void QuestEntity::Update() {
   Enemy::Update();
-  if (!Dead && State != EnemyStates::Walking) FaceHero();
+  // A chasing guard faces along its path, which leads to the hero: its agent turns it. Turning
+  // the body by hand as well would count as moving it by hand, which puts the agent back on the
+  // mesh and drops the path being searched, every frame, so the guard would never set off.
+  if (!Dead && State != EnemyStates::Walking && State != EnemyStates::Chasing) FaceHero();
 }
 
 void QuestEntity::FaceHero() {
@@ -48,6 +51,10 @@ void QuestEntity::MoveTo(const Vec3& targetPos) {
   NavMeshAgent* agent = NavAgent();
   if (!agent || !agent->isActiveAndEnabled()) return;
   agent->SetStopped(false);
+  // Asked again every frame, the path search would restart before it ends; a new request goes
+  // out only when the target has moved.
+  const bool underway = agent->pathPending() || agent->hasPath();
+  if (underway && glm::distance(agent->destination(), targetPos) < RepathDistance) return;
   agent->SetDestination(targetPos);
 }
 
