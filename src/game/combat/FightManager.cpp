@@ -151,7 +151,7 @@ void FightManager::StartFight(bool start) {
 void FightManager::DisableFightButton() { ActivateButton(false); }
 
 void FightManager::OnQuestFightUpdated() {
-  // Walk a copy: Chase changes the list's neighbours' states, never the list's order.
+  // The living guards among the listed enemies, in the order they joined.
   std::vector<QuestEntity*> guards;
   for (const Ref<Enemy>& e : _fightersList) {
     if (auto* guard = dynamic_cast<QuestEntity*>(e.get()); guard && !guard->Dead) guards.push_back(guard);
