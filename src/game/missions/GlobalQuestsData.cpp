@@ -5,11 +5,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 namespace vigil {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Reads `j` under `path` ("Stages[2]") and builds every message from "<label>: <path>: ...".
 class Reader {
@@ -119,12 +119,10 @@ int GlobalQuestsData::GetStagesCount(int questId) const {
 bool GlobalQuestsData::FromJsonText(const std::string& text, const std::string& label,
                                     GlobalQuestsData& out, std::string& err,
                                     std::vector<std::string>* warnings) {
-  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // The shared reader keeps a malformed or absurdly nested file within fixed limits.
+  Json j;
+  if (!ParseJsonText(text, label, j, err)) return false;
   Reader r(label, err);
-  if (j.is_discarded()) {
-    err = label + ": not valid JSON";
-    return false;
-  }
   if (!r.Object(j, "", {"Stages", "QuestName", "Reward"})) return false;
   GlobalQuestsData data;
   if (!ReadTitle(r, j, data.QuestName)) return false;

@@ -16,7 +16,7 @@ TEST(QuestDataTest, FaultsNameTheFileAndTheField) {
   struct Case {
     std::string text, message;
   } cases[] = {
-      {"{", "m.json: not valid JSON"},
+      {"[[[[", "m.json:1:5: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
       {R"({"Reward":{"Gold":1,"Exp":1},"Stages":[]})", "m.json: QuestName: missing"},
       {R"({"QuestName":"Q9Name","Reward":{"Gold":1,"Exp":1},"Stages":[]})", "m.json: QuestName: 'Q9Name' is no text key"},
       {R"({"QuestName":999,"Reward":{"Gold":1,"Exp":1},"Stages":[]})", "m.json: QuestName: no text key has this number"},
