@@ -62,6 +62,12 @@ void QuestBase::Init(const QuestReward& reward) { _reward = reward; }
 
 void QuestBase::Begin() {
   if (_stages.empty()) return;
+  // A mission begun again after a failure in the same scene starts from fresh stages: with the
+  // old counts its finished stages would ignore every event and it could never be won.
+  for (const auto& stage : _stages) {
+    stage->Reset();
+    ActivateStageObjects(stage->Id(), false);
+  }
   BeginStage(*_stages.front());
   PlayerControl* hero = PlayerControl::Instance;
   if (QuestZoneBorder* border = _questZoneBorder.get()) {

@@ -91,10 +91,11 @@ TEST_F(MissionTest, AWonMissionStoresTheNextIdAndTheNextRunOffersTheNextMission)
   Manager().OnEventOccurred("EnemyDead");  // dropped, nothing to count it
 }
 
-TEST_F(MissionTest, ALostMissionSwitchesItsStageOffAtOnceClearsItsObjectsLaterAndIsOfferedAgain) {
+TEST_F(MissionTest, ALostMissionSwitchesItsStageOffAtOnceClearsItsObjectsLaterAndIsOfferedAgainFromTheStart) {
   Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 2)}));
   Load(1, 1, {"missions/a.json"}, R"(,{"name":"Warning"},{"name":"Spawned"})");
   Mission(0).Begin();
+  Manager().OnEventOccurred("EnemyDead");
   Mission(0).AddTempStuff(&Obj("Spawned"));
   Mission(0).AddTempStuff(&Obj("Spawned"));
   GameObject& warning = Obj("Warning");
@@ -114,6 +115,11 @@ TEST_F(MissionTest, ALostMissionSwitchesItsStageOffAtOnceClearsItsObjectsLaterAn
   EXPECT_EQ(QuestManager::CurrentQuestId(), 0);
   Run(10.1f);
   EXPECT_TRUE(Mission(0).HasMarker());
+
+  // Begun again in the same scene, it counts from the start.
+  Mission(0).Begin();
+  EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 2);
+  EXPECT_TRUE(GroupOn(1, 1));
 }
 
 TEST_F(MissionTest, DataFaultsAreLoggedAndPlayGoesOn) {
