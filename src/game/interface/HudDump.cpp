@@ -22,8 +22,13 @@ nlohmann::json Shown(const std::string& label) {
 std::string LatinLabels(const Engine& engine) {
   std::string names;
   for (Text* t : engine.FindObjectsOfType<Text>()) {
-    bool latin = false;
-    for (char c : t->text()) latin |= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    // What is drawn: rich-text tags (<color=...>) are not.
+    bool latin = false, inTag = false;
+    for (char c : t->text()) {
+      if (t->richText && c == '<') inTag = true;
+      if (!inTag) latin |= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (c == '>') inTag = false;
+    }
     if (latin) names += (names.empty() ? "" : " ") + t->gameObject().name();
   }
   return names;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/interface/TextWindow.h"
 #include "game/interface/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
@@ -94,12 +95,18 @@ TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
         {"settings", [&] { hud->Settings(); }},
         {"hero death", [&] { hud->End(); }},
         {"mission death", [&] { hud->OnMissionFailed(EndType::MissionDeath); }},
-        {"mission failed", [&] { hud->OnMissionFailed(EndType::MissionFailed); }}};
+        {"mission failed", [&] { hud->OnMissionFailed(EndType::MissionFailed); }},
+        {"text window", [&] {
+           hud->Resume();
+           hud->ShowTextWindow(LocalizationManager::TextItems::NewMissionNoticeTitle,
+                               LocalizationManager::TextItems::NewMissionsNotice);
+         }}};
     for (const auto& [name, open] : panels) {
       open();
       layOut();
       CheckControls(engine, {name, {"/Interface"}}, w, h, minSide);
     }
+    engine.Find("Interface/TextWindow")->GetComponent<TextWindow>()->Hide();
     hud->UnPause();
 
     // Show every group of the HUD at once: each mode is measured on its own.
