@@ -336,7 +336,8 @@ MissionFightResult MeasureMissionFight() {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     hero->Fighter()->Block(true);
   }
-  r.ran = !ms.empty();
+  // Frames over stopped time would measure nothing: the fight must have run on game time.
+  r.ran = !ms.empty() && engine.timeScale() == 1;
   r.medianMs = Percentile(ms, 0.5);
   r.p99Ms = Percentile(ms, 0.99);
   return r;
@@ -344,7 +345,7 @@ MissionFightResult MeasureMissionFight() {
 
 void PrintMissionFight(const MissionFightResult& f) {
   if (!f.ran) {
-    std::printf("mission fight: mission 1 did not begin or no guard came to fight\n");
+    std::printf("mission fight: mission 1 did not begin, no guard came to fight, or time stood still\n");
     return;
   }
   std::printf("mission fight (mission 1, %d guards listed, population off), %d frames: median %.3f ms, P99 %.3f ms\n",
