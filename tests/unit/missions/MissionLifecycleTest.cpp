@@ -148,3 +148,32 @@ TEST_F(MissionTest, DataFaultsAreLoggedAndPlayGoesOn) {
 
 }  // namespace
 }  // namespace vigil::test
+
+namespace vigil::test {
+namespace {
+
+TEST_F(MissionTest, AMissionWithoutItsMarkerTemplateOrZoneSaysSoAndStillRuns) {
+  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 1)}));
+  Load(1, 1, {"missions/a.json"});
+  // The fixture's scene with both references cut: a manager without its marker template and a
+  // mission without its zone.
+  const std::string scene = R"({"objects":[{"name":"Quests","components":[{"type":"QuestManager",
+      "_qData":["missions/a.json"]}],"children":[{"name":"Mission1","components":[{"type":"QuestBase","QuestId":0}],
+      "children":[{"name":"Stage 1","active":false}]}]}]})";
+  ASSERT_TRUE(engine->LoadSceneFromJson(scene, "bare"));
+  Log::ClearRing();
+  Mission(0).ShowQuestMarker();
+  EXPECT_TRUE(Log::Contains(
+      "QuestBase on 'Quests/Mission1': QuestManager.QuestStartMarkerPref is not set; no start marker"));
+  EXPECT_FALSE(Mission(0).HasMarker());
+  Mission(0).Begin();
+  EXPECT_TRUE(Log::Contains("QuestBase on 'Quests/Mission1': _questZoneBorder is not set; the mission has no zone"));
+  EXPECT_TRUE(Manager().IsQuestActive());
+  Manager().OnEventOccurred("EnemyDead");
+  Run(2.1f);
+  EXPECT_FALSE(Manager().IsQuestActive());
+  EXPECT_EQ(QuestManager::CurrentQuestId(), 1);
+}
+
+}  // namespace
+}  // namespace vigil::test
