@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string err;
   std::vector<std::string> warnings;
   if (!vigil::GlobalQuestsData::FromJsonText(text, "fuzz.json", record, err, &warnings)) {
-    if (err.rfind("fuzz.json:", 0) != 0 || record.Reward.Gold != 7 || !record.Stages.empty()) __builtin_trap();
+    if (err.rfind("fuzz.json:", 0) != 0 || record.Reward.Gold != 7 || !record.Stages.empty())
+      __builtin_trap();
     return 0;
   }
   for (const std::string& w : warnings) {
