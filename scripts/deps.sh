@@ -6,7 +6,7 @@ pkgs=(cmake g++ make pkg-config libsdl2-dev libgles-dev libbullet-dev librecast-
       libsdl2-ttf-dev fonts-dejavu-core libglm-dev nlohmann-json3-dev libtweeny-dev libsqlite3-dev
       libstb-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  pkgs+=(clang-14 libclang-rt-14-dev xvfb xauth sox sqlite3)
+  pkgs+=(clang-14 libclang-rt-14-dev xvfb xauth xdotool sox sqlite3)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -25,7 +25,7 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["pickups"] = PickupsDump(engine);
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
-  dump["ui"] = HudDump();  // the interface system adds what it draws beside it
+  dump["ui"] = HudDump(engine);  // the interface system adds what it draws beside it
   dump["mission"] = MissionDump(engine);
   dump["ui"]["dialog"] = DialogDump();
   if (!Prefs::HasStore()) return;

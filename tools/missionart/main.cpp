@@ -45,8 +45,8 @@ std::string Ring(int segments, int rows, double uRepeat, double vRepeat) {
       }
     }
   }
-  return "{\"positions\":[" + pos.str() + "],\n\"uvs\":[" + uv.str() + "],\n\"colors\":[" + col.str() +
-         "],\n\"indices\":[" + idx.str() + "]}\n";
+  return "{\"positions\":[" + pos.str() + "],\n\"uvs\":[" + uv.str() + "],\n\"colors\":[" +
+         col.str() + "],\n\"indices\":[" + idx.str() + "]}\n";
 }
 
 std::vector<uint8_t> Stripes(int w, int h) {

@@ -5,11 +5,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 namespace vigil {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Reads `j` under `path` ("Stages[2]") and builds every message from "<label>: <path>: ...".
 class Reader {
@@ -39,7 +39,8 @@ class Reader {
     const std::string at = Join(path, key);
     auto it = obj.find(key);
     if (it == obj.end()) return Fail(at, "missing");
-    if (!it->is_number()) return Fail(at, std::string("expected a whole number, got ") + it->type_name());
+    if (!it->is_number())
+      return Fail(at, std::string("expected a whole number, got ") + it->type_name());
     const double d = it->get<double>();
     if (d != std::floor(d)) return Fail(at, "expected a whole number");
     if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
@@ -80,11 +81,13 @@ bool ReadTitle(Reader& r, const Json& j, LocalizationManager::TextItems& out) {
   }
   if (it->is_number_integer()) {
     const auto n = it->get<long long>();
-    if (n < 0 || n >= LocalizationManager::TextItemCount) return r.Fail("QuestName", "no text key has this number");
+    if (n < 0 || n >= LocalizationManager::TextItemCount)
+      return r.Fail("QuestName", "no text key has this number");
     out = static_cast<LocalizationManager::TextItems>(n);
     return true;
   }
-  return r.Fail("QuestName", std::string("expected a text key name or number, got ") + it->type_name());
+  return r.Fail("QuestName",
+                std::string("expected a text key name or number, got ") + it->type_name());
 }
 
 // A DialogText/TipText that reads as a key (2 or more characters) must name one.
@@ -119,26 +122,26 @@ int GlobalQuestsData::GetStagesCount(int questId) const {
 bool GlobalQuestsData::FromJsonText(const std::string& text, const std::string& label,
                                     GlobalQuestsData& out, std::string& err,
                                     std::vector<std::string>* warnings) {
-  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // The shared reader keeps a malformed or absurdly nested file within fixed limits.
+  Json j;
+  if (!ParseJsonText(text, label, j, err)) return false;
   Reader r(label, err);
-  if (j.is_discarded()) {
-    err = label + ": not valid JSON";
-    return false;
-  }
   if (!r.Object(j, "", {"Stages", "QuestName", "Reward"})) return false;
   GlobalQuestsData data;
   if (!ReadTitle(r, j, data.QuestName)) return false;
 
   auto reward = j.find("Reward");
   if (reward == j.end()) return r.Fail("Reward", "missing");
-  if (!r.Object(*reward, "Reward", {"Gold", "Exp"}) || !r.Int(*reward, "Reward", "Gold", data.Reward.Gold) ||
+  if (!r.Object(*reward, "Reward", {"Gold", "Exp"}) ||
+      !r.Int(*reward, "Reward", "Gold", data.Reward.Gold) ||
       !r.Int(*reward, "Reward", "Exp", data.Reward.Exp)) {
     return false;
   }
 
   auto stages = j.find("Stages");
   if (stages == j.end()) return r.Fail("Stages", "missing");
-  if (!stages->is_array()) return r.Fail("Stages", std::string("expected a list, got ") + stages->type_name());
+  if (!stages->is_array())
+    return r.Fail("Stages", std::string("expected a list, got ") + stages->type_name());
   std::vector<std::string> found;
   for (size_t i = 0; i < stages->size(); ++i) {
     const Json& s = (*stages)[i];
@@ -146,7 +149,8 @@ bool GlobalQuestsData::FromJsonText(const std::string& text, const std::string& 
     StageData d;
     if (!r.Object(s, at, {"QuestId", "Id", "DialogText", "TipText", "EventType", "EventsCount"}) ||
         !r.Int(s, at, "QuestId", d.QuestId) || !r.Int(s, at, "Id", d.Id) ||
-        !r.String(s, at, "DialogText", d.DialogText, true) || !r.String(s, at, "TipText", d.TipText, true) ||
+        !r.String(s, at, "DialogText", d.DialogText, true) ||
+        !r.String(s, at, "TipText", d.TipText, true) ||
         !r.String(s, at, "EventType", d.EventType) || !r.Int(s, at, "EventsCount", d.EventsCount)) {
       return false;
     }

@@ -80,7 +80,8 @@ nlohmann::json DialogDump() {
   const int page = window->currentPage();
   j["page"] = page;
   j["pages"] = pages.size();
-  if (page >= 0 && page < static_cast<int>(pages.size())) j["text"] = pages[static_cast<size_t>(page)];
+  if (page >= 0 && page < static_cast<int>(pages.size()))
+    j["text"] = pages[static_cast<size_t>(page)];
   return j;
 }
 

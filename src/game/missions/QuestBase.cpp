@@ -46,7 +46,8 @@ void QuestBase::ShowQuestMarker() {
   QuestManager* manager = QuestManager::Instance;
   const GameObject* pref = manager ? manager->QuestStartMarkerPref.get() : nullptr;
   if (!pref) {
-    Log::Error("QuestBase on '" + gameObject().Path() + "': QuestManager.QuestStartMarkerPref is not set; no start marker");
+    Log::Error("QuestBase on '" + gameObject().Path() +
+               "': QuestManager.QuestStartMarkerPref is not set; no start marker");
     return;
   }
   GameObject* marker = Instantiate(*pref, StartPosition(), Quat(1, 0, 0, 0));
@@ -54,7 +55,8 @@ void QuestBase::ShowQuestMarker() {
   if (QuestMarker* m = marker->GetComponentInChildren<QuestMarker>()) {
     m->LinkQuest(this);
   } else {
-    Log::Error("QuestBase on '" + gameObject().Path() + "': the start marker template has no QuestMarker");
+    Log::Error("QuestBase on '" + gameObject().Path() +
+               "': the start marker template has no QuestMarker");
   }
 }
 
@@ -62,12 +64,19 @@ void QuestBase::Init(const QuestReward& reward) { _reward = reward; }
 
 void QuestBase::Begin() {
   if (_stages.empty()) return;
+  // A mission begun again after a failure in the same scene starts from fresh stages: with the
+  // old counts its finished stages would ignore every event and it could never be won.
+  for (const auto& stage : _stages) {
+    stage->Reset();
+    ActivateStageObjects(stage->Id(), false);
+  }
   BeginStage(*_stages.front());
   PlayerControl* hero = PlayerControl::Instance;
   if (QuestZoneBorder* border = _questZoneBorder.get()) {
     border->Init(this, hero ? &hero->transform() : nullptr);
   } else {
-    Log::Error("QuestBase on '" + gameObject().Path() + "': _questZoneBorder is not set; the mission has no zone");
+    Log::Error("QuestBase on '" + gameObject().Path() +
+               "': _questZoneBorder is not set; the mission has no zone");
   }
   if (Mayor* mayor = Mayor::Instance) mayor->OnMisson(true);
   if (QuestManager* manager = QuestManager::Instance) manager->OnQuestStart();

@@ -72,8 +72,8 @@ class QuestBase : public Component {
 
   Ref<GameObject> _questMarkerObj;
   std::vector<std::unique_ptr<QuestStage>> _stages;
-  int _currentStage = -1;  // index into _stages
-  Ref<Transform> _markerPosition;      // scene data
+  int _currentStage = -1;                 // index into _stages
+  Ref<Transform> _markerPosition;         // scene data
   Ref<QuestZoneBorder> _questZoneBorder;  // scene data
   std::vector<Ref<GameObject>> _tempStuff;
   QuestReward _reward;  // handed by reference to the result panel, which may multiply it

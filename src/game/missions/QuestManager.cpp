@@ -2,9 +2,9 @@
 
 #include "game/city/Mayor.h"
 #include "game/combat/FightManager.h"
-#include "game/interface/UIManager.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
+#include "game/interface/UIManager.h"
 #include "game/missions/QuestBase.h"
 #include "game/missions/QuestRestart.h"
 #include "platform/core/Engine.h"
@@ -27,9 +27,7 @@ void QuestManager::Reflect(ClassBuilder& b) {
       .Method("OnQuestEnded", &QuestManager::OnQuestEnded);
 }
 
-int QuestManager::CurrentQuestId() {
-  return Prefs::HasStore() ? Prefs::GetInt(CurQuestKey, 0) : 0;
-}
+int QuestManager::CurrentQuestId() { return Prefs::HasStore() ? Prefs::GetInt(CurQuestKey, 0) : 0; }
 
 void QuestManager::SetCurrentQuestId(int id) {
   if (!Prefs::HasStore()) return;
@@ -73,7 +71,8 @@ void QuestManager::LoadData() {
       Log::Error("QuestManager on '" + gameObject().Path() + "': " + err);
       data.reset();
     }
-    for (const std::string& w : warnings) Log::Error("QuestManager on '" + gameObject().Path() + "': " + w);
+    for (const std::string& w : warnings)
+      Log::Error("QuestManager on '" + gameObject().Path() + "': " + w);
     _data.push_back(std::move(data));
   }
   for (const Ref<QuestBase>& q : _questsList) {
@@ -87,8 +86,9 @@ void QuestManager::LoadData() {
       if (const StageData* stage = data.GetStageData(id, stageId)) {
         quest->AddStage(*stage);
       } else {
-        Log::Error("QuestManager on '" + gameObject().Path() + "': " + _qData[static_cast<size_t>(id)].path +
-                   ": mission " + std::to_string(id) + " has no stage with Id " + std::to_string(stageId) +
+        Log::Error("QuestManager on '" + gameObject().Path() +
+                   "': " + _qData[static_cast<size_t>(id)].path + ": mission " +
+                   std::to_string(id) + " has no stage with Id " + std::to_string(stageId) +
                    "; the mission runs without it");
       }
     }
@@ -98,7 +98,8 @@ void QuestManager::LoadData() {
 void QuestManager::Start() {
   // A scene reloaded for a restart begins the mission in the HUD's start step instead; this
   // holds whichever of the two start steps runs first.
-  if (CurrentQuestId() < QuestCount() && !_isQuestActive && !UIManager::RestartQuest()) ScheduleNotice();
+  if (CurrentQuestId() < QuestCount() && !_isQuestActive && !UIManager::RestartQuest())
+    ScheduleNotice();
 }
 
 void QuestManager::OnDestroy() {
@@ -121,10 +122,12 @@ void QuestManager::ShowNewQuestsNotice() {
   QuestBase* quest = CurrentQuest();
   if (!quest) return;
   UIManager* hud = UIManager::Instance;
-  if (hud) hud->ShowTextWindow(LocalizationManager::TextItems::NewMissionNoticeTitle,
-                               LocalizationManager::TextItems::NewMissionsNotice);
+  if (hud)
+    hud->ShowTextWindow(LocalizationManager::TextItems::NewMissionNoticeTitle,
+                        LocalizationManager::TextItems::NewMissionsNotice);
   quest->ShowQuestMarker();
-  if (hud && CurrentQuestId() == 0) hud->ShowTip(LocalizationManager::TextItems::TipJoystick, TipJoystickTime);
+  if (hud && CurrentQuestId() == 0)
+    hud->ShowTip(LocalizationManager::TextItems::TipJoystick, TipJoystickTime);
 }
 
 void QuestManager::OnQuestStart() {

@@ -30,9 +30,9 @@
 
 #include "game/interface/LocalizationManager.h"
 #include "game/missions/GlobalQuestsData.h"
-#include "platform/core/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Reflect.h"
 
 namespace vigil {
 

@@ -3,7 +3,8 @@
 // its QuestBase. Begin opens the stage's dialog (the HUD stops game time) or, with no dialog,
 // shows its tip and the HUD highlights bound to it; the stage then counts the events named
 // EventType and, when EventsCount have arrived, hides its tip and highlights and asks its
-// mission for the next stage. Counters are set once, at construction, and never reset.
+// mission for the next stage. Counters start at EventsCount, and again when the mission begins
+// again in the same scene (after a failure).
 #include <functional>
 
 #include "game/interface/LocalizationManager.h"
@@ -36,6 +37,8 @@ class QuestStage {
   void OnEventOccurred(const std::string& eventType);
   // The mission failed: the tip and the highlights go away.
   void OnQuestFailed();
+  // Counts from EventsCount again (a mission begun again in the same scene).
+  void Reset() { _eventsLeft = _data.EventsCount; }
 
   // The text key named `name` when it has 2 or more characters and names one; else false.
   static bool TextKey(const std::string& name, LocalizationManager::TextItems& out);

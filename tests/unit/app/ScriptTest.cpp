@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait -1", "s.txt:1:6: wait needs seconds >= 0"},
                       BadLine{"stick 0", "s.txt:1:8: stick takes 2 arguments, got 1"},
                       BadLine{"stick 0 2", "s.txt:1:9: stick axes are -1..1"},
+                      BadLine{"slide MusicSlider", "s.txt:1:18: slide takes 2 arguments, got 1"},
+                      BadLine{"slide MusicSlider 1.5", "s.txt:1:19: slide needs a fraction 0..1"},
                       BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
                       BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
                       BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"},

@@ -277,14 +277,15 @@ TEST_F(SoundSources, SceneFaultsAreLoggedAndPlayGoesOn) {
 }
 
 // The scenes the game ships: one source for every effect of the hub, each with its own clip,
-// and a looping music source that starts the scene's piece.
+// and a looping music source; the menu's starts its piece itself, the game's is started by the
+// HUD's start step (StartMusic absent).
 TEST(ShippedScenes, EveryEffectHasItsSourceAndEachSceneItsMusic) {
   struct Scene {
     const char* file;
     std::vector<int> effects;
-    int music;
+    int music;  // StartMusic; -1 absent
   } scenes[] = {
-      {"scenes/game.json", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16}, 1},
+      {"scenes/game.json", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16}, -1},
       {"scenes/menu.json", {0}, 0},
   };
   const char* names[] = {
@@ -313,7 +314,7 @@ TEST(ShippedScenes, EveryEffectHasItsSourceAndEachSceneItsMusic) {
           ++musicSources;
           ASSERT_NE(source, nullptr);
           EXPECT_TRUE(source->value("loop", false));
-          EXPECT_EQ(c["StartMusic"], s.music);
+          EXPECT_EQ(c.value("StartMusic", -1), s.music);
           EXPECT_EQ(c["_musicClips"],
                     nlohmann::json::array({"gen/music/MainMenu.wav", "gen/music/Game.wav"}));
         }

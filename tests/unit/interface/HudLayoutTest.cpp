@@ -1,12 +1,16 @@
 // The game scene's HUD on the two screens a phone build must fit: a 16:9 one at 1280x720 and a
-// wide one at 2400x1080. Every control of every mode (normal, aiming, fighting) lies wholly on
-// the screen, is big enough for a thumb and overlaps no other control of its mode.
+// wide one at 2400x1080. Every control of every mode (normal, aiming, fighting) and of every
+// panel (pause, settings, the end panel of each case) lies wholly on the screen, is big enough
+// for a thumb and overlaps no other control shown with it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/interface/TextWindow.h"
+#include "game/interface/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/RectTransform.h"
@@ -17,26 +21,52 @@
 namespace vigil::test {
 namespace {
 
-// The controls of a mode: the interactable widgets under the groups shown in it.
+// The controls of a mode: the active interactable widgets under the groups shown in it (paths
+// under the HUD, or from a root when they start with '/').
 std::vector<Selectable*> Controls(Engine& engine, const std::vector<std::string>& groups) {
   std::vector<Selectable*> out;
-  for (Selectable* s : engine.FindObjectsOfType<Selectable>(true)) {
+  for (Selectable* s : engine.FindObjectsOfType<Selectable>()) {
     for (const std::string& g : groups) {
-      GameObject* group = engine.Find("HUD/" + g);
+      GameObject* group = engine.Find(g.front() == '/' ? g.substr(1) : "HUD/" + g);
       if (group && s->transform().IsChildOf(group->transform())) out.push_back(s);
     }
   }
   return out;
 }
 
+struct Mode {
+  std::string name;
+  std::vector<std::string> groups;
+};
+
+// Each control of `m` on a w x h screen: inside it, at least `minSide` pixels a side, clear of
+// the others.
+void CheckControls(Engine& engine, const Mode& m, int w, int h, float minSide) {
+  const std::vector<Selectable*> controls = Controls(engine, m.groups);
+  ASSERT_FALSE(controls.empty()) << m.name;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const std::string what =
+        m.name + " " + controls[i]->name() + " at " + std::to_string(w) + "x" + std::to_string(h);
+    const RectTransform::Rect r = controls[i]->GetComponent<RectTransform>()->screenRect();
+    EXPECT_GE(r.x, 0) << what;
+    EXPECT_GE(r.y, 0) << what;
+    EXPECT_LE(r.x + r.width, static_cast<float>(w)) << what;
+    EXPECT_LE(r.y + r.height, static_cast<float>(h)) << what;
+    EXPECT_GE(std::min(r.width, r.height), minSide) << what;
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const RectTransform::Rect o = controls[j]->GetComponent<RectTransform>()->screenRect();
+      const bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y ||
+                         o.y + o.height <= r.y;
+      EXPECT_TRUE(apart) << what << " overlaps " << controls[j]->name();
+    }
+  }
+}
+
 TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
-  struct Mode {
-    const char* name;
-    std::vector<std::string> groups;
-  };
   const std::vector<Mode> modes = {
-      {"normal", {"NoFight/Common", "NoFight/Joystick", "NoFight/AimButton"}},
-      {"aiming", {"NoFight/Aim", "NoFight/Joystick", "NoFight/AimButton"}},
+      {"normal",
+       {"NoFight/Common", "NoFight/Joystick", "NoFight/AimButton", "NoFight/PauseButton"}},
+      {"aiming", {"NoFight/Aim", "NoFight/Joystick", "NoFight/AimButton", "NoFight/PauseButton"}},
       {"fighting", {"Fight"}}};
   std::unique_ptr<PrefStore> store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
@@ -47,38 +77,45 @@ TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
     TestEngine engine(VIGIL_ASSETS_DIR, settings);
     ASSERT_TRUE(engine.LoadSceneNow("game"));
     engine.Frame(1.f / 60);
-    // Show every group at once: each mode is measured on its own below.
+    // Thumb-sized: 9 mm on a phone of 400 pixels per inch, in pixels of this screen's height
+    // scale (a 1080-high phone of that density).
+    const float minSide = 9.f / 25.4f * 400.f * static_cast<float>(h) / 1080.f;
+    // Headless, the layout is made when the interface is hit-tested: the dump of what a tap
+    // reaches does that.
+    auto layOut = [&] {
+      engine.Frame(1.f / 60);
+      engine.System<UiSystem>().DumpButtons();
+    };
+
+    // The panels, each opened the way the HUD opens it.
+    UIManager* hud = UIManager::Instance;
+    ASSERT_NE(hud, nullptr);
+    const std::pair<const char*, std::function<void()>> panels[] = {
+        {"pause", [&] { hud->Pause(); }},
+        {"settings", [&] { hud->Settings(); }},
+        {"hero death", [&] { hud->End(); }},
+        {"mission death", [&] { hud->OnMissionFailed(EndType::MissionDeath); }},
+        {"mission failed", [&] { hud->OnMissionFailed(EndType::MissionFailed); }},
+        {"text window", [&] {
+           hud->Resume();
+           hud->ShowTextWindow(LocalizationManager::TextItems::NewMissionNoticeTitle,
+                               LocalizationManager::TextItems::NewMissionsNotice);
+         }}};
+    for (const auto& [name, open] : panels) {
+      open();
+      layOut();
+      CheckControls(engine, {name, {"/Interface"}}, w, h, minSide);
+    }
+    engine.Find("Interface/TextWindow")->GetComponent<TextWindow>()->Hide();
+    hud->UnPause();
+
+    // Show every group of the HUD at once: each mode is measured on its own.
     for (const char* g : {"HUD/NoFight/Aim", "HUD/Fight"}) {
       for (auto& o : engine.objects())
         if (o->Path() == g) o->SetActive(true);
     }
-    engine.Frame(1.f / 60);
-    // Headless, the layout is made when the interface is hit-tested: the dump of what a tap
-    // reaches does that.
-    engine.System<UiSystem>().DumpButtons();
-    // Thumb-sized: 9 mm on a phone of 400 pixels per inch, in pixels of this screen's height
-    // scale (a 1080-high phone of that density).
-    const float minSide = 9.f / 25.4f * 400.f * static_cast<float>(h) / 1080.f;
-    for (const Mode& m : modes) {
-      const std::vector<Selectable*> controls = Controls(engine, m.groups);
-      ASSERT_FALSE(controls.empty()) << m.name;
-      for (size_t i = 0; i < controls.size(); ++i) {
-        const std::string what = std::string(m.name) + " " + controls[i]->name() + " at " +
-                                 std::to_string(w) + "x" + std::to_string(h);
-        const RectTransform::Rect r = controls[i]->GetComponent<RectTransform>()->screenRect();
-        EXPECT_GE(r.x, 0) << what;
-        EXPECT_GE(r.y, 0) << what;
-        EXPECT_LE(r.x + r.width, static_cast<float>(w)) << what;
-        EXPECT_LE(r.y + r.height, static_cast<float>(h)) << what;
-        EXPECT_GE(std::min(r.width, r.height), minSide) << what;
-        for (size_t j = i + 1; j < controls.size(); ++j) {
-          const RectTransform::Rect o = controls[j]->GetComponent<RectTransform>()->screenRect();
-          const bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x ||
-                             r.y + r.height <= o.y || o.y + o.height <= r.y;
-          EXPECT_TRUE(apart) << what << " overlaps " << controls[j]->name();
-        }
-      }
-    }
+    layOut();
+    for (const Mode& m : modes) CheckControls(engine, m, w, h, minSide);
   }
   Prefs::SetStore(nullptr);
 }

@@ -13,11 +13,13 @@
 #include "game/interface/TextWindow.h"
 #include "game/interface/UIManager.h"
 #include "game/missions/QuestRestart.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/SceneFixture.h"
@@ -28,10 +30,11 @@ namespace {
 using States = UIManager::GameStates;
 using TI = LocalizationManager::TextItems;
 
-// A HUD with every panel it switches, a sound hub with one listener of each pause notice, and
-// the bars and labels of the refreshes.
+// A HUD with every panel it switches, a sound hub with a music source, and the bars and labels
+// of the refreshes.
 constexpr const char* kHud = R"(
   {"name":"Hub","components":[{"type":"SoundManager"}]},
+  {"name":"Music","components":[{"type":"AudioSource","loop":true},{"type":"MusicBaseScript","_musicClips":[]}]},
   {"name":"Interface","components":[{"type":"UIManager",
      "_levelTextField":{"ref":"Interface/Game/Level"},"_expTextField":{"ref":"Interface/Game/Exp"},
      "_healthSlider":{"ref":"Interface/Game/Health"},"_armorSlider":{"ref":"Interface/Game/Armor"},
@@ -280,6 +283,36 @@ TEST_F(HudStatesTest, ThePopupShowsItsLocalizedTextForThreeSeconds) {
   EXPECT_TRUE(Shown("Interface/Popup"));
   Run(0.2f);
   EXPECT_FALSE(Shown("Interface/Popup"));
+}
+
+TEST_F(HudStatesTest, TheArmorFanfareFillsTheBarOnGameTimeOverLoweredMusic) {
+  Prefs::SetFloat("MusicVolume", 0.8f);
+  auto armorBar = [&] { return Of<Image>("Interface/Game/Armor").fillAmount(); };
+  hud->ShowArmorBonus();
+  EXPECT_EQ(Label("Interface/Popup/Label"), "ARMOR IS SET!");
+  EXPECT_LT(armorBar(), 0.05f);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), UIManager::ArmorBonusMusicVolume);
+  Run(1.5f);
+  EXPECT_NEAR(armorBar(), 0.5f, 0.03f);
+  hud->Pause(true);
+  Run(2);
+  EXPECT_NEAR(armorBar(), 0.5f, 0.03f) << "the bar stands still while time is stopped";
+  hud->Pause(false);
+  Run(1.4f);
+  EXPECT_TRUE(Shown("Interface/Popup"));
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), UIManager::ArmorBonusMusicVolume);
+  Run(0.2f);
+  EXPECT_NEAR(armorBar(), 1, 0.02f);
+  EXPECT_FALSE(Shown("Interface/Popup"));
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), 0.8f) << "the music's volume is given back";
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), 0.8f);
+
+  // A watched armor video: the next scene's start plays the fanfare once and clears the flag.
+  PlayerStats::SetShowArmorBonus(true);
+  Load(kHud);
+  engine.Frame(0.02f);
+  EXPECT_TRUE(Shown("Interface/Popup"));
+  EXPECT_FALSE(PlayerStats::ShowArmorBonus());
 }
 
 TEST_F(HudStatesTest, GoingToTheBackgroundWhilePlayingOpensThePauseAndComingBackKeepsIt) {

@@ -41,7 +41,9 @@ TEST_F(MissionDeathTest, ADeathInAMissionShowsTheMissionDeathPanelAndOutsideOneT
     EXPECT_EQ(engine.timeScale(), 0) << c.inMission;
     GameObject& end = Obj("HUD/End");
     EXPECT_TRUE(end.activeSelf()) << c.inMission;
-    EXPECT_EQ(Obj("HUD/End/Title").GetComponent<Text>()->text(), LocalizationManager::GetText(c.title)) << c.inMission;
+    EXPECT_EQ(Obj("HUD/End/Title").GetComponent<Text>()->text(),
+              LocalizationManager::GetText(c.title))
+        << c.inMission;
     EXPECT_EQ(UIManager::Instance->state(), c.state) << c.inMission;
     EXPECT_EQ(Obj("HUD/End/Buttons/Restart").activeSelf(), c.restart) << c.inMission;
   }
@@ -52,7 +54,8 @@ TEST_F(MissionTest, ASceneStartedForARestartBeginsTheMissionAtOnceWithoutANotice
   Write("missions/b.json", MissionFile("Q2Name", {Stage(1, 0, "EnemyDead", 2)}));
   QuestManager::SetCurrentQuestId(1);
   UIManager::SetRestartQuest(true);
-  Load(2, 1, {"missions/a.json", "missions/b.json"}, R"(,{"name":"HUD","components":[{"type":"UIManager"}]})");
+  Load(2, 1, {"missions/a.json", "missions/b.json"},
+       R"(,{"name":"HUD","components":[{"type":"UIManager"}]})");
   Run(0.04f);
   EXPECT_TRUE(Manager().IsQuestActive());
   EXPECT_EQ(Mission(1).CurrentStageId(), 0);

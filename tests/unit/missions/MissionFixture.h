@@ -23,30 +23,34 @@
 namespace vigil::test {
 
 // One stage record as the data file writes it.
-inline std::string Stage(int quest, int id, const std::string& event, int count, const std::string& dialog = "",
-                         const std::string& tip = "") {
-  return R"({"QuestId":)" + std::to_string(quest) + R"(,"Id":)" + std::to_string(id) + R"(,"DialogText":")" +
-         dialog + R"(","TipText":")" + tip + R"(","EventType":")" + event + R"(","EventsCount":)" +
-         std::to_string(count) + "}";
+inline std::string Stage(int quest, int id, const std::string& event, int count,
+                         const std::string& dialog = "", const std::string& tip = "") {
+  return R"({"QuestId":)" + std::to_string(quest) + R"(,"Id":)" + std::to_string(id) +
+         R"(,"DialogText":")" + dialog + R"(","TipText":")" + tip + R"(","EventType":")" + event +
+         R"(","EventsCount":)" + std::to_string(count) + "}";
 }
 
-inline std::string MissionFile(const std::string& name, const std::vector<std::string>& stages, int gold = 100,
-                               int exp = 50) {
-  std::string s = R"({"QuestName":")" + name + R"(","Reward":{"Gold":)" + std::to_string(gold) + R"(,"Exp":)" +
-                  std::to_string(exp) + R"(},"Stages":[)";
+inline std::string MissionFile(const std::string& name, const std::vector<std::string>& stages,
+                               int gold = 100, int exp = 50) {
+  std::string s = R"({"QuestName":")" + name + R"(","Reward":{"Gold":)" + std::to_string(gold) +
+                  R"(,"Exp":)" + std::to_string(exp) + R"(},"Stages":[)";
   for (size_t i = 0; i < stages.size(); ++i) s += (i ? "," : "") + stages[i];
   return s + "]}";
 }
 
 class MissionTest : public ::testing::Test {
  protected:
-  MissionTest() : _dir(std::filesystem::temp_directory_path() / ("vigil-missions-" + std::to_string(::getpid()))) {
+  MissionTest()
+      : _dir(std::filesystem::temp_directory_path() /
+             ("vigil-missions-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir / "missions");
     std::filesystem::create_directories(_dir / "templates");
-    std::filesystem::copy_file(std::filesystem::path(VIGIL_ASSETS_DIR) / "project.json", _dir / "project.json");
-    Write("templates/marker.json",
-          R"({"objects":[{"name":"StartMarker","components":[{"type":"SphereCollider","isTrigger":true,"radius":2},{"type":"QuestMarker"}]}]})");
+    std::filesystem::copy_file(std::filesystem::path(VIGIL_ASSETS_DIR) / "project.json",
+                               _dir / "project.json");
+    Write(
+        "templates/marker.json",
+        R"({"objects":[{"name":"StartMarker","components":[{"type":"SphereCollider","isTrigger":true,"radius":2},{"type":"QuestMarker"}]}]})");
     _store = PrefStore::OpenInMemory();
     Prefs::SetStore(_store.get());
     Log::ClearRing();
@@ -61,9 +65,11 @@ class MissionTest : public ::testing::Test {
 
   // Missions with `stageGroups` groups each; `dataFiles` are listed in _qData; `extra` objects
   // follow the manager (comma-led).
-  void Load(int missions, int stageGroups, const std::vector<std::string>& dataFiles, const std::string& extra = "") {
+  void Load(int missions, int stageGroups, const std::vector<std::string>& dataFiles,
+            const std::string& extra = "") {
     std::string data;
-    for (size_t i = 0; i < dataFiles.size(); ++i) data += std::string(i ? "," : "") + "\"" + dataFiles[i] + "\"";
+    for (size_t i = 0; i < dataFiles.size(); ++i)
+      data += std::string(i ? "," : "") + "\"" + dataFiles[i] + "\"";
     std::string children;
     for (int m = 0; m < missions; ++m) {
       const std::string name = "Mission" + std::to_string(m + 1);
@@ -72,19 +78,22 @@ class MissionTest : public ::testing::Test {
         groups += std::string(g > 1 ? "," : "") + R"({"name":"Stage )" + std::to_string(g) +
                   R"(","active":false,"children":[{"name":"Thing"}]})";
       }
-      children += std::string(m ? "," : "") + R"({"name":")" + name + R"(","components":[{"type":"QuestBase","QuestId":)" +
-                  std::to_string(m) + R"(,"_markerPosition":{"ref":"Quests/)" + name +
+      children += std::string(m ? "," : "") + R"({"name":")" + name +
+                  R"(","components":[{"type":"QuestBase","QuestId":)" + std::to_string(m) +
+                  R"(,"_markerPosition":{"ref":"Quests/)" + name +
                   R"(/MarkerAt"},"_questZoneBorder":{"ref":"Zone)" + std::to_string(m + 1) +
-                  R"("}}],"children":[{"name":"MarkerAt","transform":{"position":[)" + std::to_string(10 * (m + 1)) +
-                  R"(,0,0]}}, )" + groups + "]}";
+                  R"("}}],"children":[{"name":"MarkerAt","transform":{"position":[)" +
+                  std::to_string(10 * (m + 1)) + R"(,0,0]}}, )" + groups + "]}";
     }
     std::string zones;
     for (int m = 0; m < missions; ++m) {
-      zones += R"(,{"name":"Zone)" + std::to_string(m + 1) + R"(","active":false,"components":[{"type":"QuestZoneBorder"}]})";
+      zones += R"(,{"name":"Zone)" + std::to_string(m + 1) +
+               R"(","active":false,"components":[{"type":"QuestZoneBorder"}]})";
     }
-    const std::string scene = R"({"objects":[{"name":"Quests","components":[{"type":"QuestManager","_qData":[)" + data +
-                              R"(],"QuestStartMarkerPref":{"template":"templates/marker.json"}}],"children":[)" +
-                              children + "]}" + zones + extra + "]}";
+    const std::string scene =
+        R"({"objects":[{"name":"Quests","components":[{"type":"QuestManager","_qData":[)" + data +
+        R"(],"QuestStartMarkerPref":{"template":"templates/marker.json"}}],"children":[)" +
+        children + "]}" + zones + extra + "]}";
     engine.emplace(_dir.string());
     ASSERT_TRUE(engine->LoadSceneFromJson(scene, "test")) << "bad fixture";
   }

@@ -10,7 +10,8 @@ namespace {
 struct RoutineHost : Component {};
 
 TEST_F(MissionTest, AStageCountsOnlyItsOwnEventAndOnlyWhileTheMissionRuns) {
-  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 3), Stage(0, 1, "FightButton", 1)}));
+  Write("missions/a.json",
+        MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 3), Stage(0, 1, "FightButton", 1)}));
   Load(1, 2, {"missions/a.json"});
   Manager().OnEventOccurred("EnemyDead");  // free roaming: dropped
   Mission(0).Begin();
@@ -18,7 +19,8 @@ TEST_F(MissionTest, AStageCountsOnlyItsOwnEventAndOnlyWhileTheMissionRuns) {
   EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 3);
   EXPECT_TRUE(GroupOn(1, 1));
   EXPECT_FALSE(GroupOn(1, 2));
-  for (const char* e : {"FightButton", "EnemyDead", "enemydead", "FightButton", "EnemyDead"}) Manager().OnEventOccurred(e);
+  for (const char* e : {"FightButton", "EnemyDead", "enemydead", "FightButton", "EnemyDead"})
+    Manager().OnEventOccurred(e);
   EXPECT_EQ(Mission(0).CurrentStageId(), 0);
   EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 1);
   Manager().OnEventOccurred("EnemyDead");
@@ -28,7 +30,8 @@ TEST_F(MissionTest, AStageCountsOnlyItsOwnEventAndOnlyWhileTheMissionRuns) {
 }
 
 TEST_F(MissionTest, AStageOfNoEventsNeverCompletes) {
-  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 0), Stage(0, 1, "EnemyDead", 1)}));
+  Write("missions/a.json",
+        MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 0), Stage(0, 1, "EnemyDead", 1)}));
   Load(1, 2, {"missions/a.json"});
   Mission(0).Begin();
   for (int i = 0; i < 3; ++i) Manager().OnEventOccurred("EnemyDead");
@@ -38,10 +41,12 @@ TEST_F(MissionTest, AStageOfNoEventsNeverCompletes) {
 
 TEST_F(MissionTest, AGapInStageIdsIsLoggedAndTheMissionRunsTheStagesItHas) {
   // Two stages of mission 0 with the ids 0 and 2: ids 0 and 1 are looked up, 1 is missing.
-  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 1), Stage(0, 2, "FightButton", 1)}));
+  Write("missions/a.json",
+        MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 1), Stage(0, 2, "FightButton", 1)}));
   Load(1, 3, {"missions/a.json"});
-  EXPECT_TRUE(Log::Contains(
-      "QuestManager on 'Quests': missions/a.json: mission 0 has no stage with Id 1; the mission runs without it"));
+  EXPECT_TRUE(
+      Log::Contains("QuestManager on 'Quests': missions/a.json: mission 0 has no stage with Id 1; "
+                    "the mission runs without it"));
   ASSERT_EQ(Mission(0).Stages().size(), 1u);
   Mission(0).Begin();
   Manager().OnEventOccurred("EnemyDead");
@@ -91,10 +96,12 @@ TEST_F(MissionTest, AWonMissionStoresTheNextIdAndTheNextRunOffersTheNextMission)
   Manager().OnEventOccurred("EnemyDead");  // dropped, nothing to count it
 }
 
-TEST_F(MissionTest, ALostMissionSwitchesItsStageOffAtOnceClearsItsObjectsLaterAndIsOfferedAgain) {
+TEST_F(MissionTest,
+       ALostMissionSwitchesItsStageOffAtOnceClearsItsObjectsLaterAndIsOfferedAgainFromTheStart) {
   Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 2)}));
   Load(1, 1, {"missions/a.json"}, R"(,{"name":"Warning"},{"name":"Spawned"})");
   Mission(0).Begin();
+  Manager().OnEventOccurred("EnemyDead");
   Mission(0).AddTempStuff(&Obj("Spawned"));
   Mission(0).AddTempStuff(&Obj("Spawned"));
   GameObject& warning = Obj("Warning");
@@ -114,6 +121,11 @@ TEST_F(MissionTest, ALostMissionSwitchesItsStageOffAtOnceClearsItsObjectsLaterAn
   EXPECT_EQ(QuestManager::CurrentQuestId(), 0);
   Run(10.1f);
   EXPECT_TRUE(Mission(0).HasMarker());
+
+  // Begun again in the same scene, it counts from the start.
+  Mission(0).Begin();
+  EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 2);
+  EXPECT_TRUE(GroupOn(1, 1));
 }
 
 TEST_F(MissionTest, DataFaultsAreLoggedAndPlayGoesOn) {
@@ -138,6 +150,37 @@ TEST_F(MissionTest, DataFaultsAreLoggedAndPlayGoesOn) {
   EXPECT_TRUE(Log::Contains("QuestManager on 'Quests': missions/bad.json: Reward.Exp: missing"));
   EXPECT_TRUE(Mission(0).Stages().empty());
   EXPECT_TRUE(Mission(1).Stages().empty());
+}
+
+}  // namespace
+}  // namespace vigil::test
+
+namespace vigil::test {
+namespace {
+
+TEST_F(MissionTest, AMissionWithoutItsMarkerTemplateOrZoneSaysSoAndStillRuns) {
+  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 1)}));
+  Load(1, 1, {"missions/a.json"});
+  // The fixture's scene with both references cut: a manager without its marker template and a
+  // mission without its zone.
+  const std::string scene = R"({"objects":[{"name":"Quests","components":[{"type":"QuestManager",
+      "_qData":["missions/a.json"]}],"children":[{"name":"Mission1","components":[{"type":"QuestBase","QuestId":0}],
+      "children":[{"name":"Stage 1","active":false}]}]}]})";
+  ASSERT_TRUE(engine->LoadSceneFromJson(scene, "bare"));
+  Log::ClearRing();
+  Mission(0).ShowQuestMarker();
+  EXPECT_TRUE(
+      Log::Contains("QuestBase on 'Quests/Mission1': QuestManager.QuestStartMarkerPref is not set; "
+                    "no start marker"));
+  EXPECT_FALSE(Mission(0).HasMarker());
+  Mission(0).Begin();
+  EXPECT_TRUE(Log::Contains(
+      "QuestBase on 'Quests/Mission1': _questZoneBorder is not set; the mission has no zone"));
+  EXPECT_TRUE(Manager().IsQuestActive());
+  Manager().OnEventOccurred("EnemyDead");
+  Run(2.1f);
+  EXPECT_FALSE(Manager().IsQuestActive());
+  EXPECT_EQ(QuestManager::CurrentQuestId(), 1);
 }
 
 }  // namespace

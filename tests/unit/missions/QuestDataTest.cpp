@@ -16,16 +16,24 @@ TEST(QuestDataTest, FaultsNameTheFileAndTheField) {
   struct Case {
     std::string text, message;
   } cases[] = {
-      {"{", "m.json: not valid JSON"},
+      {"[[[[",
+       "m.json:1:5: syntax error while parsing value - unexpected end of input; expected '[', '{', "
+       "or a literal"},
       {R"({"Reward":{"Gold":1,"Exp":1},"Stages":[]})", "m.json: QuestName: missing"},
-      {R"({"QuestName":"Q9Name","Reward":{"Gold":1,"Exp":1},"Stages":[]})", "m.json: QuestName: 'Q9Name' is no text key"},
-      {R"({"QuestName":999,"Reward":{"Gold":1,"Exp":1},"Stages":[]})", "m.json: QuestName: no text key has this number"},
+      {R"({"QuestName":"Q9Name","Reward":{"Gold":1,"Exp":1},"Stages":[]})",
+       "m.json: QuestName: 'Q9Name' is no text key"},
+      {R"({"QuestName":999,"Reward":{"Gold":1,"Exp":1},"Stages":[]})",
+       "m.json: QuestName: no text key has this number"},
       {R"({"QuestName":"Q1Name","Stages":[]})", "m.json: Reward: missing"},
-      {R"({"QuestName":"Q1Name","Reward":{"Gold":1.5,"Exp":1},"Stages":[]})", "m.json: Reward.Gold: expected a whole number"},
-      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":{}})", "m.json: Stages: expected a list, got object"},
-      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{)" + ok + R"(},{"QuestId":0,"Id":1,"EventType":"X"}]})",
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1.5,"Exp":1},"Stages":[]})",
+       "m.json: Reward.Gold: expected a whole number"},
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":{}})",
+       "m.json: Stages: expected a list, got object"},
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{)" + ok +
+           R"(},{"QuestId":0,"Id":1,"EventType":"X"}]})",
        "m.json: Stages[1].EventsCount: missing"},
-      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{)" + ok + R"(,"Tip":"Q1S1Tip"}]})",
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{)" + ok +
+           R"(,"Tip":"Q1S1Tip"}]})",
        "m.json: Stages[0].Tip: unknown field"},
       {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{"QuestId":0,"Id":"0","EventType":"X","EventsCount":1}]})",
        "m.json: Stages[0].Id: expected a whole number, got string"},
@@ -49,14 +57,18 @@ TEST(QuestDataTest, AKeyThatIsNoTextIsReportedAndTheStageKeepsTheRest) {
   std::vector<std::string> warnings;
   ASSERT_TRUE(GlobalQuestsData::FromJsonText(text, "m.json", data, err, &warnings)) << err;
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "m.json: Stages[0].TipText: 'Q1S1Tup' is no text key; the stage shows none");
+  EXPECT_EQ(warnings[0],
+            "m.json: Stages[0].TipText: 'Q1S1Tup' is no text key; the stage shows none");
   EXPECT_EQ(data.QuestName, LocalizationManager::TextItems::Q1Name);
   EXPECT_EQ(data.Stages.at(0).EventType, "FightButton");
 }
 
 TEST(QuestDataTest, StagesAreFoundByMissionAndIdFirstInArrayOrder) {
   GlobalQuestsData data;
-  data.Stages = {{0, 0, "", "", "A", 1}, {1, 0, "", "", "B", 1}, {0, 1, "", "", "C", 1}, {0, 1, "", "", "D", 1}};
+  data.Stages = {{0, 0, "", "", "A", 1},
+                 {1, 0, "", "", "B", 1},
+                 {0, 1, "", "", "C", 1},
+                 {0, 1, "", "", "D", 1}};
   EXPECT_EQ(data.GetStagesCount(0), 3);
   EXPECT_EQ(data.GetStagesCount(1), 1);
   EXPECT_EQ(data.GetStageData(0, 1)->EventType, "C");
@@ -77,7 +89,8 @@ TEST(QuestDataTest, TheShippedMissionsReadCleanly) {
     ASSERT_TRUE(GlobalQuestsData::FromJsonText(text.str(), files[q], data, err, &warnings)) << err;
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     const int n = data.GetStagesCount(q);
-    EXPECT_EQ(n, static_cast<int>(data.Stages.size())) << files[q] << ": a stage of another mission";
+    EXPECT_EQ(n, static_cast<int>(data.Stages.size()))
+        << files[q] << ": a stage of another mission";
     for (int id = 0; id < n; ++id) {
       const StageData* s = data.GetStageData(q, id);
       ASSERT_NE(s, nullptr) << files[q] << ": no stage " << id;
