@@ -5,12 +5,19 @@
 // sized for them. Prints the population reached, the median and the 99th percentile of the
 // frame time beside the goals, and a breakdown of the frame by section; then, at the default
 // population, what a fight in that spot adds to the frame. Never fails on a time.
-// The two sizes are measured in turn, a few rounds of each, and the goals read the median
-// round: on a shared machine the load changes from one half-minute to the next, and a single
-// pair of runs put the same build's growth anywhere from 3.7x to 6.4x.
+// Each size plays in a process of its own; their timed frames alternate in blocks, a few rounds
+// of fresh processes, and the goals read the median round: on a shared machine the load changes
+// from one half-minute to the next, and sizes timed one after the other put the same build's
+// growth anywhere from 3.6x to 6.4x. Frames are timed by the thread's CPU time (the wall clock,
+// which also counts the moments other processes held the core, is printed beside it).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,10 +161,20 @@ struct Result {
   int avoidance[3] = {0, 0, 0};  // agents by avoidance level: full, reduced, coarse
   int animators = 0;
   double posed = 0;  // animators whose bones were posed, per frame
-  double median = 0, p99 = 0, worst = 0;
+  double median = 0, p99 = 0, worst = 0;  // the frame's CPU time
+  double wallMedian = 0, wallP99 = 0, wallWorst = 0;
   std::vector<Section> sections;
   FightResult fight;  // default size only
 };
+
+// CPU time of this thread, ms. A frame is timed by it: on a machine busy with other work the
+// wall clock also counts the moments the scheduler gave the core to someone else, which say
+// nothing of the frame (both are printed).
+double ThreadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -225,37 +242,41 @@ FightResult MeasureFight(Engine& engine) {
   return r;
 }
 
-bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, bool profile, Result& r) {
-  Random::Seed(7);
-  Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+// Sets up the scene at `factor` times the default population with the hero at `spot` and
+// fills its districts.
+bool Populate(Engine& engine, int factor, const Vec3& spot) {
   AddSystems(engine);
   // Room for every agent of the larger population: walkers and cars, with a margin.
   engine.System<Navigation>().SetMaxAgents(4096);
   if (!engine.LoadSceneNow("game")) return false;
   for (auto* d : engine.FindObjectsOfType<DistrictController>(true)) d->SetRelativeSize(d->relativeSize() * factor);
   Mover mover{engine};
-  spotOut = knownSpot ? *knownSpot : BusiestSpot(engine, mover);
-  mover.MoveTo(spotOut);
+  mover.MoveTo(spot);
   Run(engine, 60 * 5);
   Fill(engine, factor);
+  return true;
+}
 
-  std::vector<double> ms(kTimedFrames);
-  for (int i = 0; i < kTimedFrames; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    engine.Frame(kFrame);
-    ms[static_cast<size_t>(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  }
-  r.median = Percentile(ms, 0.5);
-  r.p99 = Percentile(ms, 0.99);
-  r.worst = *std::max_element(ms.begin(), ms.end());
+bool FindBusiestSpot(Vec3& spot) {
+  Random::Seed(7);
+  Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  AddSystems(engine);
+  if (!engine.LoadSceneNow("game")) return false;
+  Mover mover{engine};
+  spot = BusiestSpot(engine, mover);
+  return true;
+}
+
+// What a size's process reports after its timed frames: the population reached and, when
+// asked, the frame by section from profiled frames of their own (the timing hooks cost a
+// little) and, at the default size, the fight.
+void Report(Engine& engine, int factor, bool profile, Result& r) {
   auto city = CityDump(engine);
   r.districts = city["activeDistricts"].get<int>();
   r.walkers = city["walkers"].get<int>();
   r.cars = city["cars"].get<int>();
   if (auto* nav = engine.GetSystem<Navigation>()) r.agents = nav->agentCount();
-  if (!profile) return true;
-
-  // The breakdown comes from frames of their own: the timing hooks cost a little.
+  if (!profile) return;
   Profiler::Reset();
   Profiler::SetEnabled(true);
   int posed = 0;
@@ -276,7 +297,176 @@ bool Measure(int factor, const Vec3* knownSpot, Vec3& spotOut, bool profile, Res
                           static_cast<double>(e.calls) / kProfiledFrames, e.counter});
   }
   if (factor == 1) r.fight = MeasureFight(engine);
+}
+
+// ---------------------------------------------------------------- the two sizes side by side
+
+// One engine lives in a process at a time, so each size plays in a process of its own. Both
+// fill their districts at once; then their timed frames alternate in blocks, so a change in the
+// machine's load falls on both sizes alike instead of on whichever ran through it. The lines
+// between the processes are text: "time N" -> "times ms...", "report 0|1" -> the result.
+constexpr int kBlockFrames = 100;
+constexpr int kBlockWarmFrames = 20;  // untimed, before each block
+
+void WriteResult(FILE* out, const Result& r) {
+  std::fprintf(out, "result %d %d %d %d %d %.6f %d %d %d\n", r.districts, r.walkers, r.cars, r.agents, r.animators,
+               r.posed, r.avoidance[0], r.avoidance[1], r.avoidance[2]);
+  const FightResult& f = r.fight;
+  std::fprintf(out, "fight %d %.6f %.6f %.6f %d %.3f %d\n", f.ran, f.streetMs, f.haltedMs, f.fightMs, f.punches,
+               f.heroHealth, f.opponentStanding);
+  for (const Section& s : r.sections)
+    std::fprintf(out, "section %.6f %.6f %d %s\n", s.msPerFrame, s.perFrame, s.counter, s.name.c_str());
+  std::fprintf(out, "end\n");
+}
+
+bool ReadLine(FILE* in, std::string& line) {
+  char* buf = nullptr;
+  size_t cap = 0;
+  const ssize_t n = getline(&buf, &cap, in);
+  line.assign(buf && n > 0 ? buf : "", n > 0 ? static_cast<size_t>(n) : 0);
+  std::free(buf);
+  return n > 0;
+}
+
+bool ReadResult(FILE* in, Result& r) {
+  std::string line;
+  while (ReadLine(in, line)) {
+    const char* l = line.c_str();
+    int ran = 0, standing = 0, counter = 0, used = 0;
+    double ms = 0, perFrame = 0;
+    FightResult& f = r.fight;
+    if (line.rfind("end", 0) == 0) return true;
+    if (std::sscanf(l, "result %d %d %d %d %d %lf %d %d %d", &r.districts, &r.walkers, &r.cars, &r.agents,
+                    &r.animators, &r.posed, &r.avoidance[0], &r.avoidance[1], &r.avoidance[2]) == 9) {
+    } else if (std::sscanf(l, "fight %d %lf %lf %lf %d %f %d", &ran, &f.streetMs, &f.haltedMs, &f.fightMs,
+                           &f.punches, &f.heroHealth, &standing) == 7) {
+      f.ran = ran;
+      f.opponentStanding = standing;
+    } else if (std::sscanf(l, "section %lf %lf %d %n", &ms, &perFrame, &counter, &used) == 3) {
+      std::string name = line.substr(static_cast<size_t>(used));
+      while (!name.empty() && name.back() == '\n') name.pop_back();
+      r.sections.push_back({name, ms, perFrame, counter != 0});
+    }
+  }
+  return false;
+}
+
+// The child's side: the filled scene, then the parent's commands until "report".
+int SizeProcess(int factor, const Vec3& spot, FILE* in, FILE* out) {
+  Random::Seed(7);
+  Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  if (!Populate(engine, factor, spot)) return 1;
+  std::fprintf(out, "ready\n");
+  std::fflush(out);
+  std::string line;
+  while (ReadLine(in, line)) {
+    int n = 0;
+    if (std::sscanf(line.c_str(), "time %d", &n) == 1) {
+      // The other size's block has just had the core and its caches; the first frames back
+      // pay for that, not for their own work, and are played untimed.
+      Run(engine, kBlockWarmFrames);
+      std::fprintf(out, "times");
+      for (int i = 0; i < n; ++i) {
+        const double c0 = ThreadMs();
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Frame(kFrame);
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::fprintf(out, " %.6f %.6f", ThreadMs() - c0, wall);
+      }
+      std::fprintf(out, "\n");
+      std::fflush(out);
+    } else if (std::sscanf(line.c_str(), "report %d", &n) == 1) {
+      Result r;
+      Report(engine, factor, n != 0, r);
+      WriteResult(out, r);
+      std::fflush(out);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+std::vector<int> g_parentEnds;  // pipe ends the parent keeps; a later child closes its copies
+
+struct SizeLink {
+  pid_t pid = -1;
+  FILE* to = nullptr;
+  FILE* from = nullptr;
+  std::vector<double> ms, wallMs;  // per timed frame: CPU time, wall clock
+};
+
+bool StartSize(int factor, const Vec3& spot, SizeLink& link) {
+  int down[2], up[2];
+  if (pipe(down) != 0) return false;
+  if (pipe(up) != 0) return false;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(down[1]);
+    close(up[0]);
+    for (int fd : g_parentEnds) close(fd);
+    FILE* in = fdopen(down[0], "r");
+    FILE* out = fdopen(up[1], "w");
+    const int rc = SizeProcess(factor, spot, in, out);
+    std::fclose(out);
+    std::fflush(stdout);
+    _exit(rc);
+  }
+  close(down[0]);
+  close(up[1]);
+  g_parentEnds.insert(g_parentEnds.end(), {down[1], up[0]});
+  link.pid = pid;
+  link.to = fdopen(down[1], "w");
+  link.from = fdopen(up[0], "r");
   return true;
+}
+
+bool TimeBlock(SizeLink& link) {
+  std::fprintf(link.to, "time %d\n", kBlockFrames);
+  std::fflush(link.to);
+  std::string line;
+  if (!ReadLine(link.from, line) || line.rfind("times", 0) != 0) return false;
+  const char* p = line.c_str() + 5;
+  char* end = nullptr;
+  for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
+    (link.ms.size() > link.wallMs.size() ? link.wallMs : link.ms).push_back(v);
+    p = end;
+  }
+  return true;
+}
+
+bool FinishSize(SizeLink& link, bool profile, Result& r) {
+  std::fprintf(link.to, "report %d\n", profile ? 1 : 0);
+  std::fflush(link.to);
+  const bool ok = ReadResult(link.from, r);
+  std::fclose(link.to);
+  std::fclose(link.from);
+  g_parentEnds.clear();
+  int status = 0;
+  waitpid(link.pid, &status, 0);
+  r.median = Percentile(link.ms, 0.5);
+  r.p99 = Percentile(link.ms, 0.99);
+  r.worst = link.ms.empty() ? 0 : *std::max_element(link.ms.begin(), link.ms.end());
+  r.wallMedian = Percentile(link.wallMs, 0.5);
+  r.wallP99 = Percentile(link.wallMs, 0.99);
+  r.wallWorst = link.wallMs.empty() ? 0 : *std::max_element(link.wallMs.begin(), link.wallMs.end());
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !link.ms.empty();
+}
+
+// One round: both sizes filled side by side, their timed frames in alternating blocks (which
+// goes first swaps every block).
+bool MeasureRound(const Vec3& spot, bool profile, Result& base, Result& x4) {
+  SizeLink b, x;
+  if (!StartSize(1, spot, b) || !StartSize(4, spot, x)) return false;
+  std::string line;
+  if (!ReadLine(b.from, line) || line != "ready\n" || !ReadLine(x.from, line) || line != "ready\n") return false;
+  for (int block = 0; block < kTimedFrames / kBlockFrames; ++block) {
+    SizeLink& first = block % 2 ? x : b;
+    SizeLink& second = block % 2 ? b : x;
+    if (!TimeBlock(first) || !TimeBlock(second)) return false;
+  }
+  return FinishSize(b, profile, base) && FinishSize(x, profile, x4);
 }
 
 // The round with the median frame time; its P99 and worst stand with it.
@@ -398,27 +588,36 @@ int main() {
   Prefs::SetInt("CurQuest", kMissionsDone);
   Vec3 spot(0);
   std::vector<Result> bases, x4s;
+  std::vector<double> ratios;
   Result baseProfile, x4Profile;
-  for (int round = 0; round < kRounds; ++round) {
+  bool ok = FindBusiestSpot(spot);
+  for (int round = 0; ok && round < kRounds; ++round) {
     const bool last = round == kRounds - 1;
     Result b, x;
-    if (!Measure(1, round ? &spot : nullptr, spot, last, b) || !Measure(4, &spot, spot, last, x)) {
-      std::printf("game scene did not load\n");
-      Prefs::SetStore(nullptr);
-      return 1;
-    }
+    ok = MeasureRound(spot, last, b, x);
     bases.push_back(b);
     x4s.push_back(x);
+    ratios.push_back(b.median > 0 ? x.median / b.median : 0);
     if (last) {
       baseProfile = b;
       x4Profile = x;
     }
   }
+  Prefs::SetStore(nullptr);
+  if (!ok) {
+    std::printf("game scene did not load, or a size's process failed\n");
+    return 1;
+  }
   Result base = MedianRound(bases), x4 = MedianRound(x4s);
-  std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames each, median of %d rounds\n", spot.x,
-              spot.z, kTimedFrames, kRounds);
+  std::printf("busiest spot (%.0f, %.0f): whole frame headless, %d frames of each size a round in alternating blocks of "
+              "%d, %d rounds\n",
+              spot.x, spot.z, kTimedFrames, kBlockFrames, kRounds);
+  std::printf("frame times are the thread's CPU time per frame; the wall clock is below\n");
   std::printf("rounds' medians, ms:");
-  for (int i = 0; i < kRounds; ++i) std::printf("  %.3f / %.3f", bases[static_cast<size_t>(i)].median, x4s[static_cast<size_t>(i)].median);
+  for (int i = 0; i < kRounds; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    std::printf("  %.3f / %.3f (%.2fx)", bases[k].median, x4s[k].median, ratios[k]);
+  }
   std::printf("  (default / x4)\n");
   std::printf("%-8s %10s %8s %6s %7s %10s %10s %10s %8s\n", "size", "districts", "walkers", "cars", "agents",
               "median ms", "P99 ms", "worst ms", "share");
@@ -426,8 +625,12 @@ int main() {
     std::printf("%-8s %10d %8d %6d %7d %10.3f %10.3f %10.3f %7.1f%%\n", label, r->districts, r->walkers, r->cars,
                 r->agents, r->median, r->p99, r->worst, 100 * r->median / kBudgetMs);
   }
+  std::printf("wall clock (also the time other processes held the core): default median %.3f P99 %.3f (%.2fx) worst "
+              "%.3f; x4 median %.3f (%.2fx the default) P99 %.3f worst %.3f\n",
+              base.wallMedian, base.wallP99, base.wallMedian > 0 ? base.wallP99 / base.wallMedian : 0, base.wallWorst,
+              x4.wallMedian, base.wallMedian > 0 ? x4.wallMedian / base.wallMedian : 0, x4.wallP99, x4.wallWorst);
   const double p99Ratio = base.median > 0 ? base.p99 / base.median : 0;
-  const double growth = base.median > 0 ? x4.median / base.median : 0;
+  const double growth = Percentile(ratios, 0.5);
   const double popGrowth = base.walkers + base.cars > 0
                                ? static_cast<double>(x4.walkers + x4.cars) / (base.walkers + base.cars)
                                : 0;
@@ -435,11 +638,10 @@ int main() {
               100 * base.median / kBudgetMs, kBudgetMs, Verdict(base.median <= kGoalMs));
   std::printf("goal: default P99 / median %.2fx <= %.1fx: %s\n", p99Ratio, kGoalP99Ratio,
               Verdict(p99Ratio <= kGoalP99Ratio));
-  std::printf("goal: x4 median / default median %.2fx <= %.1fx (population %.2fx): %s\n", growth, kGoalGrowthX4,
-              popGrowth, Verdict(growth <= kGoalGrowthX4));
+  std::printf("goal: x4 median / default median %.2fx (the median round's) <= %.1fx (population %.2fx): %s\n", growth,
+              kGoalGrowthX4, popGrowth, Verdict(growth <= kGoalGrowthX4));
   PrintFight(baseProfile.fight);
   PrintMissionFight(MeasureMissionFight());
   PrintBreakdown("default", baseProfile);
   PrintBreakdown("x4", x4Profile);
-  Prefs::SetStore(nullptr);
 }

@@ -3,7 +3,8 @@
 // ready, the longest frame after it against the median frame, and how many times faster than
 // real time 60 s of game from the start spot play headless. Runs with the build's navigation
 // bake and without it (the mesh built at load on every core). Prints medians of the runs beside
-// the goals, then the played frames by section from one more run. Never fails on a time.
+// the goals, then the played frames by section from one more run. Frames are timed by the
+// thread's CPU time, with the wall clock's ratio beside it. Never fails on a time.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,15 @@ constexpr double kGoalPlaySpeed = 40;  // times real time
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of this thread, ms. Frames are timed by it: on a machine busy with other work the
+// wall clock also counts the moments the scheduler gave the core to someone else, which say
+// nothing of the frame (the wall clock's ratio is printed beside it).
+double ThreadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -49,10 +59,11 @@ double Median(std::vector<double> v) {
 
 struct RunFigures {
   double ready = 0;       // s from process start to the end of the first frame with the mesh
-  double worstRatio = 0;  // longest frame after the first ready one / median frame
+  double worstRatio = 0;  // longest frame after the first ready one / median frame (CPU time)
   double worstMs = 0, medianMs = 0;
   double playSpeed = 0;  // game seconds per wall second over the played frames
   int bakeLoads = 0, builds = 0;
+  double wallRatio = 0;  // worstRatio by the wall clock
 };
 
 // The child: the game's headless start-up (same systems as the game's own headless run),
@@ -74,8 +85,9 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     if (!useBake) engine.System<Navigation>().SetReadBakes(false);
     if (!engine.LoadSceneNow("game")) return 1;
     const int frames = static_cast<int>(kPlaySeconds * 60);
-    std::vector<double> ms;
+    std::vector<double> ms, wallMs;
     ms.reserve(static_cast<size_t>(frames));
+    wallMs.reserve(static_cast<size_t>(frames));
     bool ready = false;
     // The profiled run also keeps the sections of its longest frame, to say what it was.
     std::vector<Profiler::Entry> before, worst;
@@ -83,11 +95,14 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     const auto playStart = Clock::now();
     for (int i = 0; i < frames; ++i) {
       if (profile && ready) before = Profiler::Totals();
+      const double c0 = ThreadMs();
       const auto t0 = Clock::now();
       engine.Frame(kFrame);
       const auto t1 = Clock::now();
+      const double cpu = ThreadMs() - c0;
       if (ready) {
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ms.push_back(cpu);
+        wallMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (profile && (worstFrame < 0 || ms.back() > ms[static_cast<size_t>(worstFrame)])) {
           worstFrame = static_cast<int>(ms.size() - 1);
           worst = Profiler::Totals();
@@ -127,11 +142,13 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     f.medianMs = Median(ms);
     f.worstMs = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
     f.worstRatio = f.medianMs > 0 ? f.worstMs / f.medianMs : 0;
+    const double wallMedian = Median(wallMs);
+    f.wallRatio = wallMedian > 0 ? *std::max_element(wallMs.begin(), wallMs.end()) / wallMedian : 0;
     if (!ready) f.ready = -1;
   }
   Prefs::SetStore(nullptr);
-  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d\n", f.ready, f.worstRatio, f.worstMs,
-              f.medianMs, f.playSpeed, f.bakeLoads, f.builds);
+  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d %.4f\n", f.ready, f.worstRatio, f.worstMs,
+              f.medianMs, f.playSpeed, f.bakeLoads, f.builds, f.wallRatio);
   return 0;
 }
 
@@ -189,8 +206,8 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
   }
   const size_t at = out.rfind("figures ");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
-  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d", &f.ready, &f.worstRatio,
-                     &f.worstMs, &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds) == 7;
+  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d %lf", &f.ready, &f.worstRatio,
+                     &f.worstMs, &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds, &f.wallRatio) == 8;
 }
 
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
@@ -204,11 +221,12 @@ int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--child-profile"))
     return Child(std::atoll(argv[2]), true, true);
   std::printf("game scene, headless, fresh process per run, medians of %d runs\n", kRuns);
-  std::printf("%-22s %10s %12s %10s %10s %12s %s\n", "navigation mesh", "ready s", "worst/median",
-              "worst ms", "median ms", "play speed", "mesh from");
+  std::printf("frame times are the thread's CPU time per frame; 'wall' is the same ratio by the wall clock\n");
+  std::printf("%-22s %10s %12s %10s %10s %12s %12s %s\n", "navigation mesh", "ready s", "worst/median",
+              "worst ms", "median ms", "wall", "play speed", "mesh from");
   RunFigures baked{};
   for (bool useBake : {true, false}) {
-    std::vector<double> ready, ratio, worst, median, speed;
+    std::vector<double> ready, ratio, worst, median, speed, wall;
     RunFigures last{};
     for (int i = 0; i < kRuns; ++i) {
       RunFigures f;
@@ -222,13 +240,14 @@ int main(int argc, char** argv) {
       worst.push_back(f.worstMs);
       median.push_back(f.medianMs);
       speed.push_back(f.playSpeed);
+      wall.push_back(f.wallRatio);
       last = f;
     }
     RunFigures m{Median(ready), Median(ratio),  Median(worst), Median(median),
-                 Median(speed), last.bakeLoads, last.builds};
-    std::printf("%-22s %10.3f %11.2fx %10.2f %10.3f %11.1fx %s\n",
+                 Median(speed), last.bakeLoads, last.builds, Median(wall)};
+    std::printf("%-22s %10.3f %11.2fx %10.2f %10.3f %11.2fx %11.1fx %s\n",
                 useBake ? "bake of the build" : "built at load", m.ready, m.worstRatio, m.worstMs,
-                m.medianMs, m.playSpeed,
+                m.medianMs, m.wallRatio, m.playSpeed,
                 last.bakeLoads > 0 ? "bake file" : (last.builds > 0 ? "Recast build" : "?"));
     if (useBake) baked = m;
   }

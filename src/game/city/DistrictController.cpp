@@ -40,7 +40,7 @@ void DistrictController::Start() {
 void DistrictController::Update() {
   if (_currentEntityCount >= _maxEntityCount) return;
   _entitySpawnTimer -= Time::deltaTime();
-  if (_entitySpawnTimer <= 0) {
+  if (_entitySpawnTimer <= 0 && Mayor::TakeSpawnTurn()) {
     _entitySpawnTimer = Mayor::EntitySpawnDelay();
     SpawnEntity(-1);
   }

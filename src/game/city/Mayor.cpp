@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/city/DistrictDetector.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 
@@ -21,6 +22,14 @@ void Mayor::Reflect(ClassBuilder& b) {
 }
 
 float Mayor::EntitySpawnDelay() { return static_cast<float>(Random::Range(-3, 3) + 5); }
+
+bool Mayor::TakeSpawnTurn() {
+  if (!Instance) return true;
+  const uint64_t frame = Engine::Current().frameCount();
+  if (Instance->_spawnFrame == frame) return false;
+  Instance->_spawnFrame = frame;
+  return true;
+}
 
 void Mayor::Awake() { Instance = this; }
 

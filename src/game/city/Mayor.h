@@ -4,6 +4,7 @@
 // loads). It holds the templates the districts and pickups copy (scene data), the waypoint tags
 // and population constants, the spawn-delay rule, and the detectors, so that the mission code
 // can switch the whole population off and on (OnMisson).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class Mayor : public Component {
   // Seconds until a populated district's next spawn: a fresh whole number from 2 to 7 on
   // every read (Random).
   static float EntitySpawnDelay();
+  // The spawn delays are whole seconds and the districts start together, so their timers run out
+  // in the same frames; one district spawns in a frame and the others wait for the next ones.
+  // True when the caller may spawn now (and takes the frame); always true without a Mayor.
+  static bool TakeSpawnTurn();
 
   void Awake() override;
   void OnDestroy() override;
@@ -51,6 +56,7 @@ class Mayor : public Component {
 
  private:
   std::vector<Ref<DistrictDetector>> _districtDetectorsList;
+  uint64_t _spawnFrame = ~0ull;  // the frame a district last spawned in (TakeSpawnTurn)
 };
 
 }  // namespace vigil

@@ -53,25 +53,34 @@ void MinimapScript::OnDestroy() {
 void MinimapScript::Update() { SetPointersOnUpdate(); }
 
 void MinimapScript::RegisterMapItem(MapItem* item) {
-  if (std::find(_regItems.begin(), _regItems.end(), item) == _regItems.end()) _regItems.emplace_back(item);
+  if (std::find(_regItems.begin(), _regItems.end(), item) != _regItems.end()) return;
+  _regItems.emplace_back(item);
+  _placedStamps.push_back(0);
 }
 
 void MinimapScript::UnregisterMapItem(MapItem* item) {
   auto it = std::find(_regItems.begin(), _regItems.end(), item);
-  if (it != _regItems.end()) _regItems.erase(it);
+  if (it == _regItems.end()) return;
+  _placedStamps.erase(_placedStamps.begin() + (it - _regItems.begin()));
+  _regItems.erase(it);
 }
 
 void MinimapScript::SetPointersOnUpdate() {
   if (!_ready) return;
   // Items unregister themselves when disabled; one destroyed without a disable step (never
   // awake) reads as none and is skipped.
-  for (const Ref<MapItem>& ref : _regItems) {
-    MapItem* item = ref.get();
+  // An icon is placed again only when its object has moved or turned since.
+  for (size_t i = 0; i < _regItems.size(); ++i) {
+    MapItem* item = _regItems[i].get();
     if (!item) continue;
     RectTransform* icon = item->UiTrns();
     if (!icon) continue;
-    SetUiItemPosition(*icon, CalculateRelativePosition(item->PhysicalTrns().position()));
-    SetUiItemRotation(*icon, item->PhysicalTrns());
+    const Transform& body = item->PhysicalTrns();
+    const uint64_t stamp = body.changeStamp();
+    if (stamp == _placedStamps[i]) continue;
+    _placedStamps[i] = stamp;
+    SetUiItemPosition(*icon, CalculateRelativePosition(body.position()));
+    SetUiItemRotation(*icon, body);
   }
 }
 

@@ -63,6 +63,7 @@ class MinimapScript : public Component {
   float _mapWidth = 0, _mapHeight = 0;
   float _worldWidth = 0, _worldHeight = 0;
   std::vector<Ref<MapItem>> _regItems;
+  std::vector<uint64_t> _placedStamps;  // per item: its transform's stamp when its icon was placed
   bool _ready = false;  // both sizes known
 };
 

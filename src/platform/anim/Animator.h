@@ -191,7 +191,9 @@ class Animator final : public Component {
   mutable std::unordered_set<int> _warned;
   uint64_t _epoch = 0;  // bumped by SetController
   int _systemSlot = -1;
-  uint32_t _lodPhase = 0;     // spreads the far animators' pose frames over the frames
+  uint32_t _lodPhase = 0;     // spreads the far animators' frames over the frames
+  int _lodEvery = 1;          // frames between its steps (AnimatorSystem), from its last one
+  float _lodTime = 0;         // game time gathered for its next step
   bool _poseWritten = false;  // since the last bind
   friend class AnimatorSystem;
 };

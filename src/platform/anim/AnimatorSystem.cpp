@@ -25,14 +25,26 @@ void AnimatorSystem::AfterUpdate(float dt) {
   const size_t n = _live.size();
   for (size_t i = 0; i < n; ++i) {
     Animator* a = _live[i].get();
-    if (!a || !a->isActiveAndEnabled()) continue;
+    if (!a) continue;
+    // A far one that root motion does not move waits for its frame with nothing touched but
+    // this, then steps over the time gathered meanwhile.
+    a->_lodTime += dt;
+    const bool waits = camera && !a->applyRootMotion && a->_lodEvery > 1;
+    if (waits && (_frame + a->_lodPhase) % static_cast<uint64_t>(a->_lodEvery) != 0) continue;
+    if (!a->isActiveAndEnabled()) {
+      a->_lodTime = 0;
+      continue;
+    }
+    const float step = a->_lodTime;
+    a->_lodTime = 0;
     bool pose = true;
+    a->_lodEvery = 1;
     if (camera) {
-      const int every = PoseInterval(glm::distance(eye, a->transform().position()));
-      pose = every == 1 || (_frame + a->_lodPhase) % static_cast<uint64_t>(every) == 0;
+      a->_lodEvery = PoseInterval(glm::distance(eye, a->transform().position()));
+      pose = a->_lodEvery == 1 || (_frame + a->_lodPhase) % static_cast<uint64_t>(a->_lodEvery) == 0;
     }
     if (pose) ++_posesWritten;
-    a->Step(dt, pose);
+    a->Step(step, pose);
   }
   if (_holes == 0) return;
   std::vector<Ref<Animator>> kept;

@@ -2,11 +2,13 @@
 // Steps every live animator once per frame (EngineSystem::AfterUpdate, scaled delta) and keeps
 // the controllers and clip files read from assets/, each parsed once per engine.
 //
-// Level of detail: every animator steps its state machine, events and root motion every frame,
-// but one farther than lodDistance from the main camera writes its bones' pose only every 2nd
-// frame, beyond twice that every 4th, beyond four times every 8th (each on frames of its own,
-// so the work spreads). The pose written is the one of that moment, so a far character is
-// never behind, only coarser in time; a near one is exactly as at full rate.
+// Level of detail: an animator within lodDistance of the main camera steps and poses every
+// frame. One farther poses its bones only every 2nd frame, beyond twice that every 4th, beyond
+// four times every 8th (each on frames of its own, so the work spreads), with the pose of that
+// moment: a far character is coarser in time, never behind. Between those frames one that root
+// motion moves (a fighter) still steps its state machine, events and root motion every frame;
+// any other waits untouched and its next step covers the game time since its last. Without a
+// main camera every animator steps and poses every frame.
 // One of the engine's fixed set (platform/Systems.h); main thread only.
 #include <memory>
 #include <string>
@@ -35,9 +37,9 @@ class AnimatorSystem final : public EngineSystem {
   // frame. Default 20.
   void SetLodDistance(float d) { _lodDistance = d; }
   float lodDistance() const { return _lodDistance; }
-  // Frames between pose writes for an animator `distance` away from the camera: 1, 2, 4 or 8.
+  // Frames between steps for an animator `distance` away from the camera: 1, 2, 4 or 8.
   int PoseInterval(float distance) const;
-  int posesWritten() const { return _posesWritten; }  // in the last step
+  int posesWritten() const { return _posesWritten; }  // animators stepped (and posed) in the last frame
 
   // Used by Animator::OnEnable/OnDisable.
   void Add(Animator* a);

@@ -85,6 +85,8 @@ class NavMeshAgent final : public Component {
   bool _nearObstacle = false;   // within reach of a NavMeshObstacle: no separation
   uint64_t _stamp = 0;          // transform stamp after the agent last moved it
   int _avoidance = 0;           // avoidance level by distance from the camera (Navigation)
+  uint32_t _cell = 0;           // hash of the ground cell it was in at its last revisit
+  int _slice = -1;              // far agents' share of frames it moves in; -1: every frame
   mutable uint64_t _remainingFrame = ~0ull;
   mutable float _remaining = 0;
 };

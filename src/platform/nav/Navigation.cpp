@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -248,6 +249,8 @@ bool Navigation::Place(NavMeshAgent* a, const Vec3& p) {
   }
   a->_crowdIndex = idx;
   a->_stamp = a->transform().changeStamp();
+  a->_cell = CellOf(p);
+  a->_slice = -1;
   return true;
 }
 
@@ -256,6 +259,7 @@ void Navigation::Unplace(NavMeshAgent* a) {
   a->_crowdIndex = -1;
   a->_holding = false;
   a->_nearObstacle = false;
+  a->_slice = -1;
   if (a->_requestQueued) {
     std::erase(_requests, a);
     a->_requestQueued = false;
@@ -451,6 +455,8 @@ void Navigation::UpdateHolds() {
   constexpr float kArrived = 0.05f;
   for (NavMeshAgent* a : _agents) {
     if (a->_crowdIndex < 0) continue;
+    // A far agent waiting for its frame stands where it is; only a stop needs telling now.
+    if (a->_slice >= 0 && a->_slice != _phase && !(a->_isStopped && !a->_holding)) continue;
     dtCrowdAgent* ag = _crowd->getEditableAgent(a->_crowdIndex);
     bool hold = a->_isStopped;
     const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
@@ -485,9 +491,11 @@ void Navigation::UpdateHolds() {
   }
 }
 
-void Navigation::MoveTransforms(float dt) {
+void Navigation::MoveTransforms(float dt, float sliceDt) {
   for (NavMeshAgent* a : _agents) {
     if (a->_crowdIndex < 0) continue;
+    if (a->_slice >= 0 && a->_slice != _phase) continue;  // did not move this frame
+    const float moved = a->_slice >= 0 ? sliceDt : dt;
     const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
     Transform& t = a->transform();
     Vec3 p = V(ag->npos) + Vec3(0, a->_baseOffset, 0);
@@ -496,7 +504,7 @@ void Navigation::MoveTransforms(float dt) {
     if (a->_updateRotation && glm::dot(flat, flat) > 0.01f) {
       Quat want = math::LookRotation(flat);
       Quat now = t.rotation();
-      if (std::abs(glm::dot(now, want)) < 0.99999f) t.SetRotation(math::RotateTowards(now, want, a->_angularSpeed * dt));
+      if (std::abs(glm::dot(now, want)) < 0.99999f) t.SetRotation(math::RotateTowards(now, want, a->_angularSpeed * moved));
     }
     a->_stamp = t.changeStamp();
   }
@@ -521,11 +529,103 @@ void Navigation::UpdateAvoidance() {
   for (size_t i = static_cast<size_t>(phase); i < _agents.size(); i += kEvery) {
     NavMeshAgent* a = _agents[i];
     if (a->_crowdIndex < 0) continue;
-    const int level = camera ? AvoidanceAt(glm::distance(eye, a->transform().position())) : kAvoidFull;
+    const Vec3 at = a->transform().position();
+    a->_cell = CellOf(at);
+    const int level = camera ? AvoidanceAt(glm::distance(eye, at)) : kAvoidFull;
     if (level == a->_avoidance) continue;
     a->_avoidance = level;
     AgentParamsChanged(a);
   }
+}
+
+// ---------------------------------------------------------------- far agents' frames
+
+uint32_t Navigation::CellOf(const Vec3& p) {
+  // Cells wider than an agent's neighbour range, so most neighbours share one; the hash only
+  // has to keep a cell's agents together when they are sorted by it.
+  constexpr float kCell = 24;
+  const auto x = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x / kCell)));
+  const auto z = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z / kCell)));
+  return (x * 73856093u) ^ (z * 19349663u);
+}
+
+// Detour moves the agents it finds active; the far agents outside this frame's slice are
+// switched off for the calls and on again after them (a free slot is one switched off).
+void Navigation::SetCrowdActive(CrowdPass pass) {
+  for (NavMeshAgent* a : _agents) {
+    if (a->_crowdIndex < 0) continue;
+    const bool on = pass == CrowdPass::All || (pass == CrowdPass::Near ? a->_slice < 0 : a->_slice == _phase);
+    _crowd->getEditableAgent(a->_crowdIndex)->active = on;
+  }
+  for (NavMeshObstacle* o : _obstacles) {
+    if (o->_crowdIndex >= 0) _crowd->getEditableAgent(o->_crowdIndex)->active = pass != CrowdPass::FarSlice;
+  }
+}
+
+bool Navigation::Sliceable(const NavMeshAgent& a) const {
+  return a._avoidance == kAvoidCoarse && !a._requestQueued && !Pending(*_crowd->getAgent(a._crowdIndex));
+}
+
+// At the start of each round of slices the far agents are dealt out: in order of their ground
+// cell, cut into runs of equal length, so every frame moves as many of them and neighbours
+// mostly share a slice. Within the round an agent keeps its slice (so it moves once a round)
+// unless it stops being far; one that becomes far moves every frame until the next deal.
+void Navigation::DealSlices() {
+  _dealt.clear();
+  for (size_t i = 0; i < _agents.size(); ++i) {
+    NavMeshAgent* a = _agents[i];
+    a->_slice = -1;
+    if (a->_crowdIndex >= 0 && Sliceable(*a)) _dealt.emplace_back(a->_cell, static_cast<uint32_t>(i));
+  }
+  _farCount = static_cast<int>(_dealt.size());
+  if (_phase < 0 || _dealt.empty()) return;
+  std::sort(_dealt.begin(), _dealt.end());
+  const size_t run = (_dealt.size() + static_cast<size_t>(_slices) - 1) / static_cast<size_t>(_slices);
+  for (size_t k = 0; k < _dealt.size(); ++k) _agents[_dealt[k].second]->_slice = static_cast<int>(k / run);
+}
+
+void Navigation::UpdateCrowd(float dt) {
+  // As many slices as the budget needs (from the last count of far agents); one slice moves a
+  // frame, over the time since it last moved. An agent waiting for a path moves every frame:
+  // Detour drops a path result that is not collected within two updates.
+  const int slices = _farPerFrame > 0 ? std::clamp((_farCount + _farPerFrame - 1) / _farPerFrame, 1, _maxSlices) : 1;
+  if (slices != _slices) {
+    _slices = slices;
+    _sliceFrame = 0;
+  }
+  for (float& t : _sliceTime) t += dt;
+  _phase = _slices > 1 ? static_cast<int>(_sliceFrame++ % static_cast<uint64_t>(_slices)) : -1;
+  if (_phase <= 0) {
+    DealSlices();
+  } else {
+    int far = 0;
+    for (NavMeshAgent* a : _agents) {
+      if (a->_crowdIndex < 0) continue;
+      const bool sliceable = Sliceable(*a);
+      far += sliceable ? 1 : 0;
+      if (!sliceable) a->_slice = -1;
+    }
+    _farCount = far;
+  }
+  int inPhase = 0;
+  for (const NavMeshAgent* a : _agents) inPhase += a->_slice >= 0 && a->_slice == _phase ? 1 : 0;
+  UpdateHolds();
+  SyncObstacles(dt);
+  float sliceDt = 0;
+  if (_phase < 0) {
+    _crowd->update(dt, nullptr);
+  } else {
+    sliceDt = std::min(_sliceTime[_phase], dt * static_cast<float>(_slices));
+    _sliceTime[_phase] = 0;
+    if (inPhase > 0) {
+      SetCrowdActive(CrowdPass::FarSlice);
+      _crowd->update(sliceDt, nullptr);
+    }
+    SetCrowdActive(CrowdPass::Near);
+    _crowd->update(dt, nullptr);
+    SetCrowdActive(CrowdPass::All);
+  }
+  MoveTransforms(dt, sliceDt);
 }
 
 void Navigation::AfterUpdate(float dt) {
@@ -540,10 +640,7 @@ void Navigation::AfterUpdate(float dt) {
     StartRequests();
     if (dt > 0) {
       UpdateAvoidance();
-      UpdateHolds();
-      SyncObstacles(dt);
-      _crowd->update(dt, nullptr);
-      MoveTransforms(dt);
+      UpdateCrowd(dt);
     }
   }
   if (_debugDraw) DrawDebug();

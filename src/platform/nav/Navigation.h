@@ -4,10 +4,12 @@
 // (NavMeshBuilder), or taken from the cache when the same geometry was built before in this
 // run, and every enabled agent is placed on it. Agents move in AfterUpdate with the scaled
 // frame time (none while the time scale is 0).
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -70,6 +72,16 @@ class Navigation final : public EngineSystem {
     _avoidFull = full;
     _avoidReduced = reduced;
   }
+  // Far agents (beyond `reduced`) share a budget: about `perFrame` of them move in a frame, each
+  // over the time since it last moved, so each moves every frame to every `maxInterval`th
+  // frame as their number grows. They are dealt out in order of their ground cells, so
+  // neighbours mostly move together and still avoid each other. An agent waiting for a path
+  // moves every frame. Defaults 52 and 8; `perFrame` <= 0 moves every agent every frame.
+  void SetFarBudget(int perFrame, int maxInterval) {
+    _farPerFrame = perFrame;
+    _maxSlices = std::clamp(maxInterval, 1, kMaxSlices);
+  }
+  int farInterval() const { return _slices; }  // frames between a far agent's moves now
   enum Avoidance { kAvoidFull = 0, kAvoidReduced = 1, kAvoidCoarse = 2 };  // crowd avoidance slots
   int AvoidanceOf(const NavMeshAgent& a) const;  // by the main camera now
   int AvoidanceAt(float distance) const;
@@ -111,8 +123,14 @@ class Navigation final : public EngineSystem {
   void UpdateHolds();
   void SyncObstacles(float dt);
   void UnplaceObstacle(NavMeshObstacle* o);
-  void MoveTransforms(float dt);
+  void MoveTransforms(float dt, float sliceDt);
   void UpdateAvoidance();
+  void UpdateCrowd(float dt);
+  bool Sliceable(const NavMeshAgent& a) const;
+  void DealSlices();
+  enum class CrowdPass { FarSlice, Near, All };
+  void SetCrowdActive(CrowdPass pass);
+  static uint32_t CellOf(const Vec3& p);
   void DrawDebug();
 
   NavBuildSettings _settings;
@@ -120,6 +138,14 @@ class Navigation final : public EngineSystem {
   int _requestsPerFrame = 16;
   float _avoidFull = 20, _avoidReduced = 45;
   uint64_t _avoidFrame = 0;
+  static constexpr int kMaxSlices = 8;
+  int _farPerFrame = 52, _maxSlices = kMaxSlices;
+  int _slices = 1;          // frames between a far agent's moves this frame
+  int _phase = -1;          // the far slice that moves this frame; -1: none
+  int _farCount = 0;        // far agents sliced last frame
+  uint64_t _sliceFrame = 0;
+  float _sliceTime[kMaxSlices] = {};  // game time since each slice last moved
+  std::vector<std::pair<uint32_t, uint32_t>> _dealt;  // far agents by (cell, index in _agents)
   std::map<uint64_t, std::shared_ptr<const BakedNavMesh>> _cache;
   std::shared_ptr<const BakedNavMesh> _baked;
   dtNavMesh* _mesh = nullptr;

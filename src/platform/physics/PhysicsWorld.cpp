@@ -698,10 +698,55 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::FixedStep(float dt) {
   _fixedDt = dt;
+  _warmPending = false;  // the step searches the pairs itself
   Flush();
   SyncBodies(kAllLayers, true);
   SyncColliderProxies(kAllLayers, true);
-  // Joints last: they lock the relative pose the bodies have right now.
+  RebuildDirtyJoints();
+  _world->stepSimulation(dt, 0, dt);
+  ++_steps;
+  WriteBack();
+  GatherContacts();
+  Dispatch();
+}
+
+// A scene's first step would meet every body, joint and overlap of the scene at once: each body
+// brought to its transform, each joint built, a contact algorithm and manifold made for each
+// pair. At the end of the frame that loads the scene, where the poses are the ones that step
+// will see, that work is done ahead; the step then finds it done.
+void PhysicsWorld::SceneLoaded() { _warmPending = true; }
+
+void PhysicsWorld::Render() {
+  if (_warmPending) WarmPairs();
+}
+
+void PhysicsWorld::WarmPairs() {
+  _warmPending = false;
+  Flush();
+  SyncBodies(kAllLayers, false);
+  SyncColliderProxies(kAllLayers, false);
+  RebuildDirtyJoints();
+  _world->performDiscreteCollisionDetection();
+  // Bullet's broadphase moves bodies that keep still into its tree of fixed ones at its second
+  // pass after they came (the city, at first); that pass too belongs to the load.
+  _world->computeOverlappingPairs();
+  // Bullet fits a body's broadphase box loosely only once it has moved, so the first step would
+  // take every moving body out of its tight box and search its pairs again. Loosened here, by a
+  // margin that differs a little from body to body, the first moves stay inside and the boxes
+  // are outgrown over several steps, not all in one.
+  const btCollisionObjectArray& objects = _world->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    if (!o->isActive() || !o->getBroadphaseHandle()) continue;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 loose(btScalar(0.06 + 0.02 * (i % 5)), btScalar(0.06 + 0.02 * (i % 5)), btScalar(0.06 + 0.02 * (i % 5)));
+    _impl->broadphase.setAabb(o->getBroadphaseHandle(), lo - loose, hi + loose, _world->getDispatcher());
+  }
+}
+
+// Joints last: they lock the relative pose the bodies have right now.
+void PhysicsWorld::RebuildDirtyJoints() {
   auto joints = std::move(_dirtyJoints);
   _dirtyJoints.clear();
   for (auto& r : joints) {
@@ -710,11 +755,6 @@ void PhysicsWorld::FixedStep(float dt) {
     j->_queuedDirty = false;
     RebuildJoint(j);
   }
-  _world->stepSimulation(dt, 0, dt);
-  ++_steps;
-  WriteBack();
-  GatherContacts();
-  Dispatch();
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -91,6 +91,8 @@ class PhysicsWorld final : public EngineSystem {
   // ---- EngineSystem ----
   void FixedStep(float dt) override;
   void AfterUpdate(float dt) override;
+  void Render() override;  // the end of a scene's load frame: WarmPairs
+  void SceneLoaded() override;
 
   // ---- registration: called by the components (not for gameplay) ----
   void AddCollider(Collider* c);
@@ -110,6 +112,8 @@ class PhysicsWorld final : public EngineSystem {
   struct Impl;
 
   void Flush();
+  void WarmPairs();
+  void RebuildDirtyJoints();
   void PlaceCollider(Collider* c);
   void DetachCollider(Collider* c);
   void RebuildBody(PhysicsProxy& p);
@@ -156,6 +160,7 @@ class PhysicsWorld final : public EngineSystem {
   int _colliderCount = 0;
   uint32_t _nextSeq = 1;
   uint64_t _steps = 0;
+  bool _warmPending = false;  // a scene loaded and no pair search ran since (WarmPairs)
   uint64_t _syncedFrame = ~0ull, _syncedStep = ~0ull;
   uint32_t _syncedStaticLayers = 0;  // layers whose static colliders alone are up to date
   uint32_t _syncedLayers = 0;  // layers queries have brought up to date this frame and step

@@ -399,11 +399,12 @@ constexpr const char* kWalk = R"({
 })";
 
 struct Track {
-  std::vector<Quat> nearArm, farArm;
+  std::vector<Quat> nearArm, farArm, stillArm;
   std::vector<Vec3> farBody;
 };
 
-// Frames of a near (5 units from the camera) and a far (200 units) walker.
+// Frames of a near (5 units from the camera) and a far (200 units) walker, and of a far one
+// without root motion.
 Track Record(float lodDistance) {
   TestEngine engine;
   GameObject* eye = engine.CreateObject("Eye");
@@ -412,12 +413,14 @@ Track Record(float lodDistance) {
   std::string err;
   auto controller = AnimatorController::FromJson(kWalk, "walk", err);
   EXPECT_TRUE(controller) << err;
-  GameObject* walkers[2];
-  for (int i = 0; i < 2; ++i) {
-    walkers[i] = engine.CreateObject(i ? "Far" : "Near");
-    walkers[i]->transform().SetPosition(Vec3(0, 0, i ? 200.f : 5.f));
+  GameObject* walkers[3];
+  for (int i = 0; i < 3; ++i) {
+    walkers[i] = engine.CreateObject(i == 0 ? "Near" : i == 1 ? "Far" : "FarStill");
+    walkers[i]->transform().SetPosition(Vec3(i == 2 ? 3.f : 0.f, 0, i ? 200.f : 5.f));
     engine.CreateObject("Arm", &walkers[i]->transform());
-    walkers[i]->AddComponent<Animator>()->SetController(controller);
+    auto* anim = walkers[i]->AddComponent<Animator>();
+    anim->applyRootMotion = i != 2;
+    anim->SetController(controller);
   }
   engine.System<AnimatorSystem>().SetLodDistance(lodDistance);
   Track t;
@@ -426,6 +429,7 @@ Track Record(float lodDistance) {
     t.nearArm.push_back(walkers[0]->transform().Find("Arm")->localRotation());
     t.farArm.push_back(walkers[1]->transform().Find("Arm")->localRotation());
     t.farBody.push_back(walkers[1]->transform().position());
+    t.stillArm.push_back(walkers[2]->transform().Find("Arm")->localRotation());
   }
   return t;
 }
@@ -433,11 +437,13 @@ Track Record(float lodDistance) {
 }  // namespace
 
 // A near character's pose is exactly the full-rate one; a far one's body still moves every
-// frame, and its bones are posed every 8th frame with the pose of that very frame.
+// frame, and its bones are posed every 8th frame with the pose of that very frame. A far one
+// without root motion steps only on those frames, over the time since its last step, and so
+// is posed on time as well.
 TEST(AnimatorLod, NearPoseIsFullRateAndFarPosesAreSparseButOnTime) {
   const Track full = Record(0);
   const Track lod = Record(20);
-  int farWrites = 0;
+  int farWrites = 0, stillWrites = 0;
   for (size_t f = 0; f < full.nearArm.size(); ++f) {
     EXPECT_EQ(lod.nearArm[f], full.nearArm[f]) << "frame " << f;
     EXPECT_EQ(lod.farBody[f], full.farBody[f]) << "frame " << f;
@@ -445,9 +451,16 @@ TEST(AnimatorLod, NearPoseIsFullRateAndFarPosesAreSparseButOnTime) {
       ++farWrites;
       EXPECT_EQ(lod.farArm[f], full.farArm[f]) << "frame " << f;
     }
+    if (f == 0 || lod.stillArm[f] != lod.stillArm[f - 1]) {
+      ++stillWrites;
+      // One step over several frames' time sums them in another order than frame by frame.
+      EXPECT_GT(std::abs(glm::dot(lod.stillArm[f], full.stillArm[f])), 1 - 1e-5f) << "frame " << f;
+    }
   }
-  EXPECT_GE(farWrites, 48 / 8);
-  EXPECT_LE(farWrites, 48 / 8 + 1);
+  for (int* writes : {&farWrites, &stillWrites}) {
+    EXPECT_GE(*writes, 48 / 8);
+    EXPECT_LE(*writes, 48 / 8 + 1);
+  }
 }
 
 }  // namespace vigil::test

@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/TestEngine.h"
+#include "unit/render/RenderFixture.h"
 
 namespace vigil::test {
 namespace {
@@ -138,7 +139,28 @@ TEST_F(CarPaintTest, GeneratedCarsPaintTheirPanelsAndKeepTheTrim) {
 // The quad's visible side is its -Z face.
 Vec3 Facing(GameObject& quad) { return -quad.transform().forward(); }
 
-TEST_F(CarPaintTest, LightQuadFacesTheDrawingCameraAndSpins) {
+std::string FlareScene(float speed) {
+  return R"({"objects":[{"name":"Cam","tag":"MainCamera","transform":{"position":[0,1,-10]},"components":[{"type":"Camera"}]},
+      {"name":"FightCam","active":false,"transform":{"position":[10,1,0],"rotation":[0,-90,0]},"components":[{"type":"Camera","depth":1},{"type":"FightCamera"}]},
+      {"name":"Fights","components":[{"type":"TestFightManager","_fightCam":{"ref":"FightCam"}}]},
+      {"name":"Flare","transform":{"position":[0,1,0],"rotation":[30,70,0]},"components":[
+        {"type":"MeshRenderer","mesh":"Quad"},{"type":"LightQuad","_rotationSpeed":)" +
+         std::to_string(speed) + "}]}]}";
+}
+
+class LightQuadTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    TypeRegistry::Register<TestFightManager>("TestFightManager");
+    Open();
+  }
+  void TearDown() override {
+    FightManager::Instance = nullptr;
+    RenderFixture::TearDown();
+  }
+};
+
+TEST_F(LightQuadTest, FacesTheDrawingCameraAndSpins) {
   struct Case {
     const char* what;
     float speed;          // degrees per second
@@ -153,21 +175,39 @@ TEST_F(CarPaintTest, LightQuadFacesTheDrawingCameraAndSpins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(engine.LoadSceneFromJson(
-        R"({"objects":[{"name":"Cam","tag":"MainCamera","transform":{"position":[0,1,-10]},"components":[{"type":"Camera"}]},
-          {"name":"FightCam","active":false,"transform":{"position":[10,1,0]},"components":[{"type":"Camera","depth":1},{"type":"FightCamera"}]},
-          {"name":"Fights","components":[{"type":"TestFightManager","_fightCam":{"ref":"FightCam"}}]},
-          {"name":"Flare","transform":{"position":[0,1,0],"rotation":[30,70,0]},"components":[
-            {"type":"MeshRenderer","mesh":"Quad"},{"type":"LightQuad","_rotationSpeed":)" +
-            std::to_string(c.speed) + "}]}]}",
-        "flare"));
-    engine.Frame(0.05f);
-    engine.Find("Fights")->GetComponent<TestFightManager>()->SetFight(c.fightCamera);
-    for (int i = 0; i < 9; ++i) engine.Frame(0.05f);
-    GameObject& quad = *engine.Find("Flare");
+    Load(FlareScene(c.speed));
+    engine->Frame(0.05f);
+    engine->Find("Fights")->GetComponent<TestFightManager>()->SetFight(c.fightCamera);
+    for (int i = 0; i < 9; ++i) engine->Frame(0.05f);
+    GameObject& quad = *engine->Find("Flare");
     EXPECT_GT(glm::dot(Facing(quad), c.expectedToward), 0.999f);
     EXPECT_NEAR(math::DeltaAngle(quad.transform().eulerAngles().z, c.roll), 0, 0.5f);
   }
+}
+
+// Nothing draws a headless run, so the quad keeps its pose there.
+TEST_F(CarPaintTest, HeadlessLightQuadKeepsItsPose) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(FlareScene(90), "flare"));
+  const Quat before = engine.Find("Flare")->transform().rotation();
+  for (int i = 0; i < 10; ++i) engine.Frame(0.05f);
+  EXPECT_EQ(engine.Find("Flare")->transform().rotation(), before);
+}
+
+// A quad turned out of view waits; brought back it shows the spin of every frame since, as if
+// it had turned all along.
+TEST_F(LightQuadTest, OutOfViewItWaitsAndCatchesUpItsSpin) {
+  Load(FlareScene(90));
+  GameObject& cam = *engine->Find("Cam");
+  for (int i = 0; i < 4; ++i) engine->Frame(0.05f);
+  cam.transform().SetRotation(math::Euler(Vec3(0, 180, 0)));  // looking away
+  for (int i = 0; i < 4; ++i) engine->Frame(0.05f);
+  GameObject& quad = *engine->Find("Flare");
+  const float waiting = quad.transform().eulerAngles().z;
+  engine->Frame(0.05f);
+  EXPECT_EQ(quad.transform().eulerAngles().z, waiting) << "turned while out of view";
+  cam.transform().SetRotation(Quat(1, 0, 0, 0));
+  for (int i = 0; i < 2; ++i) engine->Frame(0.05f);  // drawn again, then turned
+  EXPECT_NEAR(math::DeltaAngle(quad.transform().eulerAngles().z, 90 * 0.05f * 11), 0, 0.5f);
 }
 
 }  // namespace

@@ -136,6 +136,30 @@ TEST_F(DistrictTest, SmallDistrictFillsTheRestOneByOneOnItsTimer) {
   }
 }
 
+// The delays are whole seconds and the districts start together, so their timers run out in the
+// same frames: one spawns in a frame, the others in the frames after, and each still fills.
+TEST_F(DistrictTest, DistrictsWhoseTimersRunOutTogetherSpawnInTurn) {
+  std::string scene = MayorObject();
+  for (int i = 0; i < 6; ++i) {
+    scene += "," + District("D" + std::to_string(i), "DistrictController", Line(2), ",\"_relativeSize\":2");
+  }
+  Load(scene);
+  engine.Frame(0.02f);
+  std::vector<DistrictController*> districts;
+  for (int i = 0; i < 6; ++i) districts.push_back(&Get<DistrictController>("D" + std::to_string(i)));
+  auto total = [&] {
+    int n = 0;
+    for (auto* d : districts) n += d->currentEntityCount();
+    return n;
+  };
+  while (engine.time() < 90) {
+    const int before = total();
+    engine.Frame(0.05f);
+    EXPECT_LE(total() - before, 1) << "at " << engine.time() << " s";
+  }
+  for (auto* d : districts) EXPECT_EQ(d->currentEntityCount(), d->maxEntityCount()) << d->gameObject().name();
+}
+
 struct EmptyCase {
   const char* name;
   int waypoints;

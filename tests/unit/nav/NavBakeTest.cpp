@@ -1,7 +1,8 @@
 // The navigation bake: a mesh written at build time and taken at load must walk agents exactly
 // as a mesh built at load; a bake that no longer fits the scene, or a damaged one, is passed
 // over with a line in the log and the mesh is built. Tiles built on several threads make the
-// same mesh as on one. Far from the camera, agents still get where they go with coarser avoidance.
+// same mesh as on one. Far from the camera, agents still get where they go with coarser avoidance,
+// and in turns when they are more than the frame budget.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -155,6 +156,47 @@ TEST(NavAvoidance, FarAgentsWithCoarseAvoidanceStillPassHeadOn) {
   for (int i = 0; i < 500; ++i) engine.Frame(0.02f);
   EXPECT_LT(glm::distance(a->transform().position(), Vec3(-7.5f, 0.15f, -7.5f)), 0.3f);
   EXPECT_LT(glm::distance(b->transform().position(), Vec3(7.5f, 0.15f, -7.5f)), 0.3f);
+}
+
+// Far agents beyond the frame budget move in turns, each over the time since its last move, and
+// get where they go; an agent placed meanwhile takes a slot of its own (Detour reads a switched-off
+// agent as a free slot, so the crowd must be whole again between frames).
+TEST(NavAvoidance, FarAgentsOverTheBudgetMoveInTurnsAndStillArrive) {
+  TestEngine engine;
+  const Vec3 goalA{7.5f, 0.15f, 7.5f}, goalB{-7.5f, 0.15f, 7.5f};
+  const Vec3 lateAt{-7.5f, 0.15f, -7.5f};  // where B started
+  const std::string late = Agent("Late", lateAt, R"(,"areaMask":24,"enabled":false)");
+  const std::string scene =
+      R"({"objects":[)" + StreetBlock() + "," + Agent("A", {7.5f, 0.15f, -7.5f}, R"(,"areaMask":24)") + "," +
+      Agent("B", {-7.5f, 0.15f, -7.5f}, R"(,"areaMask":24)") + "," + late +
+      R"(,{"name":"Eye","tag":"MainCamera","transform":{"position":[0,30,-200]},"components":[{"type":"Camera"}]}]})";
+  Navigation& nav = engine.System<Navigation>();
+  nav.SetFarBudget(1, 2);
+  ASSERT_TRUE(engine.LoadSceneFromJson(scene, "block"));
+  auto* a = engine.Find("A")->GetComponent<NavMeshAgent>();
+  auto* b = engine.Find("B")->GetComponent<NavMeshAgent>();
+  ASSERT_TRUE(a->SetDestination(goalA));
+  ASSERT_TRUE(b->SetDestination(goalB));
+  for (int i = 0; i < 20; ++i) engine.Frame(0.02f);  // paths found, levels revisited
+  EXPECT_EQ(nav.farInterval(), 2);
+  int both = 0, moves = 0;
+  for (int i = 0; i < 100; ++i) {
+    const Vec3 pa = a->transform().position(), pb = b->transform().position();
+    engine.Frame(0.02f);
+    const bool movedA = a->transform().position() != pa, movedB = b->transform().position() != pb;
+    both += movedA && movedB ? 1 : 0;
+    moves += (movedA ? 1 : 0) + (movedB ? 1 : 0);
+  }
+  EXPECT_EQ(both, 0);
+  EXPECT_GE(moves, 95);  // each in about every other frame
+  auto* lateAgent = engine.Find("Late")->GetComponent<NavMeshAgent>();
+  lateAgent->SetEnabled(true);
+  EXPECT_TRUE(lateAgent->isOnNavMesh());
+  EXPECT_EQ(nav.agentCount(), 3);
+  for (int i = 0; i < 600; ++i) engine.Frame(0.02f);
+  EXPECT_LT(glm::distance(a->transform().position(), goalA), 0.3f);
+  EXPECT_LT(glm::distance(b->transform().position(), goalB), 0.3f);
+  EXPECT_LT(glm::distance(lateAgent->transform().position(), lateAt), 0.3f);
 }
 
 }  // namespace
