@@ -34,6 +34,8 @@
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/UIManager.h"
+#include "game/missions/QuestManager.h"
 #include "platform/Systems.h"
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/core/Engine.h"
@@ -56,6 +58,7 @@ constexpr double kGoalGrowthX4 = 4.4;     // four times the population against t
 constexpr int kTimedFrames = 1200;
 constexpr int kProfiledFrames = 600;
 constexpr int kRounds = 3;  // default, then x4, this many times
+constexpr int kMissionsDone = 2;  // "CurQuest" once both missions are won
 
 // Reaches a district's spawn call from outside its class, as its own timer would.
 struct SpawnAccess : BaseDistrict {
@@ -474,6 +477,73 @@ Result MedianRound(std::vector<Result> rounds) {
 
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
 
+// ---------------------------------------------------------------- a mission fight
+
+constexpr int kMissionFightFrames = 1200;
+
+struct MissionFightResult {
+  bool ran = false;
+  double medianMs = 0, p99Ms = 0;
+  int guards = 0;  // the mission's guards listed when the fight began
+};
+
+// Mission 1 as a restart begins it (the scene reloaded with "RestartQuest" set), its dialog
+// closed as its last page closes it; the guards spawned by its first stage come at the hero, and
+// the fight button's fight against the first of them is timed with the hero's guard up. The
+// city's population is off, as in every mission.
+MissionFightResult MeasureMissionFight() {
+  MissionFightResult r;
+  Random::Seed(7);
+  Prefs::SetInt("CurQuest", 0);
+  UIManager::SetRestartQuest(true);
+  Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
+  AddSystems(engine);
+  const bool loaded = engine.LoadSceneNow("game");
+  if (loaded) Run(engine, 2);  // the start steps begin the mission
+  Prefs::SetInt("CurQuest", kMissionsDone);
+  UIManager::SetRestartQuest(false);
+  if (!loaded) return r;
+  UIManager* hud = UIManager::Instance;
+  FightManager* fights = FightManager::Instance;
+  PlayerControl* hero = PlayerControl::Instance;
+  if (!hud || !fights || !hero || !hero->Fighter() || !QuestManager::Instance || !QuestManager::Instance->IsQuestActive())
+    return r;
+  hud->HideQuestDialog();
+  for (int i = 0; i < 60 * 10 && !fights->IsFight(); ++i) {
+    engine.Frame(kFrame);
+    const Enemy* next = fights->GetClosestOpponent();
+    if (next && glm::distance(next->transform().position(), hero->transform().position()) < 2) {
+      r.guards = static_cast<int>(fights->fighters().size());
+      fights->StartFight(true);
+    }
+  }
+  if (!fights->IsFight()) return r;
+  hero->Fighter()->Block(true);
+  std::vector<double> ms;
+  for (int i = 0; i < kMissionFightFrames && fights->IsFight(); ++i) {
+    const double c0 = ThreadMs();
+    engine.Frame(kFrame);
+    ms.push_back(ThreadMs() - c0);
+    hero->Fighter()->Block(true);
+  }
+  // Frames over stopped time would measure nothing: the fight must have run on game time.
+  r.ran = !ms.empty() && engine.timeScale() == 1;
+  r.medianMs = Percentile(ms, 0.5);
+  r.p99Ms = Percentile(ms, 0.99);
+  return r;
+}
+
+void PrintMissionFight(const MissionFightResult& f) {
+  if (!f.ran) {
+    std::printf("mission fight: mission 1 did not begin, no guard came to fight, or time stood still\n");
+    return;
+  }
+  std::printf("mission fight (mission 1, %d guards listed, population off), %d frames, thread CPU time: median %.3f ms, P99 "
+              "%.3f ms\n",
+              f.guards, kMissionFightFrames, f.medianMs, f.p99Ms);
+  std::printf("goal: mission fight median %.3f ms <= %.1f ms: %s\n", f.medianMs, kGoalMs, Verdict(f.medianMs <= kGoalMs));
+}
+
 void PrintFight(const FightResult& f) {
   if (!f.ran) {
     std::printf("fight: no thug and hero to fight at the busiest spot\n");
@@ -515,6 +585,8 @@ int main() {
   RegisterAllTypes();
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
+  // Free roaming: every mission won, so no offer stops time in the street's frames.
+  Prefs::SetInt("CurQuest", kMissionsDone);
   Vec3 spot(0);
   std::vector<Result> bases, x4s;
   std::vector<double> ratios;
@@ -532,6 +604,7 @@ int main() {
       x4Profile = x;
     }
   }
+  const MissionFightResult missionFight = ok ? MeasureMissionFight() : MissionFightResult{};
   Prefs::SetStore(nullptr);
   if (!ok) {
     std::printf("game scene did not load, or a size's process failed\n");
@@ -570,6 +643,7 @@ int main() {
   std::printf("goal: x4 median / default median %.2fx (the median round's) <= %.1fx (population %.2fx): %s\n", growth,
               kGoalGrowthX4, popGrowth, Verdict(growth <= kGoalGrowthX4));
   PrintFight(baseProfile.fight);
+  PrintMissionFight(missionFight);
   PrintBreakdown("default", baseProfile);
   PrintBreakdown("x4", x4Profile);
 }

@@ -8,6 +8,7 @@
 #include "game/interface/HudDump.h"
 #include "game/interface/MenuDump.h"
 #include "game/interface/MinimapDump.h"
+#include "game/missions/MissionDump.h"
 #include "game/missions/PickupsDump.h"
 #include "game/monetisation/AdsDump.h"
 #include "platform/core/Random.h"
@@ -25,6 +26,8 @@ void AddGameState(const Engine& engine, nlohmann::json& dump) {
   dump["ads"] = AdsDump(engine);
   dump["menu"] = MenuDump();
   dump["ui"] = HudDump(engine);  // the interface system adds what it draws beside it
+  dump["mission"] = MissionDump(engine);
+  dump["ui"]["dialog"] = DialogDump();
   if (!Prefs::HasStore()) return;
   dump["stats"] = {{"Money", PlayerStats::Money()},
                    {"Exp", PlayerStats::Exp()},

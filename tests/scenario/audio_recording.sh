@@ -33,10 +33,10 @@ awk -v s="$seconds" 'BEGIN {
   print "wait " (s - t); print "quit" }' > "$work/presses.txt"
 presses=$(grep -c '^key F' "$work/presses.txt")
 
-store() {  # store FILE MUSIC SOUND: a preference store holding both volumes
+store() {  # store FILE MUSIC SOUND: a preference store holding both volumes, both missions won
   sqlite3 "$1" "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
                 PRAGMA application_id = 1447512396; PRAGMA user_version = 1;
-                INSERT INTO prefs VALUES('MusicVolume', $2), ('SoundVolume', $3);"
+                INSERT INTO prefs VALUES('MusicVolume', $2), ('SoundVolume', $3), ('CurQuest', 2);"
 }
 
 record() {  # record NAME MUSIC SOUND

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run_scenario.sh VIGIL ASSETS SCRIPT WORKDIR PREFS_MODE [flags...]
 # Plays SCRIPT headless with a fresh preference store in WORKDIR (the script's dumps and
-# screenshots land there too); PREFS_MODE "garbage" starts from a corrupt store file. A
+# screenshots land there too); PREFS_MODE "garbage" starts from a corrupt store file, and
+# "KEY=N KEY=N ..." from a store holding those whole numbers (sqlite3 writes it). A
 # "# then: FILE" line in SCRIPT plays FILE (beside SCRIPT, with its own "# args:") as the next
 # run of the app, on the same store.
 set -euo pipefail
@@ -12,6 +13,15 @@ mkdir -p "$work"
 prefs="$work/prefs.sqlite"
 if [[ "$mode" == "garbage" ]]; then
   head -c 4096 /dev/urandom > "$prefs"
+elif [[ -n "$mode" ]]; then
+  rows=""
+  for pair in $mode; do
+    [[ "$pair" =~ ^([A-Za-z]+)=(-?[0-9]+)$ ]] || { echo "bad prefs entry '$pair' (KEY=N)" >&2; exit 2; }
+    rows+="${rows:+, }('${BASH_REMATCH[1]}', ${BASH_REMATCH[2]})"
+  done
+  sqlite3 "$prefs" "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
+                    PRAGMA application_id = 1447512396; PRAGMA user_version = 1;
+                    INSERT INTO prefs VALUES $rows;"
 fi
 cd "$work"
 status=0

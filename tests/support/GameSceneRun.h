@@ -1,6 +1,8 @@
 #pragma once
 // The real game scene on a fresh in-memory store with a seeded random source, stepped by hand at
-// 60 frames a second. The store outlives the engine and is let go with it.
+// 60 frames a second. The store outlives the engine and is let go with it. It starts with both
+// missions won (free roaming: no mission offer stops time); a mission test stores its own
+// "CurQuest" before Load().
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,8 +15,11 @@ namespace vigil::test {
 
 class GameSceneRun {
  public:
+  static constexpr int kMissionsWon = 2;
+
   explicit GameSceneRun(uint64_t seed) : _store(PrefStore::OpenInMemory()) {
     Prefs::SetStore(_store.get());
+    Prefs::SetInt("CurQuest", kMissionsWon);
     Random::Seed(seed);
     _engine.emplace(VIGIL_ASSETS_DIR);
   }

@@ -14,6 +14,7 @@
 #include "game/combat/Human.h"
 #include "game/combat/LivingEntity.h"
 #include "game/combat/PlayerFightController.h"
+#include "game/combat/QuestEntity.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/Reflect.h"
 
@@ -29,6 +30,8 @@ void RegisterCombatTypes() {
   TypeRegistry::Register<PlayerFightController>("PlayerFightController");
   TypeRegistry::Register<FightPlayerBehaviour>("FightPlayerBehaviour");
   TypeRegistry::Register<FightAiBehaviour>("FightAiBehaviour");
+  TypeRegistry::Register<QuestEntity>("QuestEntity");
+  TypeRegistry::Register<QuestEntityRanged>("QuestEntityRanged");
   TypeRegistry::Register<FightManager>("FightManager");
   TypeRegistry::Register<FightCamera>("FightCamera");
   TypeRegistry::Register<FightButton>("FightButton");

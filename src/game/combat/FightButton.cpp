@@ -2,6 +2,7 @@
 
 #include "game/combat/FightManager.h"
 #include "game/hero/PlayerControl.h"
+#include "game/missions/QuestManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
@@ -34,7 +35,7 @@ void FightButton::PointerDown() {
     if (PlayerControl* hero = PlayerControl::Instance) hero->SetFight();
     return;
   }
-  // The mission event "FightButton" is reported here once the mission manager exists.
+  if (QuestManager* quests = QuestManager::Instance) quests->OnEventOccurred("FightButton");
   if (FightManager* manager = FightManager::Instance) manager->StartFight(true);
   _isActive = false;
   Show(false);

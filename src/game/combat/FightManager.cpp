@@ -5,6 +5,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/FightButton.h"
 #include "game/combat/FightCamera.h"
+#include "game/combat/QuestEntity.h"
 #include "game/hero/PlayerControl.h"
 #include "game/interface/UIManager.h"
 #include "platform/core/GameObject.h"
@@ -148,5 +149,18 @@ void FightManager::StartFight(bool start) {
 }
 
 void FightManager::DisableFightButton() { ActivateButton(false); }
+
+void FightManager::OnQuestFightUpdated() {
+  // The living guards among the listed enemies, in the order they joined.
+  std::vector<QuestEntity*> guards;
+  for (const Ref<Enemy>& e : _fightersList) {
+    if (auto* guard = dynamic_cast<QuestEntity*>(e.get()); guard && !guard->Dead) guards.push_back(guard);
+  }
+  if (guards.empty()) return;
+  for (const QuestEntity* guard : guards) {
+    if (guard->IsChasing()) return;
+  }
+  guards.front()->Chase();
+}
 
 }  // namespace vigil

@@ -52,6 +52,10 @@ class FightManager : public Component {
   void StartFight(bool start);
   // Darkens the button (a mission starts); the list stays.
   void DisableFightButton();
+  // Mission guards, one at a time: when none of the listed QuestEntity guards is chasing (or
+  // fighting), the first listed one is sent at the hero (Chase). Called by a guard when it
+  // joins the list and when its fight ends.
+  void OnQuestFightUpdated();
 
   const std::vector<Ref<Enemy>>& fighters() const { return _fightersList; }
   Enemy* currentEnemy() const;  // the opponent of the running or last fight, if it still exists

@@ -6,6 +6,8 @@
 #include "game/combat/FightController.h"
 #include "game/hero/PlayerStats.h"
 #include "game/hero/WingsController.h"
+#include "game/interface/UIManager.h"
+#include "game/missions/QuestManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/camera/ThirdPersonOrbitCamera.h"
 #include "platform/core/Engine.h"
@@ -20,7 +22,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "game/interface/UIManager.h"
 
 namespace vigil {
 
@@ -485,9 +486,13 @@ void PlayerControl::Die() {
 }
 
 void PlayerControl::OnDie() {
-  // Inside a mission the mission manager's death panel takes over (OnMissionFailed with
-  // MissionDeath); that branch joins with the mission manager. Outside one the hero's death
-  // panel shows over stopped time.
+  // Inside a mission its own death panel shows (the HUD stops time); outside one the hero's
+  // death panel shows over stopped time.
+  QuestManager* quests = QuestManager::Instance;
+  if (quests && quests->IsQuestActive()) {
+    if (UIManager::Instance) UIManager::Instance->OnMissionFailed(EndType::MissionDeath);
+    return;
+  }
   Time::SetTimeScale(0);
   if (UIManager::Instance) UIManager::Instance->SwitchState(UIManager::GameStates::End);
 }

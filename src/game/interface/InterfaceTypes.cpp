@@ -19,6 +19,8 @@
 #include "game/interface/TextWindow.h"
 #include "game/interface/TipsPanel.h"
 #include "game/interface/UIManager.h"
+#include "game/interface/QuestCompletePanel.h"
+#include "game/interface/QuestDialogWindow.h"
 #include "game/interface/UIQuestLighter.h"
 #include "game/interface/UITurner.h"
 #include "game/interface/UIUpper.h"
@@ -41,6 +43,8 @@ void RegisterInterfaceTypes() {
   TypeRegistry::Register<UITurner>("UITurner");
   TypeRegistry::Register<UIUpper>("UIUpper");
   TypeRegistry::Register<UIQuestLighter>("UIQuestLighter");
+  TypeRegistry::Register<QuestDialogWindow>("QuestDialogWindow");
+  TypeRegistry::Register<QuestCompletePanel>("QuestCompletePanel");
   TypeRegistry::Register<EndPanel>("EndPanel");
   TypeRegistry::Register<EndPanelButtonHolder>("EndPanelButtonHolder");
   TypeRegistry::Register<TipsPanel>("TipsPanel");

@@ -8,8 +8,13 @@
 #include "game/interface/ArrowIndicator.h"
 #include "game/interface/CustomSlider.h"
 #include "game/interface/EndPanel.h"
+#include "game/interface/QuestCompletePanel.h"
+#include "game/interface/QuestDialogWindow.h"
 #include "game/interface/TextWindow.h"
 #include "game/interface/TipsPanel.h"
+#include "game/interface/UIQuestLighter.h"
+#include "game/missions/QuestBorderWarning.h"
+#include "game/missions/QuestManager.h"
 #include "game/missions/QuestRestart.h"
 #include "game/monetisation/RewardedAdPanelScript.h"
 #include "platform/core/Engine.h"
@@ -25,7 +30,65 @@ namespace vigil {
 
 UIManager* UIManager::Instance = nullptr;
 
+// ---- Mission interface ----
+
+void UIManager::ReflectMissionInterface(ClassBuilder& b) {
+  b.Field("_dialogWindow", &UIManager::_dialogWindow)
+      .Field("_questCompletePanel", &UIManager::_questCompletePanel)
+      .Field("_questBorderWarning", &UIManager::_questBorderWarning)
+      .Field("_questLighters", &UIManager::_questLighters)
+      .Method("HideQuestDialog", &UIManager::HideQuestDialog);
+}
+
+QuestDialogWindow* UIManager::dialogWindow() const { return _dialogWindow.get(); }
+QuestBorderWarning* UIManager::questBorderWarning() const { return _questBorderWarning.get(); }
+QuestCompletePanel* UIManager::questCompletePanel() const { return _questCompletePanel.get(); }
+RewardedAdPanelScript* UIManager::rewardPanel() const { return _rewardPanel.get(); }
+
+void UIManager::ShowQuestDialog(LocalizationManager::TextItems dialogText) {
+  QuestDialogWindow* window = _dialogWindow.get();
+  if (!window) {
+    Log::Error("UIManager on '" + gameObject().Path() + "': _dialogWindow is not set; dialog skipped");
+    if (QuestManager* quests = QuestManager::Instance) quests->OnDialogEnded();
+    return;
+  }
+  Pause(true);
+  const auto title = QuestManager::Instance ? QuestManager::Instance->GetCurrentQuestName()
+                                            : LocalizationManager::TextItems::Q1Name;
+  window->InitiateDialog(LocalizationManager::GetText(title), LocalizationManager::GetText(dialogText));
+}
+
+void UIManager::HideQuestDialog() {
+  Pause(false);
+  if (QuestDialogWindow* window = _dialogWindow.get()) window->gameObject().SetActive(false);
+  if (QuestManager* quests = QuestManager::Instance) quests->OnDialogEnded();
+}
+
+void UIManager::ShowQuestLighter(int questId, int stageId, bool show) {
+  for (const Ref<UIQuestLighter>& l : _questLighters) {
+    UIQuestLighter* lighter = l.get();
+    if (lighter && lighter->QuestId == questId && lighter->StageId == stageId) lighter->Enable(show);
+  }
+}
+
+void UIManager::ShowQuestBorderWarning(bool show, QuestBase* quest) {
+  if (QuestBorderWarning* warning = _questBorderWarning.get()) warning->Show(show, quest);
+}
+
+void UIManager::ShowQuestCompletePanel(QuestReward& reward) {
+  QuestCompletePanel* panel = _questCompletePanel.get();
+  if (!panel) {
+    Log::Error("UIManager on '" + gameObject().Path() + "': _questCompletePanel is not set; the mission ends unpaid");
+    if (QuestManager* quests = QuestManager::Instance) quests->OnQuestEnded(true);
+    return;
+  }
+  panel->Show(reward);
+}
+
+// ---- end of the mission interface ----
+
 void UIManager::Reflect(ClassBuilder& b) {
+  ReflectMissionInterface(b);
   b.Field("_levelTextField", &UIManager::_levelTextField)
       .Field("_healthSlider", &UIManager::_healthSlider)
       .Field("_armorSlider", &UIManager::_armorSlider)

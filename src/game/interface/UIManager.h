@@ -25,14 +25,41 @@ class CustomSlider;
 class EndPanel;
 class GameObject;
 class Image;
+class QuestBase;
+class QuestBorderWarning;
+class QuestCompletePanel;
+class QuestDialogWindow;
 class RewardedAdPanelScript;
 class Text;
 class TextWindow;
 class TipsPanel;
+class UIQuestLighter;
+struct QuestReward;
 
 class UIManager : public Component, public IShowVideo {
  public:
   static UIManager* Instance;
+
+  // ---- Mission interface (the missions call these; each panel missing is logged) ----
+  // Stops game time and opens the mission dialog: the current mission's title
+  // (QuestManager::GetCurrentQuestName) over the localized `dialogText`.
+  void ShowQuestDialog(LocalizationManager::TextItems dialogText);
+  // The dialog's last page was closed: time runs again, the window hides, and the mission
+  // manager hears OnDialogEnded.
+  void HideQuestDialog();
+  // Every lighter in _questLighters bound to this mission id and stage id gets Enable(show).
+  void ShowQuestLighter(int questId, int stageId, bool show);
+  // The zone border's verdict for this frame, forwarded to the HUD's border warning.
+  void ShowQuestBorderWarning(bool show, QuestBase* quest);
+  // Two seconds after a win: the result panel offers, pays and shows `reward` (the mission's
+  // own record; the increased reward multiplies it in place).
+  void ShowQuestCompletePanel(QuestReward& reward);
+  QuestDialogWindow* dialogWindow() const;
+  QuestBorderWarning* questBorderWarning() const;
+  QuestCompletePanel* questCompletePanel() const;
+  // The armor offer the HUD revives with; the mission dialog offers armor through it too.
+  RewardedAdPanelScript* rewardPanel() const;
+  // ---- end of the mission interface ----
 
   void Awake() override;
   // The scene's start, in this order: time scale 1; the hero at full health (CurrentHealth :=
@@ -156,6 +183,13 @@ class UIManager : public Component, public IShowVideo {
   static void Reflect(ClassBuilder& b);
 
  private:
+  // Mission interface (scene data).
+  Ref<QuestDialogWindow> _dialogWindow;
+  Ref<QuestCompletePanel> _questCompletePanel;
+  Ref<QuestBorderWarning> _questBorderWarning;
+  std::vector<Ref<UIQuestLighter>> _questLighters;  // button highlights keyed by mission and stage
+  static void ReflectMissionInterface(ClassBuilder& b);
+
   Ref<Text> _levelTextField;             // scene data: the level number
   Ref<CustomSlider> _healthSlider;       // scene data: the hero's health bar, fill 0..1
   Ref<CustomSlider> _armorSlider;        // scene data: the hero's armor bar
