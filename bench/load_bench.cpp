@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr double kPlaySeconds = 60;
+constexpr int kMissionsDone = 2;  // "CurQuest" once both missions are won
 constexpr float kFrame = 1.f / 60.f;
 constexpr double kGoalReadySeconds = 0.5;
 constexpr double kGoalWorstRatio = 3;  // longest frame after the first against the median
@@ -74,6 +75,9 @@ int Child(int64_t startNs, bool useBake, bool profile) {
   RegisterAllTypes();
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
+  // Free roaming: every mission won, so the new-missions window does not stop time ten
+  // seconds in (a minute of stopped frames would make the median frame meaningless).
+  Prefs::SetInt("CurQuest", kMissionsDone);
   RunFigures f;
   {
     Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
