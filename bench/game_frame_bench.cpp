@@ -164,6 +164,10 @@ struct Result {
   double median = 0, p99 = 0, worst = 0;  // the frame's CPU time
   double wallMedian = 0, wallP99 = 0, wallWorst = 0;
   std::vector<Section> sections;
+  // The profiled frames at or above their P99: what they spend beyond the median frame, by
+  // section (msPerFrame: the tail frames' mean less the section's median over all frames).
+  std::vector<Section> tail;
+  int tailFrames = 0;
   FightResult fight;  // default size only
 };
 
@@ -280,11 +284,50 @@ void Report(Engine& engine, int factor, bool profile, Result& r) {
   Profiler::Reset();
   Profiler::SetEnabled(true);
   int posed = 0;
+  std::vector<std::vector<double>> frameMs;  // per profiled frame, each section's ms
+  std::vector<double> frameTotal;
+  std::vector<double> before;
   for (int i = 0; i < kProfiledFrames; ++i) {
+    const double c0 = ThreadMs();
     engine.Frame(kFrame);
+    frameTotal.push_back(ThreadMs() - c0);
     if (auto* anim = engine.GetSystem<AnimatorSystem>()) posed += anim->posesWritten();
+    const std::vector<Profiler::Entry> now = Profiler::Totals();
+    before.resize(now.size(), 0.0);
+    std::vector<double> ms(now.size());
+    for (size_t k = 0; k < now.size(); ++k) {
+      const double v = now[k].counter ? static_cast<double>(now[k].calls) : now[k].seconds * 1000.0;
+      ms[k] = v - before[k];
+      before[k] = v;
+    }
+    frameMs.push_back(std::move(ms));
   }
   Profiler::SetEnabled(false);
+  {
+    const std::vector<Profiler::Entry> names = Profiler::Totals();
+    const double cut = Percentile(frameTotal, 0.99);
+    std::vector<size_t> tailIdx;
+    for (size_t i = 0; i < frameTotal.size(); ++i) {
+      if (frameTotal[i] >= cut) tailIdx.push_back(i);
+    }
+    r.tailFrames = static_cast<int>(tailIdx.size());
+    r.tail.push_back({"(frame, thread CPU)", Percentile(frameTotal, 0.5), 0, true});
+    double tailMean = 0;
+    for (size_t i : tailIdx) tailMean += frameTotal[i] / static_cast<double>(tailIdx.size());
+    r.tail.back().perFrame = tailMean;
+    for (size_t k = 0; k < names.size(); ++k) {
+      std::vector<double> all;
+      for (auto& f : frameMs) all.push_back(k < f.size() ? f[k] : 0.0);
+      double mean = 0;
+      for (size_t i : tailIdx) mean += all[i] / static_cast<double>(tailIdx.size());
+      const double med = Percentile(all, 0.5);
+      r.tail.push_back({names[k].name, mean - med, med, names[k].counter});
+    }
+    // Sections by what they add, the most first; counters after them.
+    std::stable_sort(r.tail.begin() + 1, r.tail.end(), [](const Section& a, const Section& b) {
+      return a.counter != b.counter ? !a.counter : !a.counter && a.msPerFrame > b.msPerFrame;
+    });
+  }
   r.posed = static_cast<double>(posed) / kProfiledFrames;
   if (auto* anim = engine.GetSystem<AnimatorSystem>()) r.animators = anim->liveCount();
   if (auto* nav = engine.GetSystem<Navigation>()) {
@@ -316,6 +359,9 @@ void WriteResult(FILE* out, const Result& r) {
                f.heroHealth, f.opponentStanding);
   for (const Section& s : r.sections)
     std::fprintf(out, "section %.6f %.6f %d %s\n", s.msPerFrame, s.perFrame, s.counter, s.name.c_str());
+  std::fprintf(out, "tailframes %d\n", r.tailFrames);
+  for (const Section& s : r.tail)
+    std::fprintf(out, "tail %.6f %.6f %d %s\n", s.msPerFrame, s.perFrame, s.counter, s.name.c_str());
   std::fprintf(out, "end\n");
 }
 
@@ -346,6 +392,11 @@ bool ReadResult(FILE* in, Result& r) {
       std::string name = line.substr(static_cast<size_t>(used));
       while (!name.empty() && name.back() == '\n') name.pop_back();
       r.sections.push_back({name, ms, perFrame, counter != 0});
+    } else if (std::sscanf(l, "tailframes %d", &r.tailFrames) == 1) {
+    } else if (std::sscanf(l, "tail %lf %lf %d %n", &ms, &perFrame, &counter, &used) == 3) {
+      std::string name = line.substr(static_cast<size_t>(used));
+      while (!name.empty() && name.back() == '\n') name.pop_back();
+      r.tail.push_back({name, ms, perFrame, counter != 0});
     }
   }
   return false;
@@ -574,6 +625,19 @@ void PrintBreakdown(const char* label, const Result& r) {
       std::printf("    %-22s %10.0f per frame\n", s.name.c_str(), s.perFrame);
     } else {
       std::printf("    %-22s %8.3f ms %5.1f%%\n", s.name.c_str(), s.msPerFrame, total > 0 ? 100 * s.msPerFrame / total : 0);
+    }
+  }
+  if (r.tail.empty()) return;
+  std::printf("  the %d slowest profiled frames (P99 and above): mean %.3f ms against a median frame of %.3f ms; "
+              "beyond the median, by section:\n",
+              r.tailFrames, r.tail[0].perFrame, r.tail[0].msPerFrame);
+  for (size_t i = 1; i < r.tail.size(); ++i) {
+    const Section& s = r.tail[i];
+    if (!s.counter && s.msPerFrame < 0.001) continue;  // adds nothing to the slow frames
+    if (s.counter) {
+      std::printf("    %-22s %+8.1f per frame (median %.0f)\n", s.name.c_str(), s.msPerFrame, s.perFrame);
+    } else {
+      std::printf("    %-22s %+8.3f ms (median %.3f)\n", s.name.c_str(), s.msPerFrame, s.perFrame);
     }
   }
 }
