@@ -88,16 +88,20 @@ void Enemy::CheckState() {
       break;
     }
     case EnemyStates::CanHit:
-      if (d > PlayerStats::MaximumFightDistance) {
-        SwitchState(EnemyStates::Chasing);
-      } else if (vigil::FightController* fighter = FightController.get(); fighter && fighter->CanHit()) {
-        fighter->Hit();
-      }
+      HitOrChase(d);
       break;
     case EnemyStates::Waiting:
     case EnemyStates::InFight:
     case EnemyStates::Staying:
       break;
+  }
+}
+
+void Enemy::HitOrChase(float d) {
+  if (d > PlayerStats::MaximumFightDistance) {
+    SwitchState(EnemyStates::Chasing);
+  } else if (vigil::FightController* fighter = FightController.get(); fighter && fighter->CanHit()) {
+    fighter->Hit();
   }
 }
 

@@ -63,6 +63,9 @@ class Enemy : public LivingEntity {
 
  protected:
   float DistanceToHero() const;
+  // In reach of the hero (CanHit) at distance `d`: back to chasing once he is beyond the fight
+  // distance, else a punch whenever the fighter can throw one.
+  void HitOrChase(float d);
 
   Ref<FightAiBehaviour> _fightBehaviour;
   int AnimWalkHash = 0, AnimIdleHash = 0, AnimRunHash = 0;

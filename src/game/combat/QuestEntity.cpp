@@ -3,7 +3,6 @@
 #include "game/combat/FightController.h"
 #include "game/combat/FightManager.h"
 #include "game/hero/PlayerControl.h"
-#include "game/hero/PlayerStats.h"
 #include "game/missions/QuestManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -89,11 +88,7 @@ void QuestEntity::CheckState() {
       break;
     }
     case EnemyStates::CanHit:
-      if (d > PlayerStats::MaximumFightDistance) {
-        SwitchState(EnemyStates::Chasing);
-      } else if (vigil::FightController* fighter = FightController.get(); fighter && fighter->CanHit()) {
-        fighter->Hit();
-      }
+      HitOrChase(d);
       break;
     case EnemyStates::InFight:
       break;
