@@ -143,7 +143,7 @@ void Enemy::WaitForEndFight() { SwitchState(EnemyStates::Walking); }
 void Enemy::OnFight(bool fight) {
   if (FightAiBehaviour* ai = _fightBehaviour.get()) ai->OnFight(fight);
   if (vigil::FightController* fighter = FightController.get()) fighter->StartFight(fight, Player.get());
-  if (Animator* anim = Anim.get()) anim->applyRootMotion = fight;
+  if (Animator* anim = Anim.get()) anim->SetApplyRootMotion(fight);
   if (fight) {
     // The fight's steps are the animation's root motion; a held agent would pin the body to the
     // walkers' part of the mesh (a hero on the road could never be reached), so it rests off.

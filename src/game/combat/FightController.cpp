@@ -128,7 +128,7 @@ void FightController::Hit() {
   }
   SetHitColliders(true, attack.ActiveColliderIndex);
   if (_isFight) {
-    if (anim) anim->applyRootMotion = false;
+    if (anim) anim->SetApplyRootMotion(false);
     if (Transform* enemy = _enemyTrns.get()) Face(*enemy);
   } else if (TargetsScaner* scaner = _scaner.get()) {
     if (Transform* target = scaner->GetClosestTarget()) Face(*target);
@@ -145,7 +145,7 @@ void FightController::Move(bool move, int direction) {
   if (_state != FighterStates::Normal) return;
   if (Transform* enemy = _enemyTrns.get()) Face(*enemy);
   Animator* anim = Anim();
-  if (anim) anim->applyRootMotion = move;
+  if (anim) anim->SetApplyRootMotion(move);
   if (!move) {
     SwitchState(FighterStates::Normal);
     return;

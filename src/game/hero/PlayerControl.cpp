@@ -399,7 +399,7 @@ void PlayerControl::SetAim(bool aim) {
   if (!Transition(aim ? StateTrigger::AimOn : StateTrigger::AimOff)) return;
   SetActive(_hookObject, aim);
   Animator* anim = Anim();
-  if (anim) anim->applyRootMotion = !aim;
+  if (anim) anim->SetApplyRootMotion(!aim);
   SetCameraSpeeds(aim);
   if (anim) anim->SetBool(_aimBool, aim);
   if (UIManager::Instance) UIManager::Instance->ShowAimImage(aim);
@@ -446,7 +446,7 @@ void PlayerControl::OnFight(bool fight, Transform* enemy) {
     if (Transition(StateTrigger::FightStarted) && enemy) transform().LookAt(enemy->position());
   } else {
     Transition(StateTrigger::FightEnded);
-    if (Animator* anim = Anim()) anim->applyRootMotion = true;
+    if (Animator* anim = Anim()) anim->SetApplyRootMotion(true);
   }
   if (FightController* fighter = _fightController.get()) fighter->StartFight(fight, enemy);
 }

@@ -27,7 +27,7 @@ Transform* FindByName(Transform& root, std::string_view name) {
 
 void Animator::Reflect(ClassBuilder& b) {
   b.Field("controller", &Animator::controller)
-      .Field("applyRootMotion", &Animator::applyRootMotion)
+      .Field("applyRootMotion", &Animator::_applyRootMotion)
       .Field("speed", &Animator::speed)
       .Method("SetTrigger", &Animator::SetTriggerNamed)
       .Method("ResetTrigger", &Animator::ResetTriggerNamed);
@@ -55,6 +55,14 @@ void Animator::OnDisable() {
   if (!gameObject().activeInHierarchy()) _resetOnEnable = true;
   if (Engine* e = gameObject().engine()) {
     if (auto* s = e->GetSystem<AnimatorSystem>()) s->Remove(this);
+  }
+}
+
+void Animator::SetApplyRootMotion(bool on) {
+  _applyRootMotion = on;
+  if (_systemSlot < 0) return;
+  if (Engine* e = gameObject().engine()) {
+    if (auto* s = e->GetSystem<AnimatorSystem>()) s->SetRootMotion(*this, on);
   }
 }
 
@@ -105,6 +113,41 @@ void Animator::Rebind() {
     _rest.pos.push_back(t ? t->localPosition() : Vec3(0));
     _rest.rot.push_back(t ? t->localRotation() : Quat(1, 0, 0, 0));
   }
+}
+
+// ---------------------------------------------------------------- fetching ahead
+
+namespace {
+constexpr size_t kLine = 64;
+
+template <class T>
+void PrefetchRange(const T* data, size_t count) {
+  const char* p = reinterpret_cast<const char*>(data);
+  for (size_t off = 0; off < count * sizeof(T); off += kLine) __builtin_prefetch(p + off);
+}
+}  // namespace
+
+void Animator::PrefetchSelf() const { PrefetchRange(reinterpret_cast<const char*>(this), sizeof(*this)); }
+
+void Animator::PrefetchArrays() const {
+  PrefetchRange(_bones.data(), _bones.size());
+  PrefetchRange(_rest.pos.data(), _rest.pos.size());
+  PrefetchRange(_rest.rot.data(), _rest.rot.size());
+  PrefetchRange(_values.data(), _values.size());
+  __builtin_prefetch(&gameObject());
+}
+
+void Animator::PrefetchBones() const {
+  // A bone's write reads its local pose, and its dirty flag next to its stamp.
+  for (const Ref<Transform>& r : _bones) {
+    if (const Transform* t = r.get()) {
+      __builtin_prefetch(&t->localPosition(), 1);
+      t->PrefetchPose();
+    }
+  }
+  const Transform& root = transform();
+  __builtin_prefetch(&root.localPosition());
+  root.PrefetchPose();
 }
 
 // ---------------------------------------------------------------- parameters
@@ -211,10 +254,9 @@ void Animator::EnterState(Playing& p, int state, float offset) {
 float Animator::StateLength(int state) const {
   const AnimatorState& s = _controller->states()[static_cast<size_t>(state)];
   if (s.clip) return s.clip->length();
-  std::vector<float> w;
-  BlendWeights(state, w);
+  const BlendPick w = PickBlend(state);
   float len = 0;
-  for (size_t i = 0; i < w.size(); ++i) len += w[i] * s.blend[i].clip->length();
+  for (int k = 0; k < w.count; ++k) len += w.weight[k] * s.blend[w.child[k]].clip->length();
   return std::max(len, 1.f / 60.f);
 }
 
@@ -223,22 +265,32 @@ bool Animator::StateLoops(int state) const {
   return s.clip ? s.clip->loop() : s.blend.front().clip->loop();
 }
 
-void Animator::BlendWeights(int state, std::vector<float>& w) const {
+Animator::BlendPick Animator::PickBlend(int state) const {
+  // A 1D blend weighs at most the two children either side of the parameter; every other
+  // child's weight is 0 and adds nothing to any sum.
   const AnimatorState& s = _controller->states()[static_cast<size_t>(state)];
-  w.assign(s.blend.size(), 0.f);
-  if (s.blend.empty()) return;
+  BlendPick w;
+  if (s.blend.empty()) return w;
   float v = _values[static_cast<size_t>(s.blendParameter)];
-  if (v <= s.blend.front().threshold) return void(w.front() = 1);
-  if (v >= s.blend.back().threshold) return void(w.back() = 1);
+  if (v <= s.blend.front().threshold) return w.count = 1, w;
+  if (v >= s.blend.back().threshold) {
+    w.child[0] = s.blend.size() - 1;
+    return w.count = 1, w;
+  }
   for (size_t i = 0; i + 1 < s.blend.size(); ++i) {
     float a = s.blend[i].threshold, b = s.blend[i + 1].threshold;
     if (v >= a && v <= b) {
       float t = b > a ? (v - a) / (b - a) : 0.f;
-      w[i] = 1 - t;
-      w[i + 1] = t;
-      return;
+      w.child[0] = i;
+      w.child[1] = i + 1;
+      w.weight[0] = 1 - t;
+      w.weight[1] = t;
+      w.count = 2;
+      return w;
     }
   }
+  w.weight[0] = 0;  // no segment holds the value: nothing weighs
+  return w;
 }
 
 void Animator::Advance(Playing& p, float dt) {
@@ -251,11 +303,13 @@ void Animator::CollectEvents(const Playing& p) {
   const AnimatorState& s = _controller->states()[static_cast<size_t>(p.state)];
   const AnimationClip* clip = s.clip.get();
   if (!clip) {
-    // In a blend only the dominant clip's events fire, so neighbours never double a call.
-    std::vector<float> w;
-    BlendWeights(p.state, w);
-    clip =
-        s.blend[static_cast<size_t>(std::max_element(w.begin(), w.end()) - w.begin())].clip.get();
+    // In a blend only the dominant clip's events fire, so neighbours never double a call (on a
+    // tie the first child).
+    const BlendPick w = PickBlend(p.state);
+    size_t dominant = 0;
+    if (w.count > 0 && w.weight[0] > 0) dominant = w.child[0];
+    if (w.count == 2 && w.weight[1] > w.weight[0]) dominant = w.child[1];
+    clip = s.blend[dominant].clip.get();
   }
   const float from = p.fresh ? p.prev - 1e-6f : p.prev;
   if (!(p.norm > from)) return;
@@ -378,14 +432,14 @@ void Animator::Step(float dt, bool writePose) {
 void Animator::SampleState(int state, float norm, Pose& out, Vec3& vel, float& yaw, bool& rooted) const {
   rooted = false;
   const AnimatorState& s = _controller->states()[static_cast<size_t>(state)];
-  std::vector<std::pair<const AnimationClip*, float>> motions;
+  std::pair<const AnimationClip*, float> motions[2];
+  int count = 0;
   if (s.clip) {
-    motions.emplace_back(s.clip.get(), 1.f);
+    motions[count++] = {s.clip.get(), 1.f};
   } else {
-    std::vector<float> w;
-    BlendWeights(state, w);
-    for (size_t i = 0; i < w.size(); ++i) {
-      if (w[i] > 0) motions.emplace_back(s.blend[i].clip.get(), w[i]);
+    const BlendPick w = PickBlend(state);
+    for (int k = 0; k < w.count; ++k) {
+      if (w.weight[k] > 0) motions[count++] = {s.blend[w.child[k]].clip.get(), w.weight[k]};
     }
   }
   const size_t n = _rest.pos.size();
@@ -393,9 +447,11 @@ void Animator::SampleState(int state, float norm, Pose& out, Vec3& vel, float& y
   out.rot.assign(n, Quat(0, 0, 0, 0));
   vel = Vec3(0);
   yaw = 0;
-  Pose one;
-  for (auto [clip, w] : motions) {
-    one = _rest;
+  Pose& one = Scratch(kOne);
+  for (int m = 0; m < count; ++m) {
+    const auto [clip, w] = motions[m];
+    one.pos.assign(_rest.pos.begin(), _rest.pos.end());
+    one.rot.assign(_rest.rot.begin(), _rest.rot.end());
     const float t = clip->LocalTime(norm);
     const std::vector<int>& bones = _controller->TrackBones(clip);
     for (size_t k = 0; k < clip->tracks().size() && k < bones.size(); ++k) {
@@ -436,10 +492,9 @@ void Animator::SampleRoot(int state, Vec3& vel, float& yaw, bool& rooted) const 
   if (s.clip) {
     add(s.clip.get(), 1.f);
   } else {
-    std::vector<float> w;
-    BlendWeights(state, w);
-    for (size_t i = 0; i < w.size(); ++i) {
-      if (w[i] > 0) add(s.blend[i].clip.get(), w[i]);
+    const BlendPick w = PickBlend(state);
+    for (int k = 0; k < w.count; ++k) {
+      if (w.weight[k] > 0) add(s.blend[w.child[k]].clip.get(), w.weight[k]);
     }
   }
   vel *= s.speed;
@@ -461,8 +516,16 @@ void Animator::MoveRoot(float dt) {
   ApplyRootMotion(va * s, ya * s, ra || rb, dt);
 }
 
+Animator::Pose& Animator::Scratch(int which) {
+  // Reused by every pose (main thread; no pose is written while another is), so sampling
+  // allocates nothing once they have grown to the largest skeleton.
+  static Pose pools[3];
+  return pools[which];
+}
+
 void Animator::WritePose(float dt) {
-  Pose a, b;
+  Pose& a = Scratch(kCurrent);
+  Pose& b = Scratch(kNext);
   Vec3 va, vb;
   float ya, yb;
   bool ra = false, rb = false;
@@ -493,7 +556,7 @@ void Animator::ApplyRootMotion(const Vec3& localVelocity, float yawSpeed, bool r
   Transform& tr = transform();
   _velocity = tr.rotation() * localVelocity;
   _deltaPosition = _velocity * dt;
-  if (!applyRootMotion || !rooted || dt <= 0) {
+  if (!_applyRootMotion || !rooted || dt <= 0) {
     _deltaPosition = Vec3(0);
     return;
   }

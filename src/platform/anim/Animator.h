@@ -30,9 +30,13 @@ class Animator final : public Component {
  public:
   static void Reflect(ClassBuilder& b);
 
-  AssetPath controller;         // read at Awake when no controller was set from code
-  bool applyRootMotion = true;  // move the object by the clips' root velocity
-  float speed = 1;              // playback multiplier [Limit: >= 0]
+  AssetPath controller;  // read at Awake when no controller was set from code
+  float speed = 1;       // playback multiplier [Limit: >= 0]
+
+  // Whether the clips' root velocity moves the object (scene field "applyRootMotion"; default
+  // true). One that root motion moves steps every frame at any distance.
+  bool applyRootMotion() const { return _applyRootMotion; }
+  void SetApplyRootMotion(bool on);
 
   // Replaces the controller: default state, default parameters, behaviours named by the asset
   // (those added from code stay). nullptr clears it (the animator then does nothing).
@@ -157,7 +161,15 @@ class Animator final : public Component {
   void Advance(Playing& p, float dt);
   float StateLength(int state) const;
   bool StateLoops(int state) const;
-  void BlendWeights(int state, std::vector<float>& w) const;
+  // The children of a 1D blend state that weigh anything (at most two), in child order.
+  struct BlendPick {
+    size_t child[2] = {0, 0};
+    float weight[2] = {1, 0};
+    int count = 0;  // 0 only when no segment holds the parameter
+  };
+  BlendPick PickBlend(int state) const;
+  enum ScratchPose { kCurrent, kNext, kOne };
+  static Pose& Scratch(int which);
   void CollectEvents(const Playing& p);
   void TryTransitions();
   bool ConditionsHold(const AnimatorTransition& t) const;
@@ -172,10 +184,17 @@ class Animator final : public Component {
   void Dispatch();
   void CallEvent(const AnimationEvent& e);
   AnimatorStateInfo Info(const Playing& p) const;
+  // Ask the processor for what the next step reads, ahead of it, in three rounds that the
+  // AnimatorSystem runs over a batch of animators: this object; what it points to (its arrays,
+  // its object); its bones' transforms.
+  void PrefetchSelf() const;
+  void PrefetchArrays() const;
+  void PrefetchBones() const;
   void SetTriggerNamed(const std::string& name) { SetTrigger(name); }
   void ResetTriggerNamed(const std::string& name) { ResetTrigger(name); }
 
   std::shared_ptr<const AnimatorController> _controller;
+  bool _applyRootMotion = true;
   std::vector<float> _values;
   std::vector<float> _dampVelocity;
   Playing _cur, _next;
@@ -191,9 +210,9 @@ class Animator final : public Component {
   mutable std::unordered_set<int> _warned;
   uint64_t _epoch = 0;  // bumped by SetController
   int _systemSlot = -1;
-  uint32_t _lodPhase = 0;     // spreads the far animators' frames over the frames
-  int _lodEvery = 1;          // frames between its steps (AnimatorSystem), from its last one
-  float _lodTime = 0;         // game time gathered for its next step
+  // The AnimatorSystem's record of its frames, kept here while it is switched off.
+  int _lodEvery = 1;   // frames between its steps, from its last one
+  float _lodTime = 0;  // game time gathered for its next step
   bool _poseWritten = false;  // since the last bind
   friend class AnimatorSystem;
 };

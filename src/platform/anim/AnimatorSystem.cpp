@@ -23,54 +23,96 @@ void AnimatorSystem::AfterUpdate(float dt) {
   // Animators enabled during this walk join next frame; those removed leave holes, compacted
   // after the walk so slots stay valid while handlers run.
   const size_t n = _live.size();
+  _due.clear();
   for (size_t i = 0; i < n; ++i) {
-    Animator* a = _live[i].get();
-    if (!a) continue;
+    Entry& e = _live[i];
+    if (e.animator.id() == 0) continue;
     // A far one that root motion does not move waits for its frame with nothing touched but
     // this, then steps over the time gathered meanwhile.
-    a->_lodTime += dt;
-    const bool waits = camera && !a->applyRootMotion && a->_lodEvery > 1;
-    if (waits && (_frame + a->_lodPhase) % static_cast<uint64_t>(a->_lodEvery) != 0) continue;
-    if (!a->isActiveAndEnabled()) {
-      a->_lodTime = 0;
-      continue;
-    }
-    const float step = a->_lodTime;
-    a->_lodTime = 0;
-    bool pose = true;
-    a->_lodEvery = 1;
-    if (camera) {
-      a->_lodEvery = PoseInterval(glm::distance(eye, a->transform().position()));
-      pose = a->_lodEvery == 1 || (_frame + a->_lodPhase) % static_cast<uint64_t>(a->_lodEvery) == 0;
-    }
-    if (pose) ++_posesWritten;
-    a->Step(step, pose);
+    e.gathered += dt;
+    const bool waits = camera && !e.rootMotion && e.every > 1;
+    if (waits && (_frame + e.phase) % static_cast<uint64_t>(e.every) != 0) continue;
+    _due.push_back({static_cast<uint32_t>(i), nullptr});
   }
-  if (_holes == 0) return;
-  std::vector<Ref<Animator>> kept;
-  kept.reserve(_live.size());
-  for (auto& r : _live) {
-    Animator* a = r.get();
+  // The due ones are fetched ahead a batch at a time (their objects, then what those point to,
+  // then their bones) before the batch steps: each lies apart from the others in memory, and
+  // read one after the other they would wait for memory once per object.
+  for (size_t begin = 0; begin < _due.size(); begin += kBatch) {
+    const size_t end = std::min(_due.size(), begin + kBatch);
+    for (size_t k = begin; k < end; ++k) {
+      _due[k].animator = _live[_due[k].entry].animator.get();
+      if (_due[k].animator) _due[k].animator->PrefetchSelf();
+    }
+    for (size_t k = begin; k < end; ++k) {
+      if (_due[k].animator) _due[k].animator->PrefetchArrays();
+    }
+    for (size_t k = begin; k < end; ++k) {
+      if (_due[k].animator) _due[k].animator->PrefetchBones();
+    }
+    for (size_t k = begin; k < end; ++k) StepDue(_due[k], eye, camera != nullptr);
+  }
+  _due.clear();
+  if (_holes > 0) Compact();
+}
+
+void AnimatorSystem::StepDue(const Due& d, const Vec3& eye, bool lod) {
+  Entry& e = _live[d.entry];
+  Animator* a = d.animator;
+  // A handler earlier in this walk may have switched it off.
+  if (!a || e.animator.id() == 0) return;
+  if (!a->isActiveAndEnabled()) {
+    e.gathered = 0;
+    return;
+  }
+  const float step = e.gathered;
+  e.gathered = 0;
+  bool pose = true;
+  e.every = 1;
+  if (lod) {
+    e.every = PoseInterval(glm::distance(eye, a->transform().position()));
+    pose = e.every == 1 || (_frame + e.phase) % static_cast<uint64_t>(e.every) == 0;
+  }
+  if (pose) ++_posesWritten;
+  a->Step(step, pose);
+}
+
+void AnimatorSystem::Compact() {
+  size_t kept = 0;
+  for (size_t i = 0; i < _live.size(); ++i) {
+    Animator* a = _live[i].animator.get();
     if (!a || a->_systemSlot < 0) continue;
-    a->_systemSlot = static_cast<int>(kept.size());
-    kept.push_back(r);
+    a->_systemSlot = static_cast<int>(kept);
+    _live[kept++] = _live[i];
   }
-  _live.swap(kept);
+  _live.resize(kept);
   _holes = 0;
 }
 
 void AnimatorSystem::Add(Animator* a) {
   if (a->_systemSlot >= 0) return;
   a->_systemSlot = static_cast<int>(_live.size());
-  a->_lodPhase = _nextPhase++;
-  _live.emplace_back(a);
+  Entry e;
+  e.animator = a;
+  e.phase = _nextPhase++;
+  e.rootMotion = a->applyRootMotion();
+  // Switched off and on again, it carries on with the frames and the time it had.
+  e.gathered = a->_lodTime;
+  e.every = a->_lodEvery;
+  _live.push_back(e);
 }
 
 void AnimatorSystem::Remove(Animator* a) {
   if (a->_systemSlot < 0) return;
-  _live[static_cast<size_t>(a->_systemSlot)].reset();
+  Entry& e = _live[static_cast<size_t>(a->_systemSlot)];
+  a->_lodTime = e.gathered;
+  a->_lodEvery = e.every;
+  e.animator.reset();
   a->_systemSlot = -1;
   ++_holes;
+}
+
+void AnimatorSystem::SetRootMotion(const Animator& a, bool on) {
+  if (a._systemSlot >= 0) _live[static_cast<size_t>(a._systemSlot)].rootMotion = on;
 }
 
 std::shared_ptr<const AnimationClip> AnimatorSystem::LoadClip(const std::string& path,

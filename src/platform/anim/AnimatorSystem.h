@@ -9,6 +9,11 @@
 // motion moves (a fighter) still steps its state machine, events and root motion every frame;
 // any other waits untouched and its next step covers the game time since its last. Without a
 // main camera every animator steps and poses every frame.
+//
+// The walk reads only the system's own compact record of each animator (its frames, the time it
+// has gathered, whether root motion moves it), so an animator that waits costs a few bytes read;
+// those due this frame are looked up and fetched ahead in one batch before any of them steps, as
+// their objects and bones lie scattered in memory.
 // One of the engine's fixed set (platform/Systems.h); main thread only.
 #include <memory>
 #include <string>
@@ -41,12 +46,30 @@ class AnimatorSystem final : public EngineSystem {
   int PoseInterval(float distance) const;
   int posesWritten() const { return _posesWritten; }  // animators stepped (and posed) in the last frame
 
-  // Used by Animator::OnEnable/OnDisable.
+  // Used by Animator::OnEnable/OnDisable and Animator::SetApplyRootMotion.
   void Add(Animator* a);
   void Remove(Animator* a);
+  void SetRootMotion(const Animator& a, bool on);
 
  private:
-  std::vector<Ref<Animator>> _live;
+  // One live animator, as the walk sees it without reading the animator itself.
+  struct Entry {
+    Ref<Animator> animator;  // none once removed (a hole until the walk is over)
+    float gathered = 0;      // game time since its last step
+    uint32_t phase = 0;      // spreads the far animators' frames over the frames
+    int every = 1;           // frames between its steps, from its last one
+    bool rootMotion = false;  // steps every frame whatever its distance
+  };
+  struct Due {
+    uint32_t entry;
+    Animator* animator;  // this frame only: objects are destroyed at the end of the frame
+  };
+  static constexpr size_t kBatch = 32;  // animators fetched ahead together
+  void StepDue(const Due& d, const Vec3& eye, bool lod);
+  void Compact();
+
+  std::vector<Entry> _live;
+  std::vector<Due> _due;  // scratch of AfterUpdate
   int _holes = 0;
   float _lodDistance = 20;
   uint32_t _nextPhase = 0;

@@ -276,12 +276,12 @@ TEST_F(AnimatorTest, RootMotionMovesTheTransformAlongItsFacing) {
   EXPECT_NEAR(hero->transform().position().z, 0, 1e-3);
   EXPECT_NEAR(anim->velocity().x, 2, 1e-4);
 
-  anim->applyRootMotion = false;
+  anim->SetApplyRootMotion(false);
   Frames(10);
   EXPECT_NEAR(hero->transform().position().x, 1, 1e-3);
 
   // With a body that takes the velocity, the transform is left to the body.
-  anim->applyRootMotion = true;
+  anim->SetApplyRootMotion(true);
   auto* body = hero->AddComponent<FakeBody>();
   Frames(2);
   EXPECT_EQ(body->calls, 2);
@@ -419,7 +419,7 @@ Track Record(float lodDistance) {
     walkers[i]->transform().SetPosition(Vec3(i == 2 ? 3.f : 0.f, 0, i ? 200.f : 5.f));
     engine.CreateObject("Arm", &walkers[i]->transform());
     auto* anim = walkers[i]->AddComponent<Animator>();
-    anim->applyRootMotion = i != 2;
+    anim->SetApplyRootMotion(i != 2);
     anim->SetController(controller);
   }
   engine.System<AnimatorSystem>().SetLodDistance(lodDistance);

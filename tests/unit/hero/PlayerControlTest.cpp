@@ -160,7 +160,7 @@ TEST_F(HeroTest, FlyFromAimKeepsTheHookGearAndRootMotionOff) {
   hero().SetFly();
   EXPECT_EQ(state(), States::Fly);
   EXPECT_TRUE(Obj("Hero/HookGear").activeSelf());
-  EXPECT_FALSE(anim().applyRootMotion);
+  EXPECT_FALSE(anim().applyRootMotion());
   // Aim off while flying lands the hero: gravity on, wings folded.
   hero().SetAim(false);
   EXPECT_EQ(state(), States::Normal);
@@ -216,7 +216,7 @@ TEST_F(HeroTest, AimSwitchesSpeedsGearAndThePoseAndIgnoresLockedStates) {
     EXPECT_EQ(state(), States::Normal);
     EXPECT_FLOAT_EQ(cam().horizontalAimingSpeed, c.normal);
     EXPECT_FALSE(anim().GetBool("Aim"));
-    EXPECT_TRUE(anim().applyRootMotion);
+    EXPECT_TRUE(anim().applyRootMotion());
   }
   hero().SetFly();
   hero().SwitchAim();
@@ -361,7 +361,7 @@ TEST_F(HeroTest, AFightStandsTheHeroUpFacingTheEnemyAndItsEndGivesRootMotionBack
   enemy->transform().SetPosition(hero().transform().position() + Vec3(5, 0, 0));
   hero().SetAim(true);
   hero().SetFly();
-  ASSERT_FALSE(anim().applyRootMotion);
+  ASSERT_FALSE(anim().applyRootMotion());
   hero().OnFight(true, &enemy->transform());
   EXPECT_EQ(state(), States::Fighting);
   EXPECT_TRUE(body().useGravity()) << "through Normal: gravity on, wings folded";
@@ -374,7 +374,7 @@ TEST_F(HeroTest, AFightStandsTheHeroUpFacingTheEnemyAndItsEndGivesRootMotionBack
   hero().OnFight(false, &enemy->transform());
   EXPECT_EQ(state(), States::Normal);
   EXPECT_TRUE(Obj("FightButton").activeSelf());
-  EXPECT_TRUE(anim().applyRootMotion);
+  EXPECT_TRUE(anim().applyRootMotion());
 }
 
 TEST_F(HeroTest, TwoLevelUpsWithinFourSecondsHideTheEffectOnTheFirstSchedule) {
