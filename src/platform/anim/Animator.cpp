@@ -138,10 +138,12 @@ void Animator::PrefetchArrays() const {
 }
 
 void Animator::PrefetchBones() const {
-  // A bone's write reads its local pose, and its dirty flag next to its stamp.
+  // A bone's write reads its local position and rotation (which may straddle two lines), and
+  // its dirty flag next to its stamp.
   for (const Ref<Transform>& r : _bones) {
     if (const Transform* t = r.get()) {
       __builtin_prefetch(&t->localPosition(), 1);
+      __builtin_prefetch(&t->localRotation() + 1, 1);
       t->PrefetchPose();
     }
   }

@@ -34,22 +34,23 @@ void AnimatorSystem::AfterUpdate(float dt) {
     if (waits && (_frame + e.phase) % static_cast<uint64_t>(e.every) != 0) continue;
     _due.push_back({static_cast<uint32_t>(i), nullptr});
   }
-  // The due ones are fetched ahead a batch at a time (their objects, then what those point to,
-  // then their bones) before the batch steps: each lies apart from the others in memory, and
-  // read one after the other they would wait for memory once per object.
-  for (size_t begin = 0; begin < _due.size(); begin += kBatch) {
-    const size_t end = std::min(_due.size(), begin + kBatch);
-    for (size_t k = begin; k < end; ++k) {
-      _due[k].animator = _live[_due[k].entry].animator.get();
-      if (_due[k].animator) _due[k].animator->PrefetchSelf();
-    }
-    for (size_t k = begin; k < end; ++k) {
-      if (_due[k].animator) _due[k].animator->PrefetchArrays();
-    }
-    for (size_t k = begin; k < end; ++k) {
-      if (_due[k].animator) _due[k].animator->PrefetchBones();
-    }
-    for (size_t k = begin; k < end; ++k) StepDue(_due[k], eye, camera != nullptr);
+  // The due ones' objects, what those point to (arrays, game object) and their bones lie apart
+  // in memory; read as each steps they would wait for memory one read after another. So they
+  // are asked for ahead, each round of that a few animators before the round that needs it,
+  // while the one in between steps.
+  for (Due& d : _due) d.animator = _live[d.entry].animator.get();
+  const size_t m = _due.size();
+  auto ahead = [&](size_t k, void (Animator::*fetch)() const) {
+    if (k < m && _due[k].animator) (_due[k].animator->*fetch)();
+  };
+  for (size_t k = 0; k < kAhead * 3; ++k) ahead(k, &Animator::PrefetchSelf);
+  for (size_t k = 0; k < kAhead * 2; ++k) ahead(k, &Animator::PrefetchArrays);
+  for (size_t k = 0; k < kAhead; ++k) ahead(k, &Animator::PrefetchBones);
+  for (size_t k = 0; k < m; ++k) {
+    ahead(k + kAhead * 3, &Animator::PrefetchSelf);
+    ahead(k + kAhead * 2, &Animator::PrefetchArrays);
+    ahead(k + kAhead, &Animator::PrefetchBones);
+    StepDue(_due[k], eye, camera != nullptr);
   }
   _due.clear();
   if (_holes > 0) Compact();

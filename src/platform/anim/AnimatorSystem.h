@@ -64,7 +64,7 @@ class AnimatorSystem final : public EngineSystem {
     uint32_t entry;
     Animator* animator;  // this frame only: objects are destroyed at the end of the frame
   };
-  static constexpr size_t kBatch = 32;  // animators fetched ahead together
+  static constexpr size_t kAhead = 3;  // animators between one round of fetching and the next
   void StepDue(const Due& d, const Vec3& eye, bool lod);
   void Compact();
 
