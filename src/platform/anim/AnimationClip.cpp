@@ -173,8 +173,33 @@ void AnimationClip::AddPositionKey(const std::string& bone, float time, const Ve
   InsertKey(Track(bone).positions, PositionKey{std::clamp(time, 0.f, _length), p});
 }
 
+namespace {
+// Reads what glm::slerp works out from the two ends alone, so that sampling does not redo it for
+// every pose (two of its four sines and cosines); the rest of its steps are SampleRotation's.
+void PrepareSegment(AnimationClip::RotationKey& a, const AnimationClip::RotationKey& b) {
+  Quat z = b.value;
+  float cosTheta = glm::dot(a.value, b.value);
+  if (cosTheta < 0.f) {
+    z = -b.value;
+    cosTheta = -cosTheta;
+  }
+  a.toNext = z;
+  a.linear = cosTheta > 1.f - glm::epsilon<float>();
+  a.angle = a.linear ? 0.f : std::acos(cosTheta);
+  a.sinAngle = a.linear ? 0.f : std::sin(a.angle);
+}
+}  // namespace
+
 void AnimationClip::AddRotationKey(const std::string& bone, float time, const Quat& q) {
-  InsertKey(Track(bone).rotations, RotationKey{std::clamp(time, 0.f, _length), glm::normalize(q)});
+  std::vector<RotationKey>& keys = Track(bone).rotations;
+  const float at = std::clamp(time, 0.f, _length);
+  InsertKey(keys, RotationKey{at, glm::normalize(q)});
+  const size_t i = static_cast<size_t>(
+      std::lower_bound(keys.begin(), keys.end(), at,
+                       [](const RotationKey& k, float t) { return k.time < t; }) -
+      keys.begin());
+  if (i > 0) PrepareSegment(keys[i - 1], keys[i]);
+  if (i + 1 < keys.size()) PrepareSegment(keys[i], keys[i + 1]);
 }
 
 void AnimationClip::AddEvent(float normalizedTime, std::string function, MethodArg arg) {
@@ -215,7 +240,15 @@ Quat AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t
   if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
   const RotationKey& a = keys[i];
   const RotationKey& b = keys[i + 1];
-  return math::Slerp(a.value, b.value, (time - a.time) / (b.time - a.time));
+  // glm::slerp(a.value, b.value, t) step for step, with its segment's constants read ahead.
+  const float t = math::Clamp01((time - a.time) / (b.time - a.time));
+  const Quat& x = a.value;
+  const Quat& z = a.toNext;
+  if (a.linear) {
+    return Quat(glm::mix(x.w, z.w, t), glm::mix(x.x, z.x, t), glm::mix(x.y, z.y, t),
+                glm::mix(x.z, z.z, t));
+  }
+  return (std::sin((1.f - t) * a.angle) * x + std::sin(t * a.angle) * z) / a.sinAngle;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std::string& label,

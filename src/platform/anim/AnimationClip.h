@@ -32,6 +32,14 @@ class AnimationClip {
   struct RotationKey {
     float time;  // seconds
     Quat value;  // local rotation
+    // What a slerp towards the next key needs that stays the same for the whole segment, set
+    // whenever the keys change: the next key's value on this key's side of the sphere, the
+    // angle between the two (radians) and its sine; `linear` when they are so close that the
+    // blend is a linear one.
+    Quat toNext{1, 0, 0, 0};
+    float angle = 0;
+    float sinAngle = 0;
+    bool linear = true;
   };
   // One animated bone: a child transform of the animator's object found by name at any depth,
   // or by a path of names ("Hips/Spine") below the animator's object.
@@ -70,6 +78,7 @@ class AnimationClip {
   // clamped to the last frame.
   float LocalTime(float normalizedTime) const;
   static Vec3 SamplePosition(const std::vector<PositionKey>& keys, float time);
+  // The same rotation as math::Slerp between the keys either side of `time`.
   static Quat SampleRotation(const std::vector<RotationKey>& keys, float time);
 
   // Reads one clip object; nullptr and `err` (naming `label`) when the data is malformed.

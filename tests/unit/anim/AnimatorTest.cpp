@@ -385,6 +385,34 @@ TEST(AnimationClipSampling, KeysInterpolateAndClipsBuiltInCodePlay) {
   EXPECT_NEAR(armObj->transform().localPosition().y, 0.4f, 1e-4);  // 0.2 s into a 0..1 s rise to 2
 }
 
+// Sampling keeps what a slerp needs of each pair of keys; the result must stay the slerp's to the
+// bit (a near character looks exactly as it did), for keys given in any order, replaced, on
+// either side of the sphere, nearly equal or equal.
+TEST(AnimationClipSampling, RotationIsTheSlerpOfItsKeysToTheBit) {
+  const Quat turn = math::Euler({10, 80, -30});
+  const Quat cases[][2] = {{Quat(1, 0, 0, 0), turn},
+                           {turn, -math::Euler({-20, 170, 5})},  // the far way round
+                           {turn, math::Euler({10, 80.001f, -30})},
+                           {turn, turn},
+                           {math::Euler({0, 179, 0}), math::Euler({0, -179, 0})}};
+  for (const auto& c : cases) {
+    AnimationClip clip("Turn", 3, false);
+    clip.AddRotationKey("Arm", 2, Quat(0, 1, 0, 0));
+    clip.AddRotationKey("Arm", 0, c[0]);
+    clip.AddRotationKey("Arm", 1, Quat(0, 0, 1, 0));
+    clip.AddRotationKey("Arm", 1, c[1]);  // replaces the middle key
+    const auto& keys = clip.tracks().front().rotations;
+    const Quat ends[] = {glm::normalize(c[0]), glm::normalize(c[1]), Quat(0, 1, 0, 0)};
+    for (float t : {0.f, 0.1f, 0.37f, 0.5f, 0.99f, 1.f, 1.25f, 1.9f, 3.f}) {
+      const int i = std::min(static_cast<int>(t), 2);
+      const bool onKey = t == static_cast<float>(i) || i == 2;  // a key, or past the last
+      const Quat want = onKey ? ends[i] : math::Slerp(ends[i], ends[i + 1], t - static_cast<float>(i));
+      const Quat got = AnimationClip::SampleRotation(keys, t);
+      EXPECT_TRUE(got == want) << "case " << (&c - cases) << " t " << t;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vigil::test
 
@@ -460,6 +488,38 @@ TEST(AnimatorLod, NearPoseIsFullRateAndFarPosesAreSparseButOnTime) {
   for (int* writes : {&farWrites, &stillWrites}) {
     EXPECT_GE(*writes, 48 / 8);
     EXPECT_LE(*writes, 48 / 8 + 1);
+  }
+}
+
+}  // namespace vigil::test
+
+namespace vigil::test {
+
+// The system keeps its own note of whether root motion moves an animator, so that a far one
+// waiting for its frame is not read; switched on while it waits, it must step (and move) from
+// the very next frame on, as one that root motion moves does.
+TEST(AnimatorLod, RootMotionSwitchedOnWhileWaitingMovesTheNextFrame) {
+  TestEngine engine;
+  GameObject* eye = engine.CreateObject("Eye");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();
+  std::string err;
+  auto controller = AnimatorController::FromJson(kWalk, "walk", err);
+  ASSERT_TRUE(controller) << err;
+  GameObject* walker = engine.CreateObject("Far");
+  walker->transform().SetPosition(Vec3(0, 0, 200));
+  walker->SetActive(false);  // joins the system as a scene's animator does, its fields set
+  auto* anim = walker->AddComponent<Animator>();
+  anim->SetApplyRootMotion(false);
+  anim->SetController(controller);
+  walker->SetActive(true);
+  for (int f = 0; f < 3; ++f) engine.Frame(1.f / 60);  // stepped once, now waiting
+  EXPECT_EQ(walker->transform().position(), Vec3(0, 0, 200));
+  anim->SetApplyRootMotion(true);
+  for (int f = 0; f < 8; ++f) {
+    const Vec3 before = walker->transform().position();
+    engine.Frame(1.f / 60);
+    EXPECT_GT(glm::distance(walker->transform().position(), before), 0.01f) << "frame " << f;
   }
 }
 
