@@ -12,8 +12,8 @@
 //
 // The walk reads only the system's own compact record of each animator (its frames, the time it
 // has gathered, whether root motion moves it), so an animator that waits costs a few bytes read;
-// those due this frame are looked up and fetched ahead in one batch before any of them steps, as
-// their objects and bones lie scattered in memory.
+// those due this frame are fetched ahead a few steps before their own (object, arrays, bones),
+// as each character's objects lie apart in memory.
 // One of the engine's fixed set (platform/Systems.h); main thread only.
 #include <memory>
 #include <string>
