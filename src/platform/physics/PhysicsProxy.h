@@ -33,6 +33,7 @@ struct PhysicsProxy {
   bool fixed = false;      // Static on an object marked static: steps and queries never re-check it
   bool heldAwake = false;     // Body, kinematic: kept from sleeping while it moves
   bool movedSinceStep = false;  // Body: posed by a pass since the last step's
+  bool deferred = false;   // Body: moved, left at its old pose by queries it could not meet
   uint32_t layerBits = 0;  // the layers whose queries bring it up to date (a body: its own and its solids')
   uint32_t queryBits = 0;  // the layers a query meets it on (its colliders' objects' layers)
   int layer = 0;           // the layer its Bullet object was added with (its body's object's)
@@ -43,6 +44,11 @@ struct PhysicsProxy {
   Transform* trans = nullptr;  // its transform
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
   Rigidbody* body = nullptr;   // Body: the owner; Follower: the body it rides on
+  // Body: where its Bullet pose puts its object's origin, and how far from that origin its
+  // shape reaches (a query farther from both that and its transform's origin cannot meet it).
+  Vec3 at{0};
+  float reach = 0;
+  uint32_t deferredSlot = 0;  // Body, deferred: its index in the world's list of them
   btTransform local = btTransform::getIdentity();  // Body: object frame -> body frame (centre of
                                                    // mass); Follower: body frame -> collider
   Collider* collider = nullptr;  // Static / Follower
