@@ -15,6 +15,32 @@ class GameObject;
 class Rigidbody;
 class Transform;
 
+// Storage for the Bullet bodies of one world, in chunks: the step's passes over every body (Bullet's
+// own and the binding's) then read memory that lies together, as a crowd spawned body by body
+// amid its other objects would not.
+class BodyPool {
+ public:
+  BodyPool() = default;
+  BodyPool(const BodyPool&) = delete;
+  BodyPool& operator=(const BodyPool&) = delete;
+  ~BodyPool();
+  void* Take();           // room for one btRigidBody
+  void Give(void* slot);  // its body destroyed
+
+ private:
+  static constexpr size_t kSlot = (sizeof(btRigidBody) + 63) / 64 * 64;
+  static constexpr size_t kPerChunk = 64;
+  std::vector<void*> _chunks;
+  std::vector<void*> _free;
+  size_t _usedInLast = kPerChunk;
+};
+
+// Deletes a Bullet object, handing a pooled body's room back to its pool.
+struct ObjectDeleter {
+  BodyPool* pool = nullptr;
+  void operator()(btCollisionObject* o) const;
+};
+
 struct PhysicsProxy {
   enum class Kind : uint8_t {
     Body,      // a Rigidbody: its solid colliders make its shape
@@ -42,7 +68,7 @@ struct PhysicsProxy {
   int depth = 0;            // hierarchy depth of the body's object
   uint64_t stamp = 0;       // transform change stamp last synced
   Transform* trans = nullptr;  // its transform
-  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  std::unique_ptr<btCollisionObject, ObjectDeleter> object;  // a btRigidBody for bodies (pooled)
   Rigidbody* body = nullptr;   // Body: the owner; Follower: the body it rides on
   // Body: where its Bullet pose puts its object's origin, and how far from that origin its
   // shape reaches (a query farther from both that and its transform's origin cannot meet it).

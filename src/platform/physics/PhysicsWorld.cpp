@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -100,7 +102,39 @@ PhysicsWorld::~PhysicsWorld() {
     RemoveProxyFromWorld(*p);
     for (Collider* c : p->solids) c->_world = nullptr;
     p->body->_world = nullptr;
+    p->object.reset();  // the pool goes with the world; the proxy stays with its Rigidbody
   }
+}
+
+// ---------------------------------------------------------------- the body pool
+
+BodyPool::~BodyPool() {
+  assert(_free.size() + kPerChunk - _usedInLast == _chunks.size() * kPerChunk && "a pooled body outlives its world");
+  for (void* c : _chunks) ::operator delete(c, std::align_val_t{64});
+}
+
+void* BodyPool::Take() {
+  if (!_free.empty()) {
+    void* slot = _free.back();
+    _free.pop_back();
+    return slot;
+  }
+  if (_usedInLast == kPerChunk) {
+    _chunks.push_back(::operator new(kSlot * kPerChunk, std::align_val_t{64}));
+    _usedInLast = 0;
+  }
+  return static_cast<std::byte*>(_chunks.back()) + kSlot * _usedInLast++;
+}
+
+void BodyPool::Give(void* slot) { _free.push_back(slot); }
+
+void ObjectDeleter::operator()(btCollisionObject* o) const {
+  if (!pool) {
+    delete o;
+    return;
+  }
+  o->~btCollisionObject();
+  pool->Give(o);
 }
 
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().System<PhysicsWorld>(); }
@@ -153,7 +187,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   p.pending = true;  // whatever was asked before it came in
   p.depth = DepthOf(b->transform());
   btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &_impl->empty, btVector3(0, 0, 0));
-  p.object = std::make_unique<btRigidBody>(info);
+  p.object = {new (_impl->bodies.Take()) btRigidBody(info), ObjectDeleter{&_impl->bodies}};
   p.object->setUserPointer(&p);
   InsertBody(&p);
   BodyChanged(b);
@@ -306,7 +340,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   p.collider = c;
   p.owner = &c->gameObject();
   p.trans = &c->transform();
-  p.object = std::make_unique<btCollisionObject>();
+  p.object.reset(new btCollisionObject());
   p.object->setUserPointer(&p);
   p.object->setCollisionShape(c->_shape.get());
   int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;

@@ -67,6 +67,8 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
 
+  BodyPool bodies;  // first in, last out: every body is handed back before it goes
+
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   Broadphase broadphase;
