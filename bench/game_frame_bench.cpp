@@ -6,9 +6,9 @@
 // frame time beside the goals, and a breakdown of the frame by section; then, at the default
 // population, what a fight in that spot adds to the frame. Never fails on a time.
 // Each size plays in a process of its own; their timed frames alternate in blocks, a few rounds
-// of fresh processes, and the goals read the median round: on a shared machine the load changes
-// from one half-minute to the next, and sizes timed one after the other put the same build's
-// growth anywhere from 3.6x to 6.4x. Frames are timed by the thread's CPU time (the wall clock,
+// of fresh processes: on a shared machine the load changes from one half-minute to the next, and
+// sizes timed one after the other put the same build's growth anywhere from 3.6x to 6.4x. The
+// rounds replay the same frames, so the goals read each frame's median over the rounds. Frames are timed by the thread's CPU time (the wall clock,
 // which also counts the moments other processes held the core, is printed beside it).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +41,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
+#include "platform/SimulationHash.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
@@ -57,7 +58,7 @@ constexpr double kGoalP99Ratio = 1.5;     // P99 against the median
 constexpr double kGoalGrowthX4 = 4.4;     // four times the population against the default
 constexpr int kTimedFrames = 1200;
 constexpr int kProfiledFrames = 600;
-constexpr int kRounds = 3;  // default, then x4, this many times
+constexpr int kRounds = 5;  // both sizes side by side, this many times
 constexpr int kMissionsDone = 2;  // "CurQuest" once both missions are won
 
 // Reaches a district's spawn call from outside its class, as its own timer would.
@@ -163,6 +164,8 @@ struct Result {
   double posed = 0;  // animators whose bones were posed, per frame
   double median = 0, p99 = 0, worst = 0;  // the frame's CPU time
   double wallMedian = 0, wallP99 = 0, wallWorst = 0;
+  std::vector<double> frames;  // each timed frame's CPU time, in play order
+  uint64_t stateHash = 0;      // the simulation's state after the timed frames
   std::vector<Section> sections;
   // The profiled frames at or above their P99: what they spend beyond the median frame, by
   // section (msPerFrame: the tail frames' mean less the section's median over all frames).
@@ -354,6 +357,7 @@ constexpr int kBlockWarmFrames = 20;  // untimed, before each block
 void WriteResult(FILE* out, const Result& r) {
   std::fprintf(out, "result %d %d %d %d %d %.6f %d %d %d\n", r.districts, r.walkers, r.cars, r.agents, r.animators,
                r.posed, r.avoidance[0], r.avoidance[1], r.avoidance[2]);
+  std::fprintf(out, "state %llx\n", static_cast<unsigned long long>(r.stateHash));
   const FightResult& f = r.fight;
   std::fprintf(out, "fight %d %.6f %.6f %.6f %d %.3f %d\n", f.ran, f.streetMs, f.haltedMs, f.fightMs, f.punches,
                f.heroHealth, f.opponentStanding);
@@ -392,6 +396,8 @@ bool ReadResult(FILE* in, Result& r) {
       std::string name = line.substr(static_cast<size_t>(used));
       while (!name.empty() && name.back() == '\n') name.pop_back();
       r.sections.push_back({name, ms, perFrame, counter != 0});
+    } else if (unsigned long long h = 0; std::sscanf(l, "state %llx", &h) == 1) {
+      r.stateHash = h;
     } else if (std::sscanf(l, "tailframes %d", &r.tailFrames) == 1) {
     } else if (std::sscanf(l, "tail %lf %lf %d %n", &ms, &perFrame, &counter, &used) == 3) {
       std::string name = line.substr(static_cast<size_t>(used));
@@ -428,6 +434,7 @@ int SizeProcess(int factor, const Vec3& spot, FILE* in, FILE* out) {
       std::fflush(out);
     } else if (std::sscanf(line.c_str(), "report %d", &n) == 1) {
       Result r;
+      r.stateHash = SimulationHash::Of(engine).combined();  // before the profiled frames play on
       Report(engine, factor, n != 0, r);
       WriteResult(out, r);
       std::fflush(out);
@@ -496,6 +503,7 @@ bool FinishSize(SizeLink& link, bool profile, Result& r) {
   g_parentEnds.clear();
   int status = 0;
   waitpid(link.pid, &status, 0);
+  r.frames = link.ms;
   r.median = Percentile(link.ms, 0.5);
   r.p99 = Percentile(link.ms, 0.99);
   r.worst = link.ms.empty() ? 0 : *std::max_element(link.ms.begin(), link.ms.end());
@@ -524,6 +532,34 @@ bool MeasureRound(const Vec3& spot, bool profile, Result& base, Result& x4) {
 Result MedianRound(std::vector<Result> rounds) {
   std::sort(rounds.begin(), rounds.end(), [](const Result& a, const Result& b) { return a.median < b.median; });
   return rounds[rounds.size() / 2];
+}
+
+// Every round replays the same frames: the same scene, seed, spot and fill, which the state
+// hash after the timed frames confirms. A frame's own cost is then its median over the rounds:
+// a moment in which the machine slowed the core (another process in the shared caches, the
+// host) falls on one round's copy of a frame, while a frame that does more work is slow in
+// every round.
+struct Replayed {
+  bool same = false;  // every round reached the same state through the same frames
+  double median = 0, p99 = 0;
+};
+
+Replayed ReplayedFrames(const std::vector<Result>& rounds) {
+  Replayed r;
+  if (rounds.empty() || rounds[0].frames.empty()) return r;
+  r.same = true;
+  for (const Result& x : rounds)
+    r.same = r.same && x.stateHash == rounds[0].stateHash && x.frames.size() == rounds[0].frames.size();
+  if (!r.same) return r;
+  std::vector<double> own, copies;
+  for (size_t i = 0; i < rounds[0].frames.size(); ++i) {
+    copies.clear();
+    for (const Result& x : rounds) copies.push_back(x.frames[i]);
+    own.push_back(Percentile(copies, 0.5));
+  }
+  r.median = Percentile(own, 0.5);
+  r.p99 = Percentile(own, 0.99);
+  return r;
 }
 
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
@@ -695,16 +731,33 @@ int main() {
               "%.3f; x4 median %.3f (%.2fx the default) P99 %.3f worst %.3f\n",
               base.wallMedian, base.wallP99, base.wallMedian > 0 ? base.wallP99 / base.wallMedian : 0, base.wallWorst,
               x4.wallMedian, base.wallMedian > 0 ? x4.wallMedian / base.wallMedian : 0, x4.wallP99, x4.wallWorst);
-  const double p99Ratio = base.median > 0 ? base.p99 / base.median : 0;
-  const double growth = Percentile(ratios, 0.5);
+  std::printf("rounds' P99 / median, default:");
+  for (const Result& r : bases) std::printf("  %.2fx", r.median > 0 ? r.p99 / r.median : 0);
+  std::printf("\n");
+  const Replayed own = ReplayedFrames(bases), ownX4 = ReplayedFrames(x4s);
+  const bool replayed = own.same && ownX4.same;
+  if (replayed) {
+    std::printf("each frame's median over the %d rounds (the same frames replayed; state hashes match): default "
+                "median %.3f P99 %.3f; x4 median %.3f P99 %.3f\n",
+                kRounds, own.median, own.p99, ownX4.median, ownX4.p99);
+  } else {
+    std::printf("the rounds did not replay the same frames (state hashes differ): the goals read the median "
+                "round\n");
+  }
+  // Each size's process lands on its own level of the machine's speed, whichever round it is in,
+  // so the growth divides the sizes' own medians rather than pairing one round's processes.
+  const double p99Ratio = replayed ? (own.median > 0 ? own.p99 / own.median : 0)
+                                   : (base.median > 0 ? base.p99 / base.median : 0);
+  const double growth = replayed ? (own.median > 0 ? ownX4.median / own.median : 0) : Percentile(ratios, 0.5);
   const double popGrowth = base.walkers + base.cars > 0
                                ? static_cast<double>(x4.walkers + x4.cars) / (base.walkers + base.cars)
                                : 0;
   std::printf("goal: default median %.3f ms <= %.1f ms (%.1f%% of %.1f ms): %s\n", base.median, kGoalMs,
               100 * base.median / kBudgetMs, kBudgetMs, Verdict(base.median <= kGoalMs));
-  std::printf("goal: default P99 / median %.2fx <= %.1fx: %s\n", p99Ratio, kGoalP99Ratio,
+  const char* read = replayed ? "each frame's median over the rounds" : "the median round";
+  std::printf("goal: default P99 / median %.2fx (%s) <= %.1fx: %s\n", p99Ratio, read, kGoalP99Ratio,
               Verdict(p99Ratio <= kGoalP99Ratio));
-  std::printf("goal: x4 median / default median %.2fx (the median round's) <= %.1fx (population %.2fx): %s\n", growth,
+  std::printf("goal: x4 median / default median %.2fx (%s) <= %.1fx (population %.2fx): %s\n", growth, read,
               kGoalGrowthX4, popGrowth, Verdict(growth <= kGoalGrowthX4));
   PrintFight(baseProfile.fight);
   PrintMissionFight(missionFight);

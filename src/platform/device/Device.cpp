@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -118,10 +121,41 @@ bool Device::HasDefaultRoute(std::string_view ipv4Table, std::string_view ipv6Ta
   return HasIpv4Default(ipv4Table) || HasIpv6Default(ipv6Table);
 }
 
+namespace {
+
+bool ReadRoutes() { return Device::HasDefaultRoute(ReadFile("/proc/net/route"), ReadFile("/proc/net/ipv6_route")); }
+
+// The route tables are read on a thread of their own once a second: reading them costs 0.05-0.3
+// ms of file system calls, which a frame asking every second would pay as a slow frame. The
+// first question reads them at once, so its answer is never a guess.
+class RouteWatch {
+ public:
+  static RouteWatch& Get() {
+    // Never destroyed: its thread runs to the end of the process and may outlive static
+    // destruction; a forked child keeps the last reading.
+    static RouteWatch* watch = new RouteWatch;
+    return *watch;
+  }
+  bool reachable() const { return _reachable.load(std::memory_order_relaxed); }
+
+ private:
+  RouteWatch() : _reachable(ReadRoutes()) {
+    std::thread([this] {
+      while (true) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        _reachable.store(ReadRoutes(), std::memory_order_relaxed);
+      }
+    }).detach();
+  }
+  std::atomic<bool> _reachable;
+};
+
+}  // namespace
+
 bool Device::InternetReachable() {
   if (g_state.offline) return false;
   if (g_state.online) return true;
-  return HasDefaultRoute(ReadFile("/proc/net/route"), ReadFile("/proc/net/ipv6_route"));
+  return RouteWatch::Get().reachable();
 }
 
 void Device::ForceOffline(bool offline) { g_state.offline = offline; }

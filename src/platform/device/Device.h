@@ -18,7 +18,8 @@ class Device {
   static void OverrideLanguage(const std::string& code);
   // A locale name ("ru", "ru_RU.UTF-8", "en-GB") to a language; unknown ones are Other.
   static SystemLanguage LanguageFromLocale(std::string_view locale);
-  // Internet reachable: a default network route exists, unless --offline forced it off.
+  // Internet reachable: a default network route exists (the route tables are read once a second
+  // off the frame's thread), unless --offline forced it off.
   static bool InternetReachable();
   static void ForceOffline(bool offline);
   // Reachable whatever the routes say (--online: scripted runs that need adverts); offline wins.
