@@ -15,21 +15,21 @@ class GameObject;
 class Rigidbody;
 class Transform;
 
-// Storage for the Bullet bodies of one world, in chunks: the step's passes over every body (Bullet's
-// own and the binding's) then read memory that lies together, as a crowd spawned body by body
-// amid its other objects would not.
-class BodyPool {
+// Room for the bodies of one world (their proxies, their Bullet bodies), in chunks: the step's
+// passes over every body (Bullet's own and the binding's) then read memory that lies together, as
+// a crowd spawned body by body amid its other objects would not.
+class SlotPool {
  public:
-  BodyPool() = default;
-  BodyPool(const BodyPool&) = delete;
-  BodyPool& operator=(const BodyPool&) = delete;
-  ~BodyPool();
-  void* Take();           // room for one btRigidBody
-  void Give(void* slot);  // its body destroyed
+  explicit SlotPool(size_t size) : _slot((size + 63) / 64 * 64) {}
+  SlotPool(const SlotPool&) = delete;
+  SlotPool& operator=(const SlotPool&) = delete;
+  ~SlotPool();
+  void* Take();           // room for one
+  void Give(void* slot);  // what it held destroyed
 
  private:
-  static constexpr size_t kSlot = (sizeof(btRigidBody) + 63) / 64 * 64;
   static constexpr size_t kPerChunk = 64;
+  size_t _slot;
   std::vector<void*> _chunks;
   std::vector<void*> _free;
   size_t _usedInLast = kPerChunk;
@@ -37,7 +37,7 @@ class BodyPool {
 
 // Deletes a Bullet object, handing a pooled body's room back to its pool.
 struct ObjectDeleter {
-  BodyPool* pool = nullptr;
+  SlotPool* pool = nullptr;
   void operator()(btCollisionObject* o) const;
 };
 

@@ -98,35 +98,50 @@ PhysicsWorld::~PhysicsWorld() {
       if (p->collider) p->collider->_world = nullptr;
     }
   }
+  // The pools go with the world: the bodies' proxies and Bullet bodies go now.
   for (PhysicsProxy* p : _bodies) {
     RemoveProxyFromWorld(*p);
-    for (Collider* c : p->solids) c->_world = nullptr;
-    p->body->_world = nullptr;
-    p->object.reset();  // the pool goes with the world; the proxy stays with its Rigidbody
+    for (Collider* c : p->solids) {
+      c->_world = nullptr;
+      c->_proxy = nullptr;
+    }
+    Rigidbody* b = p->body;
+    b->_world = nullptr;
+    b->_proxy = nullptr;
+    b->_own.reset();
   }
 }
 
 // ---------------------------------------------------------------- the body pool
 
-BodyPool::~BodyPool() {
+SlotPool::~SlotPool() {
   assert(_free.size() + kPerChunk - _usedInLast == _chunks.size() * kPerChunk && "a pooled body outlives its world");
   for (void* c : _chunks) ::operator delete(c, std::align_val_t{64});
 }
 
-void* BodyPool::Take() {
+void* SlotPool::Take() {
   if (!_free.empty()) {
     void* slot = _free.back();
     _free.pop_back();
     return slot;
   }
   if (_usedInLast == kPerChunk) {
-    _chunks.push_back(::operator new(kSlot * kPerChunk, std::align_val_t{64}));
+    _chunks.push_back(::operator new(_slot * kPerChunk, std::align_val_t{64}));
     _usedInLast = 0;
   }
-  return static_cast<std::byte*>(_chunks.back()) + kSlot * _usedInLast++;
+  return static_cast<std::byte*>(_chunks.back()) + _slot * _usedInLast++;
 }
 
-void BodyPool::Give(void* slot) { _free.push_back(slot); }
+void SlotPool::Give(void* slot) { _free.push_back(slot); }
+
+void ProxyDeleter::operator()(PhysicsProxy* p) const {
+  if (!pool) {
+    delete p;
+    return;
+  }
+  p->~PhysicsProxy();
+  pool->Give(p);
+}
 
 void ObjectDeleter::operator()(btCollisionObject* o) const {
   if (!pool) {
@@ -177,7 +192,7 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 void PhysicsWorld::AddBody(Rigidbody* b) {
   assert(!b->_world && "body registered twice");
   b->_world = this;
-  b->_own = std::make_unique<PhysicsProxy>();
+  b->_own = {new (_impl->proxies.Take()) PhysicsProxy(), ProxyDeleter{&_impl->proxies}};
   PhysicsProxy& p = *b->_own;
   b->_proxy = &p;
   p.kind = PhysicsProxy::Kind::Body;

@@ -67,7 +67,9 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
 
-  BodyPool bodies;  // first in, last out: every body is handed back before it goes
+  // First in, last out: every body is handed back before they go.
+  SlotPool proxies{sizeof(PhysicsProxy)};
+  SlotPool bodies{sizeof(btRigidBody)};
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
