@@ -129,8 +129,7 @@ void Engine::SyncComponent(Component* c) {
   if (live == c->_live) return;
   c->_live = live;
   c->_runnable = live && c->_started;
-  for (auto& [type, q] : _queries) {
-    if (!q->matches(c)) continue;
+  for (TypeQuery* q : QueriesOf(c)) {
     if (live) {
       q->live.push_back(c);
     } else {
@@ -148,9 +147,22 @@ void Engine::SyncComponent(Component* c) {
   }
 }
 
+const std::vector<Engine::TypeQuery*>& Engine::QueriesOf(const Component* c) const {
+  // Every component made by the registry, the loader or a copy knows its class.
+  assert(c->_type && "a component without its type info: made outside the registry?");
+  auto [it, added] = _queriesByClass.try_emplace(c->_type);
+  if (added) {
+    for (auto& [type, q] : _queries) {
+      if (q->matches(const_cast<Component*>(c))) it->second.push_back(q.get());
+    }
+  }
+  return it->second;
+}
+
 const Engine::TypeQuery& Engine::Query(std::type_index type, bool (*matches)(Component*)) const {
   auto& slot = _queries[type];
   if (!slot) {
+    _queriesByClass.clear();  // a new index: each class's list is worked out again
     slot = std::make_unique<TypeQuery>();
     slot->matches = matches;
     for (auto& o : _objects) {
@@ -494,7 +506,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
   };
   count(count, original);
   CopyContext ctx;
-  ctx.map.reserve(2 * objects + components);
+  ctx.Reserve(2 * objects + components);
   std::vector<std::pair<const Component*, Component*>> pairs;
   pairs.reserve(components);
   out.reserve(out.size() + objects);
@@ -511,8 +523,8 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
     dt.SetLocalRotation(st.localRotation());
     dt.SetLocalScale(st.localScale());
     if (parent) dt.SetParent(&parent->transform(), false);
-    ctx.map[src.instanceId()] = dst;
-    ctx.map[st.instanceId()] = &dt;
+    ctx.Add(src, dst);
+    ctx.Add(st, &dt);
     dst->_components.reserve(src._components.size());
     for (auto& c : src._components) {
       const TypeInfo& t = c->type();
@@ -523,7 +535,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
       auto nc = t.create();
       nc->_type = &t;
       nc->_enabled = c->_enabled;
-      ctx.map[c->instanceId()] = nc.get();
+      ctx.Add(*c, nc.get());
       pairs.emplace_back(c.get(), nc.get());
       nc->_gameObject = dst;
       dst->_components.push_back(std::move(nc));
