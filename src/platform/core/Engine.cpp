@@ -505,9 +505,16 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
     for (Transform* ch : g.transform().children()) self(self, ch->gameObject());
   };
   count(count, original);
-  CopyContext ctx;
+  // The table and the pair list keep their memory from copy to copy: allocated afresh, their
+  // kilobytes made the allocator sweep its free lists on every spawn. A copy never copies
+  // inside itself (field copies only copy values), which the flag checks.
+  static CopyContext ctx;
+  static std::vector<std::pair<const Component*, Component*>> pairs;
+  static bool copying = false;
+  assert(!copying && "CloneInto re-entered from a field copy");
+  copying = true;
   ctx.Reserve(2 * objects + components);
-  std::vector<std::pair<const Component*, Component*>> pairs;
+  pairs.clear();
   pairs.reserve(components);
   out.reserve(out.size() + objects);
   auto copyTree = [&](auto& self, const GameObject& src, GameObject* parent) -> GameObject* {
@@ -547,6 +554,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
   for (auto& [src, dst] : pairs) {
     for (const FieldInfo& f : src->type().fields) f.copy(*src, *dst, ctx);
   }
+  copying = false;
   return root;
 }
 

@@ -43,16 +43,17 @@ class LoadContext {
   virtual bool CheckAssetPath(const std::string& path, std::string& err) = 0;
 };
 
-// Maps objects of a copied tree to their copies; everything else maps to itself. Reserve, then
-// Add each pair while the tree is copied: an open-addressed table in one allocation rather
-// than a hash map's node per entry, which was a good part of a character's spawn (some two
-// hundred objects and components).
+// Maps objects of a copied tree to their copies; everything else maps to itself. Reserve (which
+// also empties it), then Add each pair while the tree is copied: an open-addressed table in one
+// allocation rather than a hash map's node per entry, which was a good part of a character's
+// spawn (some two hundred objects and components).
 class CopyContext {
  public:
   void Reserve(size_t count) {
     size_t n = 16;
     while (n < 2 * count) n *= 2;
     _slots.assign(n, {0, nullptr});
+    _count = 0;
   }
   void Add(const Object& original, Object* copy) {
     assert(2 * ++_count <= _slots.size() && "CopyContext: more entries than reserved");
