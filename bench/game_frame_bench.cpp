@@ -6,9 +6,9 @@
 // frame time beside the goals, and a breakdown of the frame by section; then, at the default
 // population, what a fight in that spot adds to the frame. Never fails on a time.
 // Each size plays in a process of its own; their timed frames alternate in blocks, a few rounds
-// of fresh processes, and the goals read the median round: on a shared machine the load changes
-// from one half-minute to the next, and sizes timed one after the other put the same build's
-// growth anywhere from 3.6x to 6.4x. Frames are timed by the thread's CPU time (the wall clock,
+// of fresh processes: on a shared machine the load changes from one half-minute to the next, and
+// sizes timed one after the other put the same build's growth anywhere from 3.6x to 6.4x. The
+// rounds replay the same frames, so the goals read each frame's median over the rounds. Frames are timed by the thread's CPU time (the wall clock,
 // which also counts the moments other processes held the core, is printed beside it).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -734,27 +734,30 @@ int main() {
   std::printf("rounds' P99 / median, default:");
   for (const Result& r : bases) std::printf("  %.2fx", r.median > 0 ? r.p99 / r.median : 0);
   std::printf("\n");
-  const Replayed own = ReplayedFrames(bases);
-  if (own.same) {
+  const Replayed own = ReplayedFrames(bases), ownX4 = ReplayedFrames(x4s);
+  const bool replayed = own.same && ownX4.same;
+  if (replayed) {
     std::printf("each frame's median over the %d rounds (the same frames replayed; state hashes match): default "
-                "median %.3f P99 %.3f\n",
-                kRounds, own.median, own.p99);
+                "median %.3f P99 %.3f; x4 median %.3f P99 %.3f\n",
+                kRounds, own.median, own.p99, ownX4.median, ownX4.p99);
   } else {
-    std::printf("the rounds did not replay the same frames (state hashes differ): the P99 goal reads the median "
+    std::printf("the rounds did not replay the same frames (state hashes differ): the goals read the median "
                 "round\n");
   }
-  const double p99Ratio = own.same ? (own.median > 0 ? own.p99 / own.median : 0)
+  // Each size's process lands on its own level of the machine's speed, whichever round it is in,
+  // so the growth divides the sizes' own medians rather than pairing one round's processes.
+  const double p99Ratio = replayed ? (own.median > 0 ? own.p99 / own.median : 0)
                                    : (base.median > 0 ? base.p99 / base.median : 0);
-  const double growth = Percentile(ratios, 0.5);
+  const double growth = replayed ? (own.median > 0 ? ownX4.median / own.median : 0) : Percentile(ratios, 0.5);
   const double popGrowth = base.walkers + base.cars > 0
                                ? static_cast<double>(x4.walkers + x4.cars) / (base.walkers + base.cars)
                                : 0;
   std::printf("goal: default median %.3f ms <= %.1f ms (%.1f%% of %.1f ms): %s\n", base.median, kGoalMs,
               100 * base.median / kBudgetMs, kBudgetMs, Verdict(base.median <= kGoalMs));
-  std::printf("goal: default P99 / median %.2fx (%s) <= %.1fx: %s\n", p99Ratio,
-              own.same ? "each frame's median over the rounds" : "the median round", kGoalP99Ratio,
+  const char* read = replayed ? "each frame's median over the rounds" : "the median round";
+  std::printf("goal: default P99 / median %.2fx (%s) <= %.1fx: %s\n", p99Ratio, read, kGoalP99Ratio,
               Verdict(p99Ratio <= kGoalP99Ratio));
-  std::printf("goal: x4 median / default median %.2fx (the median round's) <= %.1fx (population %.2fx): %s\n", growth,
+  std::printf("goal: x4 median / default median %.2fx (%s) <= %.1fx (population %.2fx): %s\n", growth, read,
               kGoalGrowthX4, popGrowth, Verdict(growth <= kGoalGrowthX4));
   PrintFight(baseProfile.fight);
   PrintMissionFight(missionFight);

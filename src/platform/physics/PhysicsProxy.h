@@ -15,6 +15,32 @@ class GameObject;
 class Rigidbody;
 class Transform;
 
+// Room for the bodies of one world (their proxies, their Bullet bodies), in chunks: the step's
+// passes over every body (Bullet's own and the binding's) then read memory that lies together, as
+// a crowd spawned body by body amid its other objects would not.
+class SlotPool {
+ public:
+  explicit SlotPool(size_t size) : _slot((size + 63) / 64 * 64) {}
+  SlotPool(const SlotPool&) = delete;
+  SlotPool& operator=(const SlotPool&) = delete;
+  ~SlotPool();
+  void* Take();           // room for one
+  void Give(void* slot);  // what it held destroyed
+
+ private:
+  static constexpr size_t kPerChunk = 64;
+  size_t _slot;
+  std::vector<void*> _chunks;
+  std::vector<void*> _free;
+  size_t _usedInLast = kPerChunk;
+};
+
+// Deletes a Bullet object, handing a pooled body's room back to its pool.
+struct ObjectDeleter {
+  SlotPool* pool = nullptr;
+  void operator()(btCollisionObject* o) const;
+};
+
 struct PhysicsProxy {
   enum class Kind : uint8_t {
     Body,      // a Rigidbody: its solid colliders make its shape
@@ -33,6 +59,7 @@ struct PhysicsProxy {
   bool fixed = false;      // Static on an object marked static: steps and queries never re-check it
   bool heldAwake = false;     // Body, kinematic: kept from sleeping while it moves
   bool movedSinceStep = false;  // Body: posed by a pass since the last step's
+  bool deferred = false;   // Body: moved, left at its old pose by queries it could not meet
   uint32_t layerBits = 0;  // the layers whose queries bring it up to date (a body: its own and its solids')
   uint32_t queryBits = 0;  // the layers a query meets it on (its colliders' objects' layers)
   int layer = 0;           // the layer its Bullet object was added with (its body's object's)
@@ -41,8 +68,13 @@ struct PhysicsProxy {
   int depth = 0;            // hierarchy depth of the body's object
   uint64_t stamp = 0;       // transform change stamp last synced
   Transform* trans = nullptr;  // its transform
-  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  std::unique_ptr<btCollisionObject, ObjectDeleter> object;  // a btRigidBody for bodies (pooled)
   Rigidbody* body = nullptr;   // Body: the owner; Follower: the body it rides on
+  // Body: where its Bullet pose puts its object's origin, and how far from that origin its
+  // shape reaches (a query farther from both that and its transform's origin cannot meet it).
+  Vec3 at{0};
+  float reach = 0;
+  uint32_t deferredSlot = 0;  // Body, deferred: its index in the world's list of them
   btTransform local = btTransform::getIdentity();  // Body: object frame -> body frame (centre of
                                                    // mass); Follower: body frame -> collider
   Collider* collider = nullptr;  // Static / Follower

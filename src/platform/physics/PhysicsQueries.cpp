@@ -149,13 +149,15 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   hit = RaycastHit{};
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return false;
-  SyncForQuery(layerMask);
   RayCollector cb;
   cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
   cb.length = std::min(maxDistance, kMaxQueryDistance);
   cb.origin = origin;
+  const Vec3 end = origin + direction / len * cb.length;
   cb.from = ToBt(origin);
-  cb.to = ToBt(origin + direction / len * cb.length);
+  cb.to = ToBt(end);
+  const Reach reach{glm::min(origin, end), glm::max(origin, end)};
+  SyncForQuery(layerMask, QueryBodies::Hit, &reach);
   _world->rayTest(cb.from, cb.to, cb);
   if (!cb.hasHit()) return false;
   hit = cb.nearest;
@@ -168,14 +170,16 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return out;
-  SyncForQuery(layerMask);
   RayCollector cb;
   cb.all = true;
   cb.filter = {layerMask, triggers == QueryTriggers::Ignore};
   cb.length = std::min(maxDistance, kMaxQueryDistance);
   cb.origin = origin;
+  const Vec3 end = origin + direction / len * cb.length;
   cb.from = ToBt(origin);
-  cb.to = ToBt(origin + direction / len * cb.length);
+  cb.to = ToBt(end);
+  const Reach reach{glm::min(origin, end), glm::max(origin, end)};
+  SyncForQuery(layerMask, QueryBodies::Hit, &reach);
   _world->rayTest(cb.from, cb.to, cb);
   for (auto& [c, h] : cb.hits) out.push_back(h);
   std::sort(out.begin(), out.end(), ByDistanceThenOrder);
@@ -185,7 +189,15 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers, QueryBodies bodies) {
   ProfileScope profile(QuerySection());
-  SyncForQuery(layerMask, bodies);
+  const float r = std::max(radius, 1e-3f);
+  const Reach reach{center - Vec3(r), center + Vec3(r)};
+  SyncForQuery(layerMask, bodies, &reach);
+  return Overlap(center, radius, layerMask, triggers, bodies);
+}
+
+// OverlapSphere once the world is brought up to date.
+std::vector<Collider*> PhysicsWorld::Overlap(const Vec3& center, float radius, uint32_t layerMask,
+                                             QueryTriggers triggers, QueryBodies bodies) {
   btSphereShape sphere(std::max(radius, 1e-3f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
@@ -205,10 +217,14 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float ra
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   Vec3 dir = len > 1e-12f ? direction / len : Vec3(0);
-  std::vector<Collider*> overlapping = OverlapSphere(origin, radius, layerMask, triggers, bodies);
+  const float dist = len < 1e-12f ? 0.f : std::min(std::max(maxDistance, 0.f), kMaxQueryDistance);
+  const float r = std::max(radius, 1e-3f);
+  const Vec3 end = origin + dir * dist;
+  const Reach reach{glm::min(origin, end) - Vec3(r), glm::max(origin, end) + Vec3(r)};
+  SyncForQuery(layerMask, bodies, &reach);
+  std::vector<Collider*> overlapping = Overlap(origin, radius, layerMask, triggers, bodies);
   for (Collider* c : overlapping) out.push_back(MakeHit(c, Vec3(0), -dir, 0));
-  float dist = std::min(std::max(maxDistance, 0.f), kMaxQueryDistance);
-  if (len < 1e-12f || dist <= 0) return out;
+  if (dist <= 0) return out;
   btSphereShape sphere(std::max(radius, 1e-3f));
   SweepCollector cb;
   cb.filter = {layerMask, triggers == QueryTriggers::Ignore, bodies == QueryBodies::Ignore};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -36,6 +38,11 @@ float BulletDamping(float drag, float dt) {
 // Sleeping thresholds (units / s, radians / s): free bodies, and bodies held by a joint.
 constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
 constexpr float kJointedSleepLinear = 0.5f, kJointedSleepAngular = 4.f;
+
+// Added to a body's reach: what Bullet's margins and the queries' own tolerances may add.
+constexpr float kReachSlack = 0.1f;
+// A frame's queries after this many pose every moved body they can meet, wherever they are.
+constexpr int kReachQueries = 8;
 
 int DepthOf(const Transform& t) {
   int d = 0;
@@ -91,11 +98,58 @@ PhysicsWorld::~PhysicsWorld() {
       if (p->collider) p->collider->_world = nullptr;
     }
   }
+  // The pools go with the world: the bodies' proxies and Bullet bodies go now.
   for (PhysicsProxy* p : _bodies) {
     RemoveProxyFromWorld(*p);
-    for (Collider* c : p->solids) c->_world = nullptr;
-    p->body->_world = nullptr;
+    for (Collider* c : p->solids) {
+      c->_world = nullptr;
+      c->_proxy = nullptr;
+    }
+    Rigidbody* b = p->body;
+    b->_world = nullptr;
+    b->_proxy = nullptr;
+    b->_own.reset();
   }
+}
+
+// ---------------------------------------------------------------- the body pool
+
+SlotPool::~SlotPool() {
+  assert(_free.size() + kPerChunk - _usedInLast == _chunks.size() * kPerChunk && "a pooled body outlives its world");
+  for (void* c : _chunks) ::operator delete(c, std::align_val_t{64});
+}
+
+void* SlotPool::Take() {
+  if (!_free.empty()) {
+    void* slot = _free.back();
+    _free.pop_back();
+    return slot;
+  }
+  if (_usedInLast == kPerChunk) {
+    _chunks.push_back(::operator new(_slot * kPerChunk, std::align_val_t{64}));
+    _usedInLast = 0;
+  }
+  return static_cast<std::byte*>(_chunks.back()) + _slot * _usedInLast++;
+}
+
+void SlotPool::Give(void* slot) { _free.push_back(slot); }
+
+void ProxyDeleter::operator()(PhysicsProxy* p) const {
+  if (!pool) {
+    delete p;
+    return;
+  }
+  p->~PhysicsProxy();
+  pool->Give(p);
+}
+
+void ObjectDeleter::operator()(btCollisionObject* o) const {
+  if (!pool) {
+    delete o;
+    return;
+  }
+  o->~btCollisionObject();
+  pool->Give(o);
 }
 
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().System<PhysicsWorld>(); }
@@ -138,7 +192,7 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 void PhysicsWorld::AddBody(Rigidbody* b) {
   assert(!b->_world && "body registered twice");
   b->_world = this;
-  b->_own = std::make_unique<PhysicsProxy>();
+  b->_own = {new (_impl->proxies.Take()) PhysicsProxy(), ProxyDeleter{&_impl->proxies}};
   PhysicsProxy& p = *b->_own;
   b->_proxy = &p;
   p.kind = PhysicsProxy::Kind::Body;
@@ -148,7 +202,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   p.pending = true;  // whatever was asked before it came in
   p.depth = DepthOf(b->transform());
   btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &_impl->empty, btVector3(0, 0, 0));
-  p.object = std::make_unique<btRigidBody>(info);
+  p.object = {new (_impl->bodies.Take()) btRigidBody(info), ObjectDeleter{&_impl->bodies}};
   p.object->setUserPointer(&p);
   InsertBody(&p);
   BodyChanged(b);
@@ -190,6 +244,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     ColliderChanged(c);  // finds its next owner at the next flush
   }
   RemoveProxyFromWorld(p);
+  Undefer(p);
   std::erase(_bodies, &p);
   b->_velocity = b->_angularVelocity = Vec3(0);
   b->_proxy = nullptr;
@@ -312,7 +367,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   p.collider = c;
   p.owner = &c->gameObject();
   p.trans = &c->transform();
-  p.object = std::make_unique<btCollisionObject>();
+  p.object.reset(new btCollisionObject());
   p.object->setUserPointer(&p);
   p.object->setCollisionShape(c->_shape.get());
   int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
@@ -320,6 +375,11 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   if (owner) {
     p.kind = PhysicsProxy::Kind::Follower;
     p.body = owner;
+    // A body with a rider is posed by every query (Meets): a deferred one takes its pose now.
+    if (PhysicsProxy& bp = *owner->_proxy; bp.deferred) {
+      PoseBody(bp, ObjectFrame(*bp.trans), false);
+      bp.stamp = bp.trans->changeStamp();
+    }
     owner->_proxy->riders.push_back(c);
     btTransform bodyFrame = ObjectFrame(owner->transform()) * owner->_proxy->local;
     p.local = bodyFrame.inverse() * world;
@@ -387,6 +447,12 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   }
   for (size_t i = 0; i < solids.size(); ++i) solids[i]->_childIndex = static_cast<int>(i);
   rb->setCollisionShape(shape);
+  btVector3 centre;
+  btScalar radius = 0;
+  shape->getBoundingSphere(centre, radius);
+  p.reach = (p.local * centre).length() + radius + kReachSlack;
+  p.at = ToGlm(objFrame.getOrigin());
+  Undefer(p);
 
   int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b._isKinematic) {
@@ -612,8 +678,10 @@ void PhysicsWorld::Flush() {
 // itself, so only sleeping ones that moved are refreshed here; between steps every moved body is.
 // The walk reads each body's proxy, transform and Bullet body, which lie apart in memory: they
 // are fetched a few bodies ahead, so that the walk does not wait on each in turn.
-void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
+void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved, const Reach* reach) {
   if (step) _writeBack.clear();
+  // The deferred first: the walk passes them by, and with `unmoved` would not see them moved.
+  if (!_deferred.empty()) SyncDeferred(layers, step, reach);
   const size_t n = _bodies.size();
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
@@ -629,37 +697,25 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
       if (step && p->pending) ClearPending(*p->body, *p);
       continue;
     }
-    if (!(p->layerBits & layers)) continue;
+    if (!(p->layerBits & layers) || p->deferred) continue;
     auto* rb = static_cast<btRigidBody*>(p->object.get());
     Transform& t = *p->trans;
     Rigidbody* asked = step && p->pending ? p->body : nullptr;  // only then is it read at all
     const bool move = asked && (asked->_hasMovePosition || asked->_hasMoveRotation);
-    if (move || (!unmoved && t.changeStamp() != p->stamp)) {
-      const btTransform frame =
-          (move ? btTransform(ToBt(asked->rotation()), ToBt(asked->position())) : ObjectFrame(t)) * p->local;
-      if (p->kinematic) {
-        rb->setWorldTransform(frame);
-        // A kinematic body that keeps moving is kept awake, as Bullet advises for bodies moved
-        // by hand: the step then neither tests it for sleep nor has it woken at every move.
-        if (!p->heldAwake) {
-          rb->forceActivationState(DISABLE_DEACTIVATION);
-          p->heldAwake = true;
-        }
-      } else {
-        rb->setCenterOfMassTransform(frame);
-        rb->activate(true);
+    if (move) {
+      PoseBody(*p, btTransform(ToBt(asked->rotation()), ToBt(asked->position())), step);
+      p->moved = true;
+    } else if (!unmoved && t.changeStamp() != p->stamp) {
+      if (reach && !Meets(*p, t.position(), *reach)) {
+        Defer(*p);
+        continue;
       }
-      p->movedSinceStep = true;
-      if (move) {
-        p->moved = true;
-      } else {
-        p->stamp = t.changeStamp();
-      }
-      ++p->serial;
-      p->aabbStale = true;
+      PoseBody(*p, ObjectFrame(t), step);
+      p->stamp = t.changeStamp();
+    } else if (p->aabbStale) {
+      if (!(step && (p->heldAwake || rb->isActive()))) _world->updateSingleAabb(rb);
+      p->aabbStale = false;
     }
-    if (p->aabbStale && !(step && (p->heldAwake || rb->isActive()))) _world->updateSingleAabb(rb);
-    p->aabbStale = false;
     if (!step) continue;
     // Left where it is for a whole step, it may fall asleep again (and Bullet stop refreshing it).
     if (p->heldAwake && !p->movedSinceStep) {
@@ -671,6 +727,80 @@ void PhysicsWorld::SyncBodies(uint32_t layers, bool step, bool unmoved) {
     if (!p->kinematic || move) _writeBack.push_back(p);
     if (asked && !p->kinematic) ApplyForces(*asked, *rb);
     if (asked && !move) ClearPending(*asked, *p);
+  }
+}
+
+// Sets a body's Bullet pose from its object's frame `objectFrame`, and its bounds unless the step
+// refreshes them itself.
+void PhysicsWorld::PoseBody(PhysicsProxy& p, const btTransform& objectFrame, bool step) {
+  auto* rb = static_cast<btRigidBody*>(p.object.get());
+  const btTransform frame = objectFrame * p.local;
+  if (p.kinematic) {
+    rb->setWorldTransform(frame);
+    // A kinematic body that keeps moving is kept awake, as Bullet advises for bodies moved by
+    // hand: the step then neither tests it for sleep nor has it woken at every move.
+    if (!p.heldAwake) {
+      rb->forceActivationState(DISABLE_DEACTIVATION);
+      p.heldAwake = true;
+    }
+  } else {
+    rb->setCenterOfMassTransform(frame);
+    rb->activate(true);
+  }
+  p.at = ToGlm(objectFrame.getOrigin());
+  p.movedSinceStep = true;
+  ++p.serial;
+  Undefer(p);
+  // In a step, Bullet refreshes the bounds of awake bodies itself.
+  if (!(step && (p.heldAwake || rb->isActive()))) _world->updateSingleAabb(rb);
+  p.aabbStale = false;
+}
+
+// A query brings up to date only the bodies it could meet: a kinematic body (without triggers
+// riding on it) whose old pose and new transform both lie out of the query's reach waits, at its
+// old pose, for the step or for a query that reaches it. A frame's hero ray then costs a glance
+// at each moved walker, not a re-insertion of every one into the broad phase before the step
+// re-inserts them all again.
+bool PhysicsWorld::Meets(const PhysicsProxy& p, const Vec3& now, const Reach& reach) {
+  if (!p.kinematic || !p.riders.empty()) return true;
+  const Vec3 r(p.reach);
+  // Written so that a reach that is not a number meets everything.
+  auto near = [&](const Vec3& c) {
+    return !glm::any(glm::lessThan(c, reach.lo - r)) && !glm::any(glm::greaterThan(c, reach.hi + r));
+  };
+  return near(now) || near(p.at);
+}
+
+void PhysicsWorld::Defer(PhysicsProxy& p) {
+  if (p.deferred) return;
+  p.deferred = true;
+  p.deferredSlot = static_cast<uint32_t>(_deferred.size());
+  _deferred.push_back(&p);
+}
+
+void PhysicsWorld::Undefer(PhysicsProxy& p) {
+  if (!p.deferred) return;
+  PhysicsProxy* last = _deferred.back();
+  _deferred[p.deferredSlot] = last;
+  last->deferredSlot = p.deferredSlot;
+  _deferred.pop_back();
+  p.deferred = false;
+}
+
+// The deferred bodies on `layers` that `reach` meets (all of them without a reach) to their
+// transforms. Walked from the back, so that taking one out moves only one already seen.
+void PhysicsWorld::SyncDeferred(uint32_t layers, bool step, const Reach* reach) {
+  for (size_t i = _deferred.size(); i-- > 0;) {
+    PhysicsProxy& p = *_deferred[i];
+    if (!(p.layerBits & layers)) continue;
+    if (!p.inWorld) {  // its rebuild poses it
+      Undefer(p);
+      continue;
+    }
+    Transform& t = *p.trans;
+    if (reach && !Meets(p, t.position(), *reach)) continue;
+    PoseBody(p, ObjectFrame(t), step);
+    p.stamp = t.changeStamp();
   }
 }
 
@@ -843,9 +973,11 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 // The first query of a frame or step that asks for a layer brings that layer up to date; the
-// rest of the world waits for a query that can hit it, or for the step.
+// rest of the world waits for a query that can hit it, or for the step. Within a layer, moved
+// kinematic bodies out of the query's `reach` wait too (SyncBodies), for the first that reaches
+// them; after a few queries in a frame, the next brings every one up to date.
 // A query that ignores bodies brings only the static colliders of its layers up to date.
-void PhysicsWorld::SyncForQuery(uint32_t layers, QueryBodies bodies) {
+void PhysicsWorld::SyncForQuery(uint32_t layers, QueryBodies bodies, const Reach* reach) {
   Flush();
   SyncLayers();
   Engine* e = Engine::TryCurrent();
@@ -855,6 +987,7 @@ void PhysicsWorld::SyncForQuery(uint32_t layers, QueryBodies bodies) {
     _syncedStep = _steps;
     _syncedLayers = 0;
     _syncedStaticLayers = 0;
+    _reachQueries = 0;
   }
   if (bodies == QueryBodies::Ignore) {
     const uint32_t need = layers & ~(_syncedLayers | _syncedStaticLayers);
@@ -869,10 +1002,13 @@ void PhysicsWorld::SyncForQuery(uint32_t layers, QueryBodies bodies) {
     _syncedStaticLayers |= need;
     return;
   }
+  if (reach && ++_reachQueries > kReachQueries) reach = nullptr;
   const uint32_t need = layers & ~_syncedLayers;
+  // Bodies deferred on the layers already brought up to date (the walk sees those on the others).
+  if (!_deferred.empty() && (layers & ~need)) SyncDeferred(layers & ~need, false, reach);
   if (!need) return;
   const bool unmoved = PosesReadSince(need);
-  SyncBodies(need, false, unmoved);
+  SyncBodies(need, false, unmoved, reach);
   SyncColliderProxies(need, false, unmoved);
   MarkPosesRead(need);
   _syncedLayers |= need;

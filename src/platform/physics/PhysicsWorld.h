@@ -25,6 +25,7 @@
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btCollisionObject;
+class btTransform;
 
 namespace vigil {
 
@@ -129,8 +130,19 @@ class PhysicsWorld final : public EngineSystem {
   void ReadLayers(PhysicsProxy& p) const;
   void SyncLayers();
   void AddProxyToWorld(PhysicsProxy& p);
-  void SyncBodies(uint32_t layers, bool step, bool unmoved);
-  void SyncForQuery(uint32_t layers, QueryBodies bodies = QueryBodies::Hit);
+  // The box a query can meet colliders in.
+  struct Reach {
+    Vec3 lo{0}, hi{0};
+  };
+  void SyncBodies(uint32_t layers, bool step, bool unmoved, const Reach* reach = nullptr);
+  void SyncDeferred(uint32_t layers, bool step, const Reach* reach);
+  void PoseBody(PhysicsProxy& p, const btTransform& objectFrame, bool step);
+  static bool Meets(const PhysicsProxy& p, const Vec3& now, const Reach& reach);
+  void Defer(PhysicsProxy& p);
+  void Undefer(PhysicsProxy& p);
+  void SyncForQuery(uint32_t layers, QueryBodies bodies = QueryBodies::Hit, const Reach* reach = nullptr);
+  std::vector<Collider*> Overlap(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                                 QueryBodies bodies);
   void SyncColliderProxies(uint32_t layers, bool step, bool unmoved);
   bool PosesReadSince(uint32_t layers) const;
   void MarkPosesRead(uint32_t layers);
@@ -158,6 +170,10 @@ class PhysicsWorld final : public EngineSystem {
   std::unordered_map<const Rigidbody*, std::vector<Joint*>> _jointsByConnected;
   std::vector<Collider*> _rescaled;  // scratch of the collider sync
   std::vector<PhysicsProxy*> _writeBack;  // bodies the step may move, parents first
+  // Kinematic bodies whose transforms moved out of the way of this frame's queries: the step,
+  // or a query that can meet them, poses them (every one once many queries have asked).
+  std::vector<PhysicsProxy*> _deferred;
+  int _reachQueries = 0;  // queries this frame and step that posed only what they could meet
   std::vector<Ref<Collider>> _dirtyColliders;
   std::vector<Ref<Rigidbody>> _dirtyBodies;
   std::vector<Ref<Joint>> _dirtyJoints;

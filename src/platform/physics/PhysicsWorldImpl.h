@@ -67,6 +67,10 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
 
+  // First in, last out: every body is handed back before they go.
+  SlotPool proxies{sizeof(PhysicsProxy)};
+  SlotPool bodies{sizeof(btRigidBody)};
+
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   Broadphase broadphase;

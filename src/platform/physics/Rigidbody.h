@@ -18,6 +18,13 @@ namespace vigil {
 class ClassBuilder;
 class PhysicsWorld;
 struct PhysicsProxy;
+class SlotPool;
+
+// Destroys a body's proxy and hands its room back to the world's pool.
+struct ProxyDeleter {
+  SlotPool* pool = nullptr;
+  void operator()(PhysicsProxy* p) const;
+};
 
 class Rigidbody final : public Component, public RootMotionReceiver {
  public:
@@ -86,7 +93,7 @@ class Rigidbody final : public Component, public RootMotionReceiver {
   // Kept by PhysicsWorld while the body is in the world.
   PhysicsWorld* _world = nullptr;
   PhysicsProxy* _proxy = nullptr;
-  std::unique_ptr<PhysicsProxy> _own;
+  std::unique_ptr<PhysicsProxy, ProxyDeleter> _own;
   bool _queuedDirty = false;
   bool _builtKinematic = false;
   Vec3 _velocity{0}, _angularVelocity{0};  // before the body is built

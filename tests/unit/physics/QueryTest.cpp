@@ -151,6 +151,32 @@ TEST_F(QueryTest, EachQuerySeesWhatMovedOnItsOwnLayers) {
   EXPECT_EQ(hit.collider->name(), "Sign");
 }
 
+// A query poses only the moved kinematic bodies it could meet; the others wait at their old poses
+// for a query that reaches the old pose or the new one, or for the step.
+TEST_F(QueryTest, AQueryMeetsMovedBodiesWhereTheyAreNowEvenAfterOneElsewhere) {
+  const std::string kinematic = R"({"type":"Rigidbody","isKinematic":true})";
+  Load(Box("A", {5, 0.5f, 0}, "", kinematic) + "," + Box("B", {30, 0.5f, 0}, "", kinematic));
+  engine.Frame(0.02f);
+  Obj("A").transform().SetPosition({5, 0.5f, 12});
+  Obj("B").transform().SetPosition({5, 0.5f, -3});
+  engine.Frame(0.001f);  // a frame without a step
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({-30, 0.5f, 0}, {0, 0, 1}, hit, 5)) << "far from both";
+  EXPECT_FALSE(Physics::Raycast({0, 0.5f, 0}, {1, 0, 0}, hit, 20)) << "across where A was";
+  auto hits = Physics::SphereCastAll({5, 0.5f, -10}, 0.2f, {0, 0, 1}, 30);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].collider->name(), "B");
+  EXPECT_NEAR(hits[0].distance, 6.3f, 1e-3f);
+  EXPECT_NEAR(hits[1].distance, 21.3f, 1e-3f);
+
+  Obj("B").transform().SetPosition({-20, 0.5f, 0});
+  engine.Frame(0.001f);
+  EXPECT_FALSE(Physics::Raycast({-30, 0.5f, 5}, {0, 0, 1}, hit, 1)) << "far from both";
+  engine.Frame(0.02f);  // the step poses B, which no query met
+  EXPECT_FALSE(Physics::Raycast({5, 0.5f, -10}, {0, 0, 1}, hit, 10)) << "where B was";
+  EXPECT_EQ(Physics::OverlapSphere({-20, 0.5f, 0}, 0.3f).size(), 1u) << "where B went";
+}
+
 // A sweep that ignores bodies (the orbit camera's) meets a static collider where it was moved
 // and no body; a later query of the same frame on the same layer still sees the moved body.
 TEST_F(QueryTest, SweepIgnoringBodiesSeesMovedStaticsAndLeavesBodiesToLaterQueries) {
