@@ -31,11 +31,12 @@ void Enemy::Reflect(ClassBuilder& b) {
 
 void Enemy::Awake() {
   LivingEntity::Awake();
-  const std::string where = "Enemy on '" + gameObject().Path() + "': ";
+  // Spelled out only for a message: a spawn wakes one of these, and the path costs.
+  auto where = [this] { return "Enemy on '" + gameObject().Path() + "': "; };
   FightController = GetComponent<vigil::FightController>();
   _fightBehaviour = GetComponent<FightAiBehaviour>();
-  if (!FightController) Log::Error(where + "no FightController on the object");
-  if (!_fightBehaviour) Log::Error(where + "no FightAiBehaviour on the object");
+  if (!FightController) Log::Error(where() + "no FightController on the object");
+  if (!_fightBehaviour) Log::Error(where() + "no FightAiBehaviour on the object");
   AnimWalkHash = Animator::StringToHash("Walk");
   AnimIdleHash = Animator::StringToHash("Idle");
   AnimRunHash = Animator::StringToHash("Run");

@@ -35,7 +35,8 @@ void FightController::Reflect(ClassBuilder& b) {
 }
 
 void FightController::Awake() {
-  const std::string where = "FightController on '" + gameObject().Path() + "': ";
+  // Spelled out only for a message: a spawn wakes one of these, and the path costs.
+  auto where = [this] { return "FightController on '" + gameObject().Path() + "': "; };
   _trns = &transform();
   _anim = GetComponent<Animator>();
   _scaner = GetComponent<TargetsScaner>();
@@ -55,12 +56,12 @@ void FightController::Awake() {
   _moveDirHash = Animator::StringToHash(_moveDirectionName);
   _damageTriggerHash = Animator::StringToHash(_damageTriggerName);
 
-  if (!_entity) Log::Error(where + "no IDamagable on the object");
-  if (!_anim) Log::Error(where + "no Animator on the object");
-  if (_hitsInfo.empty()) Log::Error(where + "_hitsInfo is empty; this fighter cannot attack");
+  if (!_entity) Log::Error(where() + "no IDamagable on the object");
+  if (!_anim) Log::Error(where() + "no Animator on the object");
+  if (_hitsInfo.empty()) Log::Error(where() + "_hitsInfo is empty; this fighter cannot attack");
   for (size_t i = 0; i < _hitsInfo.size(); ++i) {
     if (!ColliderIndexValid(_hitsInfo[i].ActiveColliderIndex)) {
-      Log::Error(where + "_hitsInfo[" + std::to_string(i) + "].ActiveColliderIndex " +
+      Log::Error(where() + "_hitsInfo[" + std::to_string(i) + "].ActiveColliderIndex " +
                  std::to_string(_hitsInfo[i].ActiveColliderIndex) + " is outside HitColliders (" +
                  std::to_string(HitColliders.size()) + ")");
     }

@@ -129,8 +129,7 @@ void Engine::SyncComponent(Component* c) {
   if (live == c->_live) return;
   c->_live = live;
   c->_runnable = live && c->_started;
-  for (auto& [type, q] : _queries) {
-    if (!q->matches(c)) continue;
+  for (TypeQuery* q : QueriesOf(c)) {
     if (live) {
       q->live.push_back(c);
     } else {
@@ -148,9 +147,22 @@ void Engine::SyncComponent(Component* c) {
   }
 }
 
+const std::vector<Engine::TypeQuery*>& Engine::QueriesOf(const Component* c) const {
+  // Every component made by the registry, the loader or a copy knows its class.
+  assert(c->_type && "a component without its type info: made outside the registry?");
+  auto [it, added] = _queriesByClass.try_emplace(c->_type);
+  if (added) {
+    for (auto& [type, q] : _queries) {
+      if (q->matches(const_cast<Component*>(c))) it->second.push_back(q.get());
+    }
+  }
+  return it->second;
+}
+
 const Engine::TypeQuery& Engine::Query(std::type_index type, bool (*matches)(Component*)) const {
   auto& slot = _queries[type];
   if (!slot) {
+    _queriesByClass.clear();  // a new index: each class's list is worked out again
     slot = std::make_unique<TypeQuery>();
     slot->matches = matches;
     for (auto& o : _objects) {
@@ -493,9 +505,16 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
     for (Transform* ch : g.transform().children()) self(self, ch->gameObject());
   };
   count(count, original);
-  CopyContext ctx;
-  ctx.map.reserve(2 * objects + components);
-  std::vector<std::pair<const Component*, Component*>> pairs;
+  // The table and the pair list keep their memory from copy to copy: allocated afresh, their
+  // kilobytes made the allocator sweep its free lists on every spawn. A copy never copies
+  // inside itself (field copies only copy values), which the flag checks.
+  static CopyContext ctx;
+  static std::vector<std::pair<const Component*, Component*>> pairs;
+  static bool copying = false;
+  assert(!copying && "CloneInto re-entered from a field copy");
+  copying = true;
+  ctx.Reserve(2 * objects + components);
+  pairs.clear();
   pairs.reserve(components);
   out.reserve(out.size() + objects);
   auto copyTree = [&](auto& self, const GameObject& src, GameObject* parent) -> GameObject* {
@@ -511,8 +530,8 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
     dt.SetLocalRotation(st.localRotation());
     dt.SetLocalScale(st.localScale());
     if (parent) dt.SetParent(&parent->transform(), false);
-    ctx.map[src.instanceId()] = dst;
-    ctx.map[st.instanceId()] = &dt;
+    ctx.Add(src, dst);
+    ctx.Add(st, &dt);
     dst->_components.reserve(src._components.size());
     for (auto& c : src._components) {
       const TypeInfo& t = c->type();
@@ -523,7 +542,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
       auto nc = t.create();
       nc->_type = &t;
       nc->_enabled = c->_enabled;
-      ctx.map[c->instanceId()] = nc.get();
+      ctx.Add(*c, nc.get());
       pairs.emplace_back(c.get(), nc.get());
       nc->_gameObject = dst;
       dst->_components.push_back(std::move(nc));
@@ -535,6 +554,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
   for (auto& [src, dst] : pairs) {
     for (const FieldInfo& f : src->type().fields) f.copy(*src, *dst, ctx);
   }
+  copying = false;
   return root;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -168,6 +169,9 @@ class Engine {
     std::vector<Component*> live;  // in the order they became live
   };
   const TypeQuery& Query(std::type_index type, bool (*matches)(Component*)) const;
+  // The indexed types a component of this class belongs to, worked out once per class (and again
+  // after a new type is indexed): becoming live or not then costs no type test per index.
+  const std::vector<TypeQuery*>& QueriesOf(const Component* c) const;
   [[noreturn]] static void MissingSystem(const char* type);
 
   struct PendingScene {
@@ -219,9 +223,10 @@ class Engine {
   std::unordered_map<std::string, TemplateFile> _templates;
   std::vector<std::string> _templatesLoading;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
-  std::unordered_map<std::type_index, EngineSystem*> _systemByType;
+  std::vector<std::pair<const std::type_info*, EngineSystem*>> _systemByType;
   std::vector<int> _systemSections;  // profiler section per system, named on the first profiled frame
   mutable std::unordered_map<std::type_index, std::unique_ptr<TypeQuery>> _queries;
+  mutable std::unordered_map<const TypeInfo*, std::vector<TypeQuery*>> _queriesByClass;
   PendingScene _pendingScene;
   int _sceneIndex = -1;
   std::string _sceneName;
@@ -255,7 +260,7 @@ T& Engine::AddSystem(A&&... args) {
   assert(!GetSystem<T>() && "a system of this type was added already");
   auto s = std::make_unique<T>(std::forward<A>(args)...);
   T& ref = *s;
-  _systemByType[std::type_index(typeid(T))] = s.get();
+  _systemByType.emplace_back(&typeid(T), s.get());
   _systems.push_back(std::move(s));
   return ref;
 }
@@ -269,8 +274,16 @@ T& Engine::System() const {
 
 template <class T>
 T* Engine::GetSystem() const {
-  auto it = _systemByType.find(std::type_index(typeid(T)));
-  return it == _systemByType.end() ? nullptr : static_cast<T*>(it->second);
+  // A dozen systems: a walk comparing type addresses beats hashing the type's name, and a
+  // spawn asks some hundred times. Names are compared only when no address matched.
+  const std::type_info* type = &typeid(T);
+  for (const auto& [t, s] : _systemByType) {
+    if (t == type) return static_cast<T*>(s);
+  }
+  for (const auto& [t, s] : _systemByType) {
+    if (*t == *type) return static_cast<T*>(s);
+  }
+  return nullptr;
 }
 
 template <class T>

@@ -40,6 +40,9 @@ class GameObject final : public Object {
   bool activeInHierarchy() const { return _activeInHierarchy; }
   void SetActive(bool active);
 
+  // It has been active in the hierarchy (its components woke). Every object above a live
+  // component has woken, so a walk for live components may skip a subtree whose top has not.
+  bool awoken() const { return _awoken; }
   bool isTemplate() const { return _template; }
   bool isPersistent() const;  // its root was marked to survive scene loads
   bool isDestroyQueued() const { return _destroyQueued; }

@@ -9,6 +9,7 @@
 //
 // A derived class calls its base's Reflect first. Scene loading, Instantiate's copy, scene-bound
 // UI calls, delayed calls by name and load error messages all use this one list.
+#include <cassert>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -42,14 +43,38 @@ class LoadContext {
   virtual bool CheckAssetPath(const std::string& path, std::string& err) = 0;
 };
 
-// Maps objects of a copied tree to their copies; everything else maps to itself.
-struct CopyContext {
-  std::unordered_map<uint64_t, Object*> map;
-  Object* Map(Object* original) const {
-    if (!original) return nullptr;
-    auto it = map.find(original->instanceId());
-    return it == map.end() ? original : it->second;
+// Maps objects of a copied tree to their copies; everything else maps to itself. Reserve (which
+// also empties it), then Add each pair while the tree is copied: an open-addressed table in one
+// allocation rather than a hash map's node per entry, which was a good part of a character's
+// spawn (some two hundred objects and components).
+class CopyContext {
+ public:
+  void Reserve(size_t count) {
+    size_t n = 16;
+    while (n < 2 * count) n *= 2;
+    _slots.assign(n, {0, nullptr});
+    _count = 0;
   }
+  void Add(const Object& original, Object* copy) {
+    assert(2 * ++_count <= _slots.size() && "CopyContext: more entries than reserved");
+    _slots[Find(original.instanceId())] = {original.instanceId(), copy};
+  }
+  Object* Map(Object* original) const {
+    if (!original || _slots.empty()) return original;
+    const auto& [id, copy] = _slots[Find(original->instanceId())];
+    return id ? copy : original;
+  }
+
+ private:
+  // The slot holding `id`, or the empty one where it would go (ids are never 0).
+  size_t Find(uint64_t id) const {
+    const size_t mask = _slots.size() - 1;
+    size_t i = static_cast<size_t>((id ^ (id >> 32)) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (_slots[i].first && _slots[i].first != id) i = (i + 1) & mask;
+    return i;
+  }
+  std::vector<std::pair<uint64_t, Object*>> _slots;
+  size_t _count = 0;
 };
 
 // A path inside assets/, checked when loaded.

@@ -127,9 +127,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   assert((!parent || !parent->IsChildOf(*this)) && "SetParent would make a cycle");
   if (parent && parent->IsChildOf(*this)) return;
-  Vec3 wp = position();
-  Quat wr = rotation();
-  Vec3 ws = lossyScale();
+  // The world pose is read only when it is kept: a copy's objects are parented as they are
+  // made, and each read would compose a matrix nobody uses.
+  Vec3 wp(0), ws(1);
+  Quat wr(1, 0, 0, 0);
+  if (worldPositionStays) {
+    wp = position();
+    wr = rotation();
+    ws = lossyScale();
+  }
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);

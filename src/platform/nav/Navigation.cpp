@@ -115,6 +115,11 @@ void Navigation::Rebuild() {
   _crowd->setObstacleAvoidanceParams(kAvoidReduced, &oa);
   oa.adaptiveDivs = 3;
   _crowd->setObstacleAvoidanceParams(kAvoidCoarse, &oa);
+  const dtNavMesh* mesh = _mesh;
+  _placeClimb = 0;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    if (const dtMeshHeader* h = mesh->getTile(i)->header) _placeClimb = std::max(_placeClimb, h->walkableClimb);
+  }
   FilterSlot(NavArea::AllAreas);
   _state = MeshState::Built;
   for (NavMeshAgent* a : _agents) Place(a, a->transform().position());
@@ -237,7 +242,18 @@ bool Navigation::Place(NavMeshAgent* a, const Vec3& p) {
   float nearest[3];
   _query->findNearestPoly(&p.x, ext, _crowd->getFilter(params.queryFilterType), &ref, nearest);
   if (!ref) return false;
+  // The crowd places the agent by a nearest-polygon search of its own, sized for the largest
+  // agent (4 x 3 x 4 m), which gathered and tested every polygon round a spawn a second time.
+  // Handed a point already on the mesh, a sliver round it finds the same polygon: the one it
+  // picks is the first lying under or over the point within the climb height, and every such
+  // polygon also touches the sliver, met in the same order. Restored at once: the crowd's own
+  // re-placements keep the wide search.
+  float* crowdExtents = const_cast<float*>(_crowd->getQueryHalfExtents());
+  const float wide[3] = {crowdExtents[0], crowdExtents[1], crowdExtents[2]};
+  const float sliver[3] = {0.05f, _placeClimb + 0.05f, 0.05f};
+  std::copy(sliver, sliver + 3, crowdExtents);
   int idx = _crowd->addAgent(nearest, &params);
+  std::copy(wide, wide + 3, crowdExtents);
   if (idx < 0) {
     Log::Error("navigation: the crowd is full (" + std::to_string(_maxAgents) + " agents); '" + a->gameObject().Path() +
                "' stays off the mesh");

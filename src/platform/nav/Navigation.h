@@ -135,6 +135,7 @@ class Navigation final : public EngineSystem {
 
   NavBuildSettings _settings;
   int _maxAgents = 512;
+  float _placeClimb = 0;  // the mesh's climb height, m: how far above or below a placement looks
   int _requestsPerFrame = 16;
   float _avoidFull = 20, _avoidReduced = 45;
   uint64_t _avoidFrame = 0;

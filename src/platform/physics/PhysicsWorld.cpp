@@ -206,9 +206,21 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   p.object->setUserPointer(&p);
   InsertBody(&p);
   BodyChanged(b);
-  // Colliders below may belong to this body now; its own joints may now have both ends.
-  for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true)) {
-    if (c->_world == this) ColliderChanged(c);
+  // Colliders below may belong to this body now; its own joints may now have both ends. A
+  // registered collider is live, so a subtree whose top never woke holds none: a spawned copy
+  // wakes top down, and its bodies need not search the bones below them (depth first, in child
+  // order, as before).
+  std::vector<const GameObject*> stack{&b->gameObject()};
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    if (!g->awoken()) continue;
+    for (auto& comp : g->components()) {
+      auto* c = dynamic_cast<Collider*>(comp.get());
+      if (c && c->_world == this) ColliderChanged(c);
+    }
+    const auto& children = g->transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
   for (Joint* j : JointsOf(*b)) JointChanged(j);
 }

@@ -151,5 +151,35 @@ TEST_F(Lifecycle, DisabledComponentGetsNoUpdateAndNoStartUntilEnabled) {
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "G.Start"), 1);
 }
 
+// A Recorder that an index of Recorders must also list.
+class Tracker : public Recorder {};
+
+TEST_F(Lifecycle, TheLiveIndexOfATypeKeepsUpAsCopiesOfItsClassesComeAndGo) {
+  // Which indexes a class belongs to is worked out once per class: the classes below must be
+  // listed by their base's index, and an index first asked for after a class was seen must
+  // still hear of that class's later copies.
+  TypeRegistry::Register<Tracker>("Tracker");
+  GameObject* tpl = engine.AddTemplateFromJson("tpl", R"({"objects":[{"name":"T","components":[{"type":"Recorder"}],
+    "children":[{"name":"Child","components":[{"type":"Tracker"}]}]}]})");
+  ASSERT_NE(tpl, nullptr);
+  auto counts = [&] {
+    return std::pair{engine.FindObjectsOfType<Recorder>().size(), engine.FindObjectsOfType<Tracker>().size()};
+  };
+  GameObject* a = engine.Instantiate(*tpl);
+  EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 2u);  // the first index: both classes
+  GameObject* b = engine.Instantiate(*tpl);
+  EXPECT_EQ(counts(), std::pair(size_t{4}, size_t{2}));  // Tracker's index after both were seen
+  GameObject* c = engine.Instantiate(*tpl);
+  EXPECT_EQ(counts(), std::pair(size_t{6}, size_t{3}));
+  b->SetActive(false);
+  EXPECT_EQ(counts(), std::pair(size_t{4}, size_t{2}));
+  b->SetActive(true);
+  engine.Destroy(c);
+  engine.Frame(0.02f);
+  EXPECT_EQ(counts(), std::pair(size_t{4}, size_t{2}));
+  auto trackers = engine.FindObjectsOfType<Tracker>();
+  EXPECT_EQ(trackers[0]->gameObject().transform().parent(), &a->transform());
+}
+
 }  // namespace
 }  // namespace vigil::test
