@@ -510,7 +510,7 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
   // inside itself (field copies only copy values), which the flag checks.
   static CopyContext ctx;
   static std::vector<std::pair<const Component*, Component*>> pairs;
-  static bool copying = false;
+  [[maybe_unused]] static bool copying = false;
   assert(!copying && "CloneInto re-entered from a field copy");
   copying = true;
   ctx.Reserve(2 * objects + components);
