@@ -260,7 +260,20 @@ void PhysicsWorld::BodyChanged(Rigidbody* b) {
 }
 
 void PhysicsWorld::BodyParamsChanged(Rigidbody* b) {
-  if (b->_proxy && b->_proxy->inWorld) ApplyBodyParams(*b);
+  if (!b->_proxy || !b->_proxy->inWorld) return;
+  if (b->_proxy->kinematic != HeldStill(*b)) {
+    BodyChanged(b);  // frozen in place, or free again: built anew
+    return;
+  }
+  ApplyBodyParams(*b);
+}
+
+// A body that is kinematic, or whose every position and rotation is frozen, never moves by
+// itself: Bullet holds it as a kinematic object, which the step neither integrates nor solves
+// nor writes back (a district's waypoints carry such bodies for their triggers' sake).
+bool PhysicsWorld::HeldStill(const Rigidbody& b) {
+  using namespace RigidbodyConstraints;
+  return b._isKinematic || (b._constraints & FreezeAll) == FreezeAll;
 }
 
 void PhysicsWorld::AddJoint(Joint* j) {
@@ -400,7 +413,8 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   Rigidbody& b = *p.body;
   auto* rb = static_cast<btRigidBody*>(p.object.get());
   // A rebuild keeps a dynamic body's motion (new colliders, a new mass).
-  if (p.inWorld && !b._builtKinematic && !b._isKinematic) {
+  const bool still = HeldStill(b);
+  if (p.inWorld && !b._builtKinematic && !still) {
     b._velocity = ToGlm(rb->getLinearVelocity());
     b._angularVelocity = ToGlm(rb->getAngularVelocity());
   }
@@ -455,7 +469,7 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   Undefer(p);
 
   int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-  if (b._isKinematic) {
+  if (still) {
     rb->setMassProps(0, btVector3(0, 0, 0));
     rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     // A kinematic body left where it is falls asleep like any other, and Bullet stops refreshing
@@ -474,14 +488,14 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   rb->updateInertiaTensor();
   rb->setCenterOfMassTransform(bodyFrame);
   rb->setInterpolationWorldTransform(bodyFrame);
-  rb->setLinearVelocity(b._isKinematic ? btVector3(0, 0, 0) : ToBt(b._velocity));
-  rb->setAngularVelocity(b._isKinematic ? btVector3(0, 0, 0) : ToBt(b._angularVelocity));
+  rb->setLinearVelocity(still ? btVector3(0, 0, 0) : ToBt(b._velocity));
+  rb->setAngularVelocity(still ? btVector3(0, 0, 0) : ToBt(b._angularVelocity));
   rb->setInterpolationLinearVelocity(rb->getLinearVelocity());
   rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
   rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
-  b._builtKinematic = b._isKinematic;
-  p.kinematic = b._isKinematic;
+  b._builtKinematic = still;
+  p.kinematic = still;
   p.heldAwake = false;
   p.stamp = b.transform().changeStamp();
   ++p.serial;
@@ -498,13 +512,14 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
 void PhysicsWorld::ApplyBodyParams(Rigidbody& b) {
   auto* rb = static_cast<btRigidBody*>(b._proxy->object.get());
   rb->setDamping(BulletDamping(b._drag, _fixedDt), BulletDamping(b._angularDrag, _fixedDt));
-  bool gravity = b._useGravity && !b._isKinematic;
+  const bool still = b._proxy->kinematic;
+  bool gravity = b._useGravity && !still;
   rb->setGravity(gravity ? ToBt(_gravity) : btVector3(0, 0, 0));
   using namespace RigidbodyConstraints;
   const int k = b._constraints;
   rb->setLinearFactor(btVector3((k & FreezePositionX) ? 0 : 1, (k & FreezePositionY) ? 0 : 1, (k & FreezePositionZ) ? 0 : 1));
   rb->setAngularFactor(btVector3((k & FreezeRotationX) ? 0 : 1, (k & FreezeRotationY) ? 0 : 1, (k & FreezeRotationZ) ? 0 : 1));
-  if (!b._isKinematic) rb->activate(true);
+  if (!still) rb->activate(true);
 }
 
 void PhysicsWorld::AddProxyToWorld(PhysicsProxy& p) {

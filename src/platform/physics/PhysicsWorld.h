@@ -138,6 +138,7 @@ class PhysicsWorld final : public EngineSystem {
   void SyncDeferred(uint32_t layers, bool step, const Reach* reach);
   void PoseBody(PhysicsProxy& p, const btTransform& objectFrame, bool step);
   static bool Meets(const PhysicsProxy& p, const Vec3& now, const Reach& reach);
+  static bool HeldStill(const Rigidbody& b);
   void Defer(PhysicsProxy& p);
   void Undefer(PhysicsProxy& p);
   void SyncForQuery(uint32_t layers, QueryBodies bodies = QueryBodies::Hit, const Reach* reach = nullptr);

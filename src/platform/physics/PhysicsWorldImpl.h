@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerDispatcher.h"
 
 namespace vigil {
 
@@ -72,7 +73,7 @@ struct PhysicsWorld::Impl {
   SlotPool bodies{sizeof(btRigidBody)};
 
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  TriggerDispatcher dispatcher{&config};
   Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -2,6 +2,8 @@
 // when one side leaves the world.
 #include "unit/physics/PhysicsTestSupport.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace vigil::test {
@@ -212,6 +214,28 @@ TEST_F(ContactNoticeTest, AWarmedUpWorldTellsItsFirstOverlapsOnce) {
   EXPECT_THAT(NoticeLog(), IsEmpty());
   Run(0.1f);
   EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone"));
+}
+
+// A district's waypoint: a body frozen in place for its sphere trigger's sake. A walker's capsule
+// passing right through the sphere's centre (the two shapes' cores meet, the deepest overlap)
+// enters and leaves once; the frozen body never moves, and falls once it is free again.
+TEST_F(ContactNoticeTest, AFrozenBodysTriggerMeetsACapsuleThroughItsCentre) {
+  Load(R"({"name":"Waypoint","transform":{"position":[0,1,0]},"components":[
+            {"type":"Rigidbody","constraints":126},{"type":"SphereCollider","isTrigger":true,"radius":0.6},
+            {"type":"NoticeRecorder"}]},
+          {"name":"Walker","transform":{"position":[4,0,0]},"components":[{"type":"Rigidbody","isKinematic":true},
+            {"type":"CapsuleCollider","center":[0,0.9,0],"radius":0.3,"height":1.8},{"type":"NoticeRecorder"}]})");
+  Run(0.1f);
+  for (float x = 4; x >= -4; x -= 0.25f) MoveTo("Walker", {x, 0, 0});
+  Run(0.1f);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Waypoint:enter:Walker", "Walker:enter:Waypoint", "Waypoint:exit:Walker",
+                                       "Walker:exit:Waypoint"));
+  Rigidbody* body = Obj("Waypoint").GetComponent<Rigidbody>();
+  EXPECT_EQ(Obj("Waypoint").transform().position(), Vec3(0, 1, 0));
+  EXPECT_EQ(body->velocity(), Vec3(0));
+  body->SetConstraints(0);
+  Run(0.5f);
+  EXPECT_LT(Obj("Waypoint").transform().position().y, 0.f);
 }
 
 }  // namespace
