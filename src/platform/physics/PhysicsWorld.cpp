@@ -414,7 +414,7 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   auto* rb = static_cast<btRigidBody*>(p.object.get());
   // A rebuild keeps a dynamic body's motion (new colliders, a new mass).
   const bool still = HeldStill(b);
-  if (p.inWorld && !b._builtKinematic && !still) {
+  if (p.inWorld && !p.kinematic && !still) {
     b._velocity = ToGlm(rb->getLinearVelocity());
     b._angularVelocity = ToGlm(rb->getAngularVelocity());
   }
@@ -494,7 +494,6 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& p) {
   rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
   rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
-  b._builtKinematic = still;
   p.kinematic = still;
   p.heldAwake = false;
   p.stamp = b.transform().changeStamp();

@@ -12,7 +12,6 @@
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/TriggerDispatcher.h"
 
 namespace vigil {
 
@@ -73,7 +72,7 @@ struct PhysicsWorld::Impl {
   SlotPool bodies{sizeof(btRigidBody)};
 
   btDefaultCollisionConfiguration config;
-  TriggerDispatcher dispatcher{&config};
+  btCollisionDispatcher dispatcher{&config};
   Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

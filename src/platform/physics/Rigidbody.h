@@ -95,7 +95,6 @@ class Rigidbody final : public Component, public RootMotionReceiver {
   PhysicsProxy* _proxy = nullptr;
   std::unique_ptr<PhysicsProxy, ProxyDeleter> _own;
   bool _queuedDirty = false;
-  bool _builtKinematic = false;
   Vec3 _velocity{0}, _angularVelocity{0};  // before the body is built
   Vec3 _force{0}, _torque{0};              // newtons / newton-metres for the next step
   Vec3 _impulse{0}, _angularImpulse{0};    // velocity changes for the next step (mass applied)

@@ -217,8 +217,8 @@ TEST_F(ContactNoticeTest, AWarmedUpWorldTellsItsFirstOverlapsOnce) {
 }
 
 // A district's waypoint: a body frozen in place for its sphere trigger's sake. A walker's capsule
-// passing right through the sphere's centre (the two shapes' cores meet, the deepest overlap)
-// enters and leaves once; the frozen body never moves, and falls once it is free again.
+// passing right through the sphere's centre enters and leaves once; the frozen body never moves,
+// and falls once it is free again.
 TEST_F(ContactNoticeTest, AFrozenBodysTriggerMeetsACapsuleThroughItsCentre) {
   Load(R"({"name":"Waypoint","transform":{"position":[0,1,0]},"components":[
             {"type":"Rigidbody","constraints":126},{"type":"SphereCollider","isTrigger":true,"radius":0.6},
