@@ -92,8 +92,9 @@ void Engine::MissingSystem(const char* type) {
 // ---------------------------------------------------------------- lifecycle
 
 void Engine::List(Component* c) {
+  const bool* defines = c->_type ? c->_type->definesStep : nullptr;
   for (int s = 0; s < 3; ++s) {
-    if (c->_stepUnused[s] || c->_stepSlot[s] >= 0) continue;
+    if (c->_stepUnused[s] || c->_stepSlot[s] >= 0 || (defines && !defines[s])) continue;
     c->_stepSlot[s] = static_cast<int32_t>(_steps[s].size());
     _steps[s].push_back(c);
   }

@@ -107,6 +107,10 @@ class TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract/unregistered
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Whether the class defines Update, LateUpdate and FixedUpdate (the engine's step lists, in
+  // that order). Known when it is registered, so its instances are never put on a step list
+  // they would only leave at their first call; unknown (true) for a class never registered.
+  bool definesStep[3] = {true, true, true};
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -382,6 +386,11 @@ class TypeRegistry {
     t.fields.clear();
     t.methods.clear();
     if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::make_unique<T>(); };
+    // A step the class does not define is still the base's own function.
+    using Step = void (Component::*)();
+    t.definesStep[0] = !std::is_same_v<decltype(&T::Update), Step>;
+    t.definesStep[1] = !std::is_same_v<decltype(&T::LateUpdate), Step>;
+    t.definesStep[2] = !std::is_same_v<decltype(&T::FixedUpdate), Step>;
     ClassBuilder b(t);
     if constexpr (requires { T::Reflect(b); }) T::Reflect(b);
     return t;
