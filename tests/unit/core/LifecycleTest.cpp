@@ -56,6 +56,39 @@ TEST_F(Lifecycle, AllAwakeAndEnableBeforeAnyStartAndStartBeforeUpdate) {
   EXPECT_EQ(b->updates, 1);
 }
 
+// Steps a class defines through a base of its own, and only some of the three.
+struct StepCounts {
+  int late = 0, fixed = 0;
+};
+class CountingBase : public Component {
+ public:
+  void LateUpdate() override { ++counts.late; }
+  StepCounts counts;
+};
+class CountingLeaf : public CountingBase {
+ public:
+  void FixedUpdate() override { ++counts.fixed; }
+};
+
+TEST_F(Lifecycle, AClassGetsTheStepsItOrItsBasesDefineAndNoOthers) {
+  TypeRegistry::Register<CountingLeaf>("CountingLeaf");
+  const TypeInfo* leaf = TypeRegistry::Find("CountingLeaf");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_FALSE(leaf->definesStep[0]);  // Update: only the base's own
+  EXPECT_TRUE(leaf->definesStep[1]);   // LateUpdate, from CountingBase
+  EXPECT_TRUE(leaf->definesStep[2]);
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"C","components":[{"type":"CountingLeaf"}]}]})", "t"));
+  GameObject* tpl = engine.AddTemplateFromJson("tplc", R"({"objects":[{"name":"K","components":[{"type":"CountingLeaf"}]}]})");
+  ASSERT_NE(tpl, nullptr);
+  auto* copy = engine.Instantiate(*tpl)->GetComponent<CountingLeaf>();
+  for (int i = 0; i < 6; ++i) engine.Frame(0.02f);
+  for (auto* c : {engine.Find("C")->GetComponent<CountingLeaf>(), copy}) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->counts.late, 6);
+    EXPECT_GE(c->counts.fixed, 5);
+  }
+}
+
 TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivation) {
   ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[
     {"name":"Sleeper","active":false,"components":[{"type":"Recorder"}]}]})", "t"));
