@@ -31,7 +31,16 @@ bool Mayor::TakeSpawnTurn() {
   return true;
 }
 
-void Mayor::Awake() { Instance = this; }
+void Mayor::Awake() {
+  Instance = this;
+  // The street's walkers and cars are copied ahead, at load and then a little each frame, so a
+  // frame that spawns one only wakes it.
+  for (const auto* list : {&CitizenPrefabs, &EnemyPrefabs, &TrafficPrefabs}) {
+    for (const Ref<GameObject>& prefab : *list) {
+      if (const GameObject* p = prefab.get()) Engine::Current().PrepareCopies(*p, kCopiesAhead);
+    }
+  }
+}
 
 void Mayor::OnDestroy() {
   if (Instance == this) Instance = nullptr;

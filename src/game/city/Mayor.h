@@ -23,6 +23,7 @@ class Mayor : public Component {
 
   static constexpr int DistPopulationDensity = 5;    // entities per unit of a district's size
   static constexpr float EnemySpawnChance = 0.4f;    // share of thugs among spawned walkers
+  static constexpr int kCopiesAhead = 2;              // finished copies kept of each prefab
   static inline const std::string TrafficWaypointsTag = "TrafficWaypoint";
   static inline const std::string WaypointsTag = "Waypoint";
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <filesystem>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
@@ -66,6 +67,7 @@ Engine::~Engine() {
   }
   _routines.clear();
   _objects.clear();
+  _stocks.clear();
   _templates.clear();
   _systemByType.clear();
   while (!_systems.empty()) _systems.pop_back();
@@ -340,6 +342,11 @@ void Engine::Frame(float realDelta) {
     ProcessDestroys();
     CompactLists();
   }
+  if (!_stocks.empty()) {
+    ProfileScope scope(SpawnSection());
+    TopUpStocks();
+  }
+  _copiedThisFrame = false;
   if (_pendingScene.has) {
     PendingScene p = std::move(_pendingScene);
     _pendingScene = {};
@@ -496,29 +503,65 @@ GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
   return go;
 }
 
-GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out) {
-  // Sized up front: a character is some forty objects and a hundred components, and growing the
-  // map and lists as the copy goes was a good part of a spawn.
-  size_t objects = 0, components = 0;
-  auto count = [&](auto& self, const GameObject& g) -> void {
-    ++objects;
-    components += g._components.size();
-    for (Transform* ch : g.transform().children()) self(self, ch->gameObject());
-  };
-  count(count, original);
-  // The table and the pair list keep their memory from copy to copy: allocated afresh, their
-  // kilobytes made the allocator sweep its free lists on every spawn. A copy never copies
-  // inside itself (field copies only copy values), which the flag checks.
-  static CopyContext ctx;
-  static std::vector<std::pair<const Component*, Component*>> pairs;
-  [[maybe_unused]] static bool copying = false;
-  assert(!copying && "CloneInto re-entered from a field copy");
-  copying = true;
-  ctx.Reserve(2 * objects + components);
-  pairs.clear();
-  pairs.reserve(components);
-  out.reserve(out.size() + objects);
-  auto copyTree = [&](auto& self, const GameObject& src, GameObject* parent) -> GameObject* {
+// A copy of a tree made in steps: first every object with its components, in the tree's order
+// (parents before children, children in order), then every component's fields, once the whole
+// tree is there for references inside it to be remapped. Instantiate makes it in one go; a stock
+// of copies made ahead makes it a few items a frame.
+struct Engine::CopyJob {
+  std::vector<std::unique_ptr<GameObject>> out;
+  GameObject* root = nullptr;
+  // The table and lists keep their memory from copy to copy: allocated afresh, their kilobytes
+  // made the allocator sweep its free lists on every spawn.
+  CopyContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  std::vector<std::pair<const GameObject*, GameObject*>> todo;  // (original, the copy's parent)
+  size_t fieldsDone = 0;
+  bool busy = false;
+
+  void Begin(const GameObject& original) {
+    // Sized up front: a character is some forty objects and a hundred components, and growing
+    // the table and lists as the copy goes was a good part of a spawn.
+    size_t objects = 0, components = 0;
+    auto count = [&](auto& self, const GameObject& g) -> void {
+      ++objects;
+      components += g._components.size();
+      for (Transform* ch : g.transform().children()) self(self, ch->gameObject());
+    };
+    count(count, original);
+    ctx.Reserve(2 * objects + components);
+    pairs.clear();
+    pairs.reserve(components);
+    out.reserve(out.size() + objects);
+    todo.clear();
+    todo.emplace_back(&original, nullptr);
+    fieldsDone = 0;
+    root = nullptr;
+    busy = true;
+  }
+
+  // Works until `budget` (objects and components made, components' fields copied) is spent;
+  // true once the copy is whole.
+  bool Step(int& budget) {
+    while (budget > 0 && !todo.empty()) {
+      const auto [src, parent] = todo.back();
+      todo.pop_back();
+      GameObject* dst = MakeObject(*src, parent);
+      if (!root) root = dst;
+      const auto& children = src->transform().children();
+      for (size_t i = children.size(); i-- > 0;) todo.emplace_back(&children[i]->gameObject(), dst);
+      budget -= 1 + static_cast<int>(src->_components.size());
+    }
+    if (!todo.empty()) return false;
+    for (; budget > 0 && fieldsDone < pairs.size(); ++fieldsDone, --budget) {
+      const auto& [src, dst] = pairs[fieldsDone];
+      for (const FieldInfo& f : src->type().fields) f.copy(*src, *dst, ctx);
+    }
+    if (fieldsDone < pairs.size()) return false;
+    busy = false;
+    return true;
+  }
+
+  GameObject* MakeObject(const GameObject& src, GameObject* parent) {
     out.push_back(std::make_unique<GameObject>(src.name()));
     GameObject* dst = out.back().get();
     dst->_tag = src._tag;
@@ -548,20 +591,104 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
       nc->_gameObject = dst;
       dst->_components.push_back(std::move(nc));
     }
-    for (Transform* ch : st.children()) self(self, ch->gameObject(), dst);
     return dst;
-  };
-  GameObject* root = copyTree(copyTree, original, nullptr);
-  for (auto& [src, dst] : pairs) {
-    for (const FieldInfo& f : src->type().fields) f.copy(*src, *dst, ctx);
   }
-  copying = false;
-  return root;
+};
+
+// A template's copies made ahead, and the next one in the making.
+struct Engine::CopyStock {
+  const GameObject* original = nullptr;
+  int want = 0;
+  struct Copy {
+    std::vector<std::unique_ptr<GameObject>> objects;
+    GameObject* root = nullptr;
+  };
+  std::vector<Copy> ready;  // taken from the back
+  CopyJob job;
+};
+
+GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out) {
+  // A copy never copies inside itself (field copies only copy values), which the flag checks.
+  static CopyJob job;
+  assert(!job.busy && "CloneInto re-entered from a field copy");
+  job.out.clear();
+  job.Begin(original);
+  int unlimited = std::numeric_limits<int>::max();
+  job.Step(unlimited);
+  out.reserve(out.size() + job.out.size());
+  for (auto& o : job.out) out.push_back(std::move(o));
+  job.out.clear();
+  return job.root;
+}
+
+void Engine::PrepareCopies(const GameObject& original, int count) {
+  auto it = std::find_if(_stocks.begin(), _stocks.end(), [&](const auto& st) { return st->original == &original; });
+  if (!original._template) {
+    Log::Error("engine: copies made ahead of '" + original.name() + "', which is no template; none kept");
+    return;
+  }
+  if (count <= 0) {
+    if (it != _stocks.end()) _stocks.erase(it);
+    return;
+  }
+  if (it == _stocks.end()) {
+    _stocks.push_back(std::make_unique<CopyStock>());
+    it = _stocks.end() - 1;
+    (*it)->original = &original;
+  }
+  CopyStock& st = **it;
+  st.want = count;
+  while (static_cast<int>(st.ready.size()) > count) st.ready.pop_back();
+  while (static_cast<int>(st.ready.size()) < count) {
+    CopyStock::Copy c;
+    c.root = CloneInto(original, c.objects);
+    st.ready.push_back(std::move(c));
+  }
+}
+
+int Engine::preparedCopies(const GameObject& original) const {
+  for (const auto& st : _stocks) {
+    if (st->original == &original) return static_cast<int>(st->ready.size());
+  }
+  return 0;
+}
+
+void Engine::TopUpStocks() {
+  // About a tenth of a character a frame; the scene's first frame is still its load.
+  constexpr int kItemsPerFrame = 24;
+  const bool firstFrame = _frame == _sceneLoadedAt + 1;
+  if (_copiedThisFrame && !firstFrame) return;
+  int budget = firstFrame ? std::numeric_limits<int>::max() : kItemsPerFrame;
+  for (auto& sp : _stocks) {
+    CopyStock& st = *sp;
+    while (budget > 0 && static_cast<int>(st.ready.size()) < st.want) {
+      if (!st.job.busy) {
+        st.job.out.clear();
+        st.job.Begin(*st.original);
+      }
+      if (!st.job.Step(budget)) break;
+      CopyStock::Copy c;
+      c.root = st.job.root;
+      c.objects = std::move(st.job.out);
+      st.job.out.clear();
+      st.ready.push_back(std::move(c));
+    }
+    if (budget <= 0) break;
+  }
 }
 
 GameObject* Engine::AdoptClone(const GameObject& original, Transform* parent) {
+  _copiedThisFrame = true;
   std::vector<std::unique_ptr<GameObject>> made;
-  GameObject* root = CloneInto(original, made);
+  GameObject* root = nullptr;
+  for (auto& st : _stocks) {
+    if (st->original != &original || st->ready.empty()) continue;
+    made = std::move(st->ready.back().objects);
+    root = st->ready.back().root;
+    st->ready.pop_back();
+    break;
+  }
+  if (!root) root = CloneInto(original, made);
   for (auto& o : made) {
     o->_engine = this;
     _objects.push_back(std::move(o));
@@ -787,6 +914,7 @@ bool Engine::LoadSceneFromJson(const std::string& json, const std::string& label
 }
 
 void Engine::UnloadScene() {
+  _stocks.clear();
   for (auto& s : _systems) s->SceneUnloading();
   for (GameObject* r : Roots()) {
     if (!r->_persistent && Object::Find(r->instanceId())) DestroyNow(r);
@@ -809,6 +937,7 @@ bool Engine::ApplyLoadedScene(LoadedTree& tree, const std::string& name, int ind
   UnloadScene();
   std::vector<GameObject*> roots = tree.roots;
   Adopt(tree);
+  _sceneLoadedAt = _frame;
   _sceneIndex = index;
   _sceneName = name;
   _timeScale = 1;

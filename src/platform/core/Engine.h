@@ -82,6 +82,17 @@ class Engine {
   GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  // Copies made ahead: keeps `count` finished copies of the template `original` (a root that
+  // LoadTemplate or AddTemplateFromJson returned), so that Instantiate of it takes one rather
+  // than copying in that frame. The first are made at once; a copy taken is made again at the
+  // end of later frames, a few objects and components a frame (at once at the end of a scene's
+  // first frame, which is still its load; never in a frame that instantiated). A copy made
+  // ahead is no part of the scene until taken: not listed, not found, not awake. Templates do
+  // not change once loaded, so it is the copy Instantiate would have made then. A scene load
+  // drops every stock; 0 drops this one. Not a template: logged, nothing kept.
+  void PrepareCopies(const GameObject& original, int count);
+  // Finished copies of `original` waiting to be taken.
+  int preparedCopies(const GameObject& original) const;
   // Destroyed at the end of the frame, or after `delay` seconds of game time.
   void Destroy(GameObject* obj, float delay = 0);
   void Destroy(Component* c);
@@ -203,6 +214,9 @@ class Engine {
   bool ApplyLoadedScene(LoadedTree& tree, const std::string& name, int index);
   GameObject* CloneInto(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out);
   GameObject* AdoptClone(const GameObject& original, Transform* parent);  // registered, not woken
+  struct CopyJob;
+  struct CopyStock;
+  void TopUpStocks();
 
   friend class SceneLoader;
   friend class GameObject;
@@ -222,6 +236,9 @@ class Engine {
   std::vector<TimedDestroy> _timedDestroys;
   std::unordered_map<std::string, TemplateFile> _templates;
   std::vector<std::string> _templatesLoading;
+  std::vector<std::unique_ptr<CopyStock>> _stocks;
+  bool _copiedThisFrame = false;
+  uint64_t _sceneLoadedAt = 0;  // the frame count when the scene was put in place
   std::vector<std::unique_ptr<EngineSystem>> _systems;
   std::vector<std::pair<const std::type_info*, EngineSystem*>> _systemByType;
   std::vector<int> _systemSections;  // profiler section per system, named on the first profiled frame
