@@ -72,6 +72,65 @@ TEST_F(SceneData, InstantiateRemapsReferencesInsideTheCopy) {
   EXPECT_EQ(original->target.get(), tpl->FindChild("Fist"));  // the template is untouched
 }
 
+TEST_F(SceneData, CopiesMadeAheadAreFreshCopiesAsleepUntilTakenAndRefillOverLaterFrames) {
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"World"}]})", "t"));
+  std::string err;
+  GameObject* tpl = engine.AddTemplateFromJson("thug", R"({"objects":[
+    {"name":"Thug","components":[{"type":"Recorder","label":"thug","target":{"ref":"Thug/Fist"},"other":{"ref":"Thug"}}],
+     "children":[{"name":"Fist","children":[{"name":"Knuckle","components":[{"type":"Recorder",
+        "target":{"ref":"Thug"},"list":[{"ref":"Thug/Fist"}]}]}]}]}]})", &err);
+  ASSERT_NE(tpl, nullptr) << err;
+  GameObject* world = engine.Find("World");
+  tpl->FindChild("Fist/Knuckle")->GetComponent<Recorder>()->list.push_back(Ref<Transform>(&world->transform()));
+  Journal().clear();
+
+  engine.PrepareCopies(*tpl, 2);
+  EXPECT_EQ(engine.preparedCopies(*tpl), 2);
+  EXPECT_EQ(engine.Find("Thug"), nullptr);
+  EXPECT_TRUE(Journal().empty());  // made, not woken
+  engine.Frame(0.02f);
+  EXPECT_TRUE(Journal().empty());  // and never stepped
+
+  // Two taken from the stock and one made on the spot look the same and each points into itself.
+  std::vector<GameObject*> copies;
+  for (int i = 0; i < 3; ++i) copies.push_back(engine.Instantiate(*tpl, Vec3(float(i), 0, 0), Quat(1, 0, 0, 0)));
+  EXPECT_EQ(engine.preparedCopies(*tpl), 0);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Thug.Awake"), 3);
+  for (int i = 0; i < 3; ++i) {
+    GameObject* c = copies[i];
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(c->activeInHierarchy());
+    EXPECT_NEAR(c->transform().position().x, float(i), 1e-5);
+    auto* r = c->GetComponent<Recorder>();
+    EXPECT_EQ(r->label, "thug");
+    EXPECT_EQ(r->target.get(), c->FindChild("Fist"));
+    EXPECT_EQ(r->other.get(), r);
+    auto* k = c->FindChild("Fist/Knuckle")->GetComponent<Recorder>();
+    EXPECT_EQ(k->target.get(), c);
+    ASSERT_EQ(k->list.size(), 2u);
+    EXPECT_EQ(k->list[0].get(), &c->FindChild("Fist")->transform());
+    EXPECT_EQ(k->list[1].get(), &world->transform());  // outside the template: kept
+  }
+  EXPECT_NE(copies[0], copies[1]);
+
+  // The frame that instantiated makes nothing; later frames make the two again, bit by bit.
+  engine.Frame(0.02f);
+  EXPECT_EQ(engine.preparedCopies(*tpl), 0);
+  for (int i = 0; i < 10 && engine.preparedCopies(*tpl) < 2; ++i) engine.Frame(0.02f);
+  EXPECT_EQ(engine.preparedCopies(*tpl), 2);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Thug.Awake"), 3);
+
+  engine.PrepareCopies(*world, 1);
+  EXPECT_TRUE(Log::Contains("copies made ahead of 'World', which is no template"));
+  EXPECT_EQ(engine.preparedCopies(*world), 0);
+
+  // A scene load drops them; a copy made then is whole all the same.
+  ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"World"}]})", "t2"));
+  EXPECT_EQ(engine.preparedCopies(*tpl), 0);
+  GameObject* late = engine.Instantiate(*tpl);
+  EXPECT_EQ(late->GetComponent<Recorder>()->target.get(), late->FindChild("Fist"));
+}
+
 TEST_F(SceneData, TemplateCopiesTakeComponentsAndPatchesOfTheirChildren) {
   std::string err;
   ASSERT_NE(engine.AddTemplateFromJson("templates/body.json", R"({"objects":[
