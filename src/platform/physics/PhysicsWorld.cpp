@@ -81,6 +81,8 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {
   _project = &e.project();
   _fixedDt = e.fixedDeltaTime();
   _impl->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&_impl->filter);
+  _impl->dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_impl->sphereBox);
+  _impl->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &_impl->boxSphere);
   _world->setForceUpdateAllAabbs(false);
   _world->setDebugDrawer(&_impl->drawer);
   SetGravity(_project->gravity());

@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerOverlap.h"
 
 namespace vigil {
 
@@ -76,6 +77,9 @@ struct PhysicsWorld::Impl {
   Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  // Trigger pairs of a sphere and a box are tested by the closest point (see TriggerOverlap.h).
+  SphereBoxTriggerCreateFunc sphereBox{config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE), false};
+  SphereBoxTriggerCreateFunc boxSphere{config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE), true};
   PairFilter filter;
   LineCollector drawer;
   btEmptyShape empty;

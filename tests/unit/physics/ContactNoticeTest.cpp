@@ -5,6 +5,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/TriggerOverlap.h"
 
 namespace vigil::test {
 namespace {
@@ -236,6 +237,51 @@ TEST_F(ContactNoticeTest, AFrozenBodysTriggerMeetsACapsuleThroughItsCentre) {
   body->SetConstraints(0);
   Run(0.5f);
   EXPECT_LT(Obj("Waypoint").transform().position().y, 0.f);
+}
+
+// A car spawned on a lane waypoint stands over the centre of the waypoint's sphere trigger (a
+// pair Bullet's general test settles by its penetration search): it is inside at once, and
+// out on the step its front face clears the sphere.
+TEST_F(ContactNoticeTest, ABoxOverASphereTriggersCentreIsInsideUntilItsFaceClearsIt) {
+  Load(R"({"name":"Waypoint","components":[
+            {"type":"Rigidbody","constraints":126},{"type":"SphereCollider","isTrigger":true,"radius":3},
+            {"type":"NoticeRecorder"}]},
+          {"name":"Car","components":[{"type":"Rigidbody","isKinematic":true},
+            {"type":"BoxCollider","size":[2,1.5,4]},{"type":"NoticeRecorder"}]})");
+  Run(0.1f);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Waypoint:enter:Car", "Car:enter:Waypoint"));
+  int out = -1;
+  for (int k = 1; k <= 20 && out < 0; ++k) {
+    MoveTo("Car", {0, 0, 0.3f * static_cast<float>(k)});
+    if (NoticeLog().size() > 2) out = k;
+  }
+  EXPECT_EQ(out, 17) << "the face at z = 0.3 k - 2 passes the sphere's edge at 3";
+  EXPECT_THAT(NoticeLog(), ElementsAre("Waypoint:enter:Car", "Car:enter:Waypoint", "Waypoint:exit:Car",
+                                       "Car:exit:Waypoint"));
+}
+
+// The box is Bullet's: an inner box grown by the margin, so its edges are rounded.
+TEST(SphereBoxDistance, OutsideAtFacesAndRoundedEdgesInsideThroughTheNearestFace) {
+  struct Case {
+    btVector3 centre;
+    float distance;
+    btVector3 normal, onBox;
+  };
+  const float r2 = std::sqrt(0.5f);
+  const Case cases[] = {
+      {{4, 0, 0}, 1.5f, {1, 0, 0}, {1.5f, 0, 0}},
+      {{3, 3, 0}, std::sqrt(8.f) - 1.5f, {r2, r2, 0}, {1 + 0.5f * r2, 1 + 0.5f * r2, 0}},
+      {{0.8f, 0, 0.2f}, -1.7f, {1, 0, 0}, {1.5f, 0, 0.2f}},
+      {{0, 0, -0.9f}, -1.6f, {0, 0, -1}, {0, 0, -1.5f}},
+      {{0, 0, 0}, -2.5f, {1, 0, 0}, {1.5f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.centre.x() << "," << c.centre.y() << "," << c.centre.z());
+    btVector3 normal, onBox;
+    EXPECT_NEAR(SphereBoxDistance(c.centre, 1, btVector3(1, 1, 1), 0.5f, normal, onBox), c.distance, 1e-5f);
+    EXPECT_LT((normal - c.normal).length(), 1e-5f);
+    EXPECT_LT((onBox - c.onBox).length(), 1e-5f);
+  }
 }
 
 }  // namespace
