@@ -656,7 +656,7 @@ int Engine::preparedCopies(const GameObject& original) const {
 void Engine::TopUpStocks() {
   // About a tenth of a character a frame; the scene's first frame is still its load.
   constexpr int kItemsPerFrame = 24;
-  const bool firstFrame = _frame == _sceneLoadedAt + 1;
+  const bool firstFrame = inSceneFirstFrame();
   if (_copiedThisFrame && !firstFrame) return;
   int budget = firstFrame ? std::numeric_limits<int>::max() : kItemsPerFrame;
   for (auto& sp : _stocks) {

@@ -68,6 +68,9 @@ class Engine {
   void SetTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
   double realtimeSinceStartup() const { return _realtime; }
   uint64_t frameCount() const { return _frame; }
+  // The first frame after a scene was put in place, which is still its load: work spread over
+  // frames to keep them even (copies made ahead, path requests) may all be done in it.
+  bool inSceneFirstFrame() const { return _frame == _sceneLoadedAt + 1; }
 
   // ---- the frame ----
   void Frame(float realDelta);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavBakeFile.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -445,7 +447,9 @@ void Navigation::SyncObstacles(float dt) {
 // ---------------------------------------------------------------- the frame
 
 void Navigation::StartRequests() {
-  int budget = _requestsPerFrame;
+  // A scene's people all ask their way as it loads; the load's last frame answers them all
+  // rather than the first frames of play a few each.
+  int budget = Engine::Current().inSceneFirstFrame() ? std::numeric_limits<int>::max() : _requestsPerFrame;
   size_t used = 0;
   for (; used < _requests.size() && budget > 0; ++used, --budget) {
     NavMeshAgent* a = _requests[used];

@@ -142,6 +142,7 @@ TEST_F(NavMeshAgentTest, DisabledOrOffMeshAgentOnlyRecordsItsDestination) {
   EXPECT_TRUE(WalkTo(lost, {-7.5f, 0.15f, 7.5f}, 20));
 }
 
+// Past the scene's first frame, which is still its load and starts every request made in it.
 TEST_F(NavMeshAgentTest, ManyRetargetsInOneFrameAreSpreadOverFrames) {
   std::string objects = StreetBlock();
   char name[16];
@@ -151,13 +152,20 @@ TEST_F(NavMeshAgentTest, ManyRetargetsInOneFrameAreSpreadOverFrames) {
   }
   Load(objects);
   Navigation::Get().SetRequestsPerFrame(16);
-  engine.Frame(0.02f);
   std::vector<NavMeshAgent*> agents = engine.FindObjectsOfType<NavMeshAgent>();
   ASSERT_EQ(agents.size(), 48u);
+  auto waitingNow = [&] {
+    int n = 0;
+    for (NavMeshAgent* a : agents) n += a->pathPending() ? 1 : 0;
+    return n;
+  };
+  for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination({-11, 0, 18}));
+  engine.Frame(0.02f);
+  EXPECT_EQ(waitingNow(), 0);
+  for (int i = 0; i < 30; ++i) engine.Frame(0.02f);
   for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination({15, 0, 15}));
   engine.Frame(0.02f);
-  int waiting = 0;
-  for (NavMeshAgent* a : agents) waiting += a->pathPending() ? 1 : 0;
+  int waiting = waitingNow();
   EXPECT_GE(waiting, 48 - 16);
   for (int i = 0; i < 30; ++i) engine.Frame(0.02f);
   for (NavMeshAgent* a : agents) {
