@@ -23,7 +23,8 @@ class SphereBoxTrigger final : public btCollisionAlgorithm {
   void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                         const btDispatcherInfo& info, btManifoldResult* out) override {
     if (w0->getCollisionObject()->hasContactResponse() && w1->getCollisionObject()->hasContactResponse()) {
-      // No trigger any more (a proxy rebuilt in place would get a new pair; this is the guard).
+      // Neither side is a trigger any more. A collider that changes its flag is rebuilt as a new
+      // object with pairs of its own, so this only guards against flags set some other way.
       if (!_solid) {
         btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
         _solid = _solidFunc->CreateCollisionAlgorithm(ci, w0, w1);
