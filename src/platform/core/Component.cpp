@@ -12,6 +12,8 @@ Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name(); }
 bool Component::CompareTag(std::string_view tag) const { return _gameObject->CompareTag(tag); }
 
+bool Component::HearsContact(int kind) const { return !_type || _type->hearsContacts[kind]; }
+
 void Component::SetEnabled(bool e) {
   if (_enabled == e) return;
   _enabled = e;

@@ -37,6 +37,9 @@ class Component : public Object {
   void SetEnabled(bool e);
   // Enabled, awake and its object active in the hierarchy: it receives steps and notices.
   bool isActiveAndEnabled() const { return _live; }
+  // Whether its class handles the contact notice `kind` (0 trigger entry, 1 trigger exit,
+  // 2 collision entry), as registered; true for a class never registered.
+  bool HearsContact(int kind) const;
 
   template <class T>
   T* GetComponent() const;

@@ -111,6 +111,9 @@ class TypeInfo {
   // that order). Known when it is registered, so its instances are never put on a step list
   // they would only leave at their first call; unknown (true) for a class never registered.
   bool definesStep[3] = {true, true, true};
+  // Whether it handles trigger entries and exits and collision entries (in that order): the
+  // physics tells a contact only to the components that do. Unknown (true) as above.
+  bool hearsContacts[3] = {true, true, true};
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -391,6 +394,9 @@ class TypeRegistry {
     t.definesStep[0] = !std::is_same_v<decltype(&T::Update), Step>;
     t.definesStep[1] = !std::is_same_v<decltype(&T::LateUpdate), Step>;
     t.definesStep[2] = !std::is_same_v<decltype(&T::FixedUpdate), Step>;
+    t.hearsContacts[0] = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+    t.hearsContacts[1] = !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+    t.hearsContacts[2] = !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
     ClassBuilder b(t);
     if constexpr (requires { T::Reflect(b); }) T::Reflect(b);
     return t;

@@ -149,10 +149,11 @@ void PhysicsWorld::GatherContacts() {
 
 namespace {
 
-// Calls `fn` on every live component of the collider's object, then of its body's object when
-// the collider sits below the body. Components may be added or objects switched off meanwhile.
+// Calls `fn` on every live component that handles notices of `kind` (Component::HearsContact)
+// of the collider's object, then of its body's object when the collider sits below the body.
+// Components may be added or objects switched off meanwhile.
 template <class F>
-void Tell(Collider& c, F&& fn) {
+void Tell(Collider& c, int kind, F&& fn) {
   Ref<GameObject> objects[2] = {Ref<GameObject>(&c.gameObject()), {}};
   if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) {
     objects[1] = Ref<GameObject>(&rb->gameObject());
@@ -162,7 +163,7 @@ void Tell(Collider& c, F&& fn) {
       GameObject* go = ref.get();
       if (!go || i >= go->components().size()) break;
       Component* comp = go->components()[i].get();
-      if (comp->isActiveAndEnabled()) fn(*comp);
+      if (comp->isActiveAndEnabled() && comp->HearsContact(kind)) fn(*comp);
     }
   }
 }
@@ -203,11 +204,11 @@ void PhysicsWorld::Dispatch() {
       Collider& self = side == 0 ? *a : *b;
       Collider& other = side == 0 ? *b : *a;
       switch (n.kind) {
-        case ContactNotice::Kind::TriggerEnter: Tell(self, [&](Component& r) { r.OnTriggerEnter(other); }); break;
-        case ContactNotice::Kind::TriggerExit: Tell(self, [&](Component& r) { r.OnTriggerExit(other); }); break;
+        case ContactNotice::Kind::TriggerEnter: Tell(self, 0, [&](Component& r) { r.OnTriggerEnter(other); }); break;
+        case ContactNotice::Kind::TriggerExit: Tell(self, 1, [&](Component& r) { r.OnTriggerExit(other); }); break;
         case ContactNotice::Kind::CollisionEnter: {
           Collision col = Describe(self, other, n, side == 0);
-          Tell(self, [&](Component& r) { r.OnCollisionEnter(col); });
+          Tell(self, 2, [&](Component& r) { r.OnCollisionEnter(col); });
           break;
         }
       }

@@ -260,6 +260,30 @@ TEST_F(ContactNoticeTest, ABoxOverASphereTriggersCentreIsInsideUntilItsFaceClear
                                        "Car:exit:Waypoint"));
 }
 
+// Notices go only to the classes that handle them, which includes handling them through a base.
+class ExitCounter : public Component {
+ public:
+  void OnTriggerExit(Collider&) override { ++exits; }
+  int exits = 0;
+};
+class ExitCounterHeir final : public ExitCounter {};
+
+TEST_F(ContactNoticeTest, AClassHearsTheNoticesItOrItsBasesHandle) {
+  TypeRegistry::Register<ExitCounterHeir>("ExitCounterHeir");
+  const TypeInfo* heir = TypeRegistry::Find("ExitCounterHeir");
+  ASSERT_NE(heir, nullptr);
+  EXPECT_FALSE(heir->hearsContacts[0]);
+  EXPECT_TRUE(heir->hearsContacts[1]);
+  EXPECT_FALSE(heir->hearsContacts[2]);
+  LoadZoneAndMover();
+  Obj("Mover").AddComponent<ExitCounterHeir>();
+  MoveTo("Mover", {0, 0, 0});
+  MoveTo("Mover", {5, 0, 0});
+  Run(0.1f);
+  EXPECT_EQ(Obj("Mover").GetComponent<ExitCounterHeir>()->exits, 1);
+  EXPECT_THAT(NoticeLog(), ElementsAre("Zone:enter:Mover", "Mover:enter:Zone", "Zone:exit:Mover", "Mover:exit:Zone"));
+}
+
 // The box is Bullet's: an inner box grown by the margin, so its edges are rounded.
 TEST(SphereBoxDistance, OutsideAtFacesAndRoundedEdgesInsideThroughTheNearestFace) {
   struct Case {
