@@ -73,6 +73,9 @@ class SqlitePrefStore final : public PrefStore {
   bool Reconnect(std::string& reason);
   void NoteRefusal(const std::string& reason);
   bool HasPending() const { return _pendingClearAll || !_pending.empty(); }
+  // Sets the connection's waits and log hook (after every open of the file).
+  void Attach();
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
   sqlite3* _db = nullptr;
   std::string _path;
@@ -81,11 +84,19 @@ class SqlitePrefStore final : public PrefStore {
   int _batchDepth = 0;
   std::map<std::string, Value, std::less<>> _pending;
   bool _pendingClearAll = false;  // a DeleteAll waits: stored values no longer count
+  // The log's first transaction must rewrite the identity row (see SetAsideForeignLog): due
+  // after every open and every checkpoint that emptied the log; "now" when another connection
+  // restarted the log under us, so the mark follows at once.
+  bool _identityDue = true;
+  bool _identityNow = false;
+  int _walFrames = 0;
+  bool _closing = false;
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _upsert = nullptr;
   sqlite3_stmt* _delete = nullptr;
   sqlite3_stmt* _deleteAll = nullptr;
   sqlite3_stmt* _keys = nullptr;
+  sqlite3_stmt* _bumpIdentity = nullptr;
 };
 
 }  // namespace vigil
