@@ -108,10 +108,26 @@ OpenStatus Fail(int rc, sqlite3* db, std::string& reason) {
 // Checks that `db` is either an empty database (fresh = true) or one of our stores. Reads
 // only: a foreign file must not be touched before it is moved aside. The identity is checked
 // before the content, so damage is only called salvageable in a file that says it is ours.
+// The file's own header names our application id (read directly: a file whose page count runs
+// past its end cannot even answer PRAGMA application_id).
+bool HeaderSaysOurs(sqlite3* db) {
+  const char* name = sqlite3_db_filename(db, "main");
+  if (!name || !*name) return false;
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return false;
+  unsigned char h[72] = {};
+  bool read = std::fread(h, 1, sizeof h, f) == sizeof h;
+  std::fclose(f);
+  return read && std::memcmp(h, "SQLite format 3", 16) == 0 && std::memcmp(h + 68, "VGIL", 4) == 0;
+}
+
 OpenStatus Validate(sqlite3* db, bool& fresh, bool& salvageable, std::string& reason) {
   std::string text;
   int rc = QueryText(db, "PRAGMA application_id", text);
-  if (rc != SQLITE_OK) return Fail(rc, db, reason);
+  if (rc != SQLITE_OK) {
+    salvageable = IsDamage(rc) && HeaderSaysOurs(db);
+    return Fail(rc, db, reason);
+  }
   const std::string idText = text;
   const bool ours = idText == std::to_string(kApplicationId);
   if ((rc = QueryText(db, "PRAGMA quick_check", text)) != SQLITE_OK) {
