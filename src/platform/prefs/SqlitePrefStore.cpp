@@ -719,29 +719,79 @@ int FitInt(int64_t v, int def) {
   bool fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
   return fits ? static_cast<int>(v) : def;
 }
+
+// The stored value at the read statement's row, quoted for a log line (at most 40 characters).
+std::string QuotedColumn(sqlite3_stmt* s) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  std::string v = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 0))) : "";
+  if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return v;
+  return "'" + (v.size() > 40 ? v.substr(0, 40) + "...' (" + std::to_string(v.size()) + " bytes)" : v + "'");
+}
+
 }  // namespace
+
+void SqlitePrefStore::NoteRefusedRead(std::string_view key, const std::string& stored, const char* wanted) const {
+  if (!_refusedReads.emplace(key).second) return;
+  std::string shownKey = key.size() > 60 ? std::string(key.substr(0, 60)) + "..." : std::string(key);
+  Log::Warning("stored preference '" + shownKey + "' holds " + stored + ", not " + wanted +
+               "; it reads as the default");
+}
 
 int SqlitePrefStore::GetInt(std::string_view key, int def) const {
   if (const Value* p = Pending(key)) return p->kind == Value::Kind::Int ? FitInt(p->i, def) : def;
   StatementReset reset(_get);
-  if (FindValue(key) != SQLITE_INTEGER) return def;
-  return FitInt(sqlite3_column_int64(_get, 0), def);
+  int type = FindValue(key);
+  if (type == 0) return def;
+  const int64_t v = type == SQLITE_INTEGER ? sqlite3_column_int64(_get, 0) : 0;
+  if (type != SQLITE_INTEGER || v != FitInt(v, 0) || v != FitInt(v, 1)) {
+    NoteRefusedRead(key, QuotedColumn(_get), "an int");
+    return def;
+  }
+  return static_cast<int>(v);
 }
 
 float SqlitePrefStore::GetFloat(std::string_view key, float def) const {
   if (const Value* p = Pending(key)) return p->kind == Value::Kind::Float ? static_cast<float>(p->f) : def;
   StatementReset reset(_get);
-  if (FindValue(key) != SQLITE_FLOAT) return def;
+  int type = FindValue(key);
+  if (type == 0) return def;
+  if (type != SQLITE_FLOAT) {
+    NoteRefusedRead(key, QuotedColumn(_get), "a float");
+    return def;
+  }
   return static_cast<float>(sqlite3_column_double(_get, 0));
 }
 
 std::string SqlitePrefStore::GetString(std::string_view key, const std::string& def) const {
   if (const Value* p = Pending(key)) return p->kind == Value::Kind::Text ? p->s : def;
   StatementReset reset(_get);
-  if (FindValue(key) != SQLITE_TEXT) return def;
+  int type = FindValue(key);
+  if (type == 0) return def;
+  if (type != SQLITE_TEXT) {
+    NoteRefusedRead(key, QuotedColumn(_get), "text");
+    return def;
+  }
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_get, 0));
   int bytes = sqlite3_column_bytes(_get, 0);
   return text ? std::string(text, static_cast<size_t>(bytes)) : def;
+}
+
+PrefStore::ValueType SqlitePrefStore::TypeOf(std::string_view key) const {
+  if (const Value* p = Pending(key)) {
+    switch (p->kind) {
+      case Value::Kind::Int: return ValueType::Int;
+      case Value::Kind::Float: return ValueType::Float;
+      case Value::Kind::Text: return ValueType::Text;
+      case Value::Kind::Deleted: return ValueType::Absent;
+    }
+  }
+  StatementReset reset(_get);
+  switch (FindValue(key)) {
+    case SQLITE_INTEGER: return ValueType::Int;
+    case SQLITE_FLOAT: return ValueType::Float;
+    case SQLITE_TEXT: return ValueType::Text;
+    default: return ValueType::Absent;
+  }
 }
 
 bool SqlitePrefStore::HasKey(std::string_view key) const {
