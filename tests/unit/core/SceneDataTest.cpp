@@ -247,6 +247,8 @@ TEST_F(SceneData, RepeatedKeysAndSameNamedSiblingsAreWarnedWhereTheyAre) {
     EXPECT_TRUE(engine.LoadSceneFromJson(c.json, "dup.json"));
     EXPECT_TRUE(Log::Contains(c.warning)) << testing::PrintToString(Log::Recent(3));
   }
+  ASSERT_TRUE(engine.LoadSceneFromJson(cases[3].json, "dup.json"));
+  ASSERT_NE(engine.Find("A"), nullptr);
   EXPECT_EQ(engine.Find("A")->transform().localPosition().x, 4) << "the later value is used";
   // Unnamed siblings (the editor's default name) are reached by no path: nothing to say.
   Log::ClearRing();
