@@ -1,5 +1,7 @@
 #include "platform/core/Reflect.h"
 
+#include <cstdio>
+
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -104,6 +106,16 @@ bool FloatFits(double d, std::string& err) {
     return false;
   }
   return true;
+}
+
+std::string RangeText(double d) {
+  char buf[32];
+  if (d == std::floor(d) && std::fabs(d) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+  } else {
+    std::snprintf(buf, sizeof buf, "%g", d);
+  }
+  return buf;
 }
 
 bool Floats(const Json& j, float* out, int n, std::string& err) {

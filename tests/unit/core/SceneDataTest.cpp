@@ -220,7 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "field 'Recorder.mode': number out of range 0..255"},
         BadCase{"pastEnumUnsigned", R"({"objects":[{"name":"A","components":[{"type":"Recorder","mode":18446744073709551615}]}]})",
                 "field 'Recorder.mode': number out of range"},
-        BadCase{"pastLayer", R"({"objects":[{"name":"A","layer":4294967296}]})", "object 'A': 'layer' must be 0..31"}),
+        BadCase{"pastLayer", R"({"objects":[{"name":"A","layer":4294967296}]})", "object 'A': 'layer' must be 0..31"},
+        // Tunables with a sensible range, and numbers too small for a double.
+        BadCase{"pastRange", R"({"objects":[{"name":"A","components":[{"type":"Recorder","reward":-1}]}]})",
+                "object 'A': field 'Recorder.reward': number out of range 0..1000000"},
+        BadCase{"pastFractionRange", R"({"objects":[{"name":"A","components":[{"type":"Recorder","share":1.5}]}]})",
+                "object 'A': field 'Recorder.share': number out of range 0..1"},
+        BadCase{"belowDouble", R"({"objects":[{"name":"A","components":[{"type":"Recorder","share":1e-999}]}]})",
+                "bad.json:1:66: object 'A': field 'Recorder.share': number out of range '1e-999' (too small: it would read as 0)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // What loads but is most likely a mistake is said: a key given twice in one object (the later
