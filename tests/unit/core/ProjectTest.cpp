@@ -18,6 +18,12 @@ TEST(Project, BadSettingsAreRefusedWholeWithTheirName) {
       {R"({"layers": {"12abc": "Cars"}})", "bad layer entry '12abc'"},
       {R"({"layers": {"99999999999": "Cars"}})", "bad layer entry '99999999999'"},
       {R"({"tags": [)", "p.json:1:11: syntax error"},
+      // Scene entries are read from assets/scenes/NAME.json and must stay inside that folder.
+      {R"({"scenes": ["menu", "../../../../etc/passwd"]})",
+       "p.json: 'scenes' entry '../../../../etc/passwd' must name a scene file inside assets/scenes/"},
+      {R"({"scenes": ["/etc/passwd"]})", "'scenes' entry '/etc/passwd' must name"},
+      {R"({"scenes": [""]})", "'scenes' entry '' must name"},
+      {R"({"scenes": ["..\\menu"]})", "must name a scene file inside assets/scenes/"},
   };
   for (const Case& c : cases) {
     Project p;
@@ -28,6 +34,9 @@ TEST(Project, BadSettingsAreRefusedWholeWithTheirName) {
     EXPECT_EQ(p.gravity(), gravity);
     EXPECT_EQ(p.LayerIndex("Cars"), -1);
   }
+  Project p;
+  std::string err;
+  EXPECT_TRUE(p.LoadJson(R"({"scenes": ["menu", "levels/one"]})", "p.json", err)) << err;
 }
 
 }  // namespace
