@@ -59,7 +59,7 @@ bool FitArg(ArgKind want, const MethodArg& in, MethodArg& out) {
 bool TypeInfo::Call(Component& c, std::string_view op, const MethodArg& arg) const {
   const MethodInfo* m = FindMethod(op);
   if (!m) {
-    Log::Error(name + " has no operation named '" + std::string(op) + "'");
+    Log::Error(name + " has no operation named " + Log::Quote(std::string(op)));
     return false;
   }
   MethodArg fitted;
@@ -158,7 +158,7 @@ bool FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext&, std::string&
         return true;
       }
     }
-    err = "expected a colour like \"#RRGGBB\" or [r, g, b, a], got '" + s + "'";
+    err = "expected a colour like \"#RRGGBB\" or [r, g, b, a], got " + Log::Quote(s);
     return false;
   }
   float f[4] = {1, 1, 1, 1};

@@ -278,7 +278,7 @@ bool UiSystem::PressByName(const std::string& name, std::string& err) {
   Vec2 c;
   GameObject* w = FindNamedWidget(name, c);
   if (!w) {
-    err = "no active interactable widget named '" + name + "'";
+    err = "no active interactable widget named " + Log::Quote(name);
     return false;
   }
   _pointers.push_back({_nextScriptPointer++, {}, false, c, c});
@@ -291,7 +291,7 @@ bool UiSystem::SlideByName(const std::string& name, float fraction, std::string&
   GameObject* w = FindNamedWidget(name, c);
   RectTransform* rt = w ? w->GetComponent<RectTransform>() : nullptr;
   if (!rt) {
-    err = "no active interactable widget named '" + name + "'";
+    err = "no active interactable widget named " + Log::Quote(name);
     return false;
   }
   const RectTransform::Rect r = rt->rect();
@@ -312,7 +312,7 @@ bool UiSystem::ReleaseByName(const std::string& name, std::string& err) {
       return true;
     }
   }
-  err = "widget '" + name + "' is not pressed";
+  err = "widget " + Log::Quote(name) + " is not pressed";
   return false;
 }
 

@@ -263,6 +263,27 @@ TEST_F(SceneData, RepeatedKeysAndSameNamedSiblingsAreWarnedWhereTheyAre) {
   EXPECT_TRUE(Log::Recent(5).empty()) << testing::PrintToString(Log::Recent(5));
 }
 
+// However long a value in a file, the message about it quotes only its start.
+TEST_F(SceneData, MessagesQuoteOnlyTheStartOfAHugeValue) {
+  const std::string huge(1 << 20, 'x');
+  const std::string cases[] = {
+      R"({"objects":[{"name":"A","components":[{"type":")" + huge + R"("}]}]})",
+      R"({"objects":[{"name":"A","tag":")" + huge + R"("}]})",
+      R"({"objects":[{"name":"A",")" + huge + R"(":1}]})",
+      R"({"objects":[{"name":"A","components":[{"type":"Recorder","target":{"ref":")" + huge + R"("}}]}]})",
+      R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"../)" + huge + R"("}]}]})",
+      R"({"objects":[{"name":"A","id":")" + huge + R"("},{"name":"B","id":")" + huge + R"("}]})",
+  };
+  for (const std::string& c : cases) {
+    Log::ClearRing();
+    EXPECT_FALSE(engine.LoadSceneFromJson(c, "huge.json"));
+    auto lines = Log::Recent(3);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.back().size(), 400u) << lines.back().substr(0, 200);
+    EXPECT_NE(lines.back().find("xxx...' (10"), std::string::npos) << lines.back().substr(0, 300);
+  }
+}
+
 // A chain of objects `levels` deep, each the only child of the one before.
 std::string Chain(int levels) {
   std::string s = R"({"objects":[)";
