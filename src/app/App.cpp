@@ -88,7 +88,8 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
   h.teleport = [](float x, float y, float z, std::string& err) { return TeleportHero({x, y, z}, err); };
   h.dump = [&engine] { return BuildStateDump(engine); };
   h.lookup = [&engine](const std::string& path) {
-    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))), path);
+    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))),
+                      path);
   };
   h.quit = [&engine] { engine.Quit(); };
   return h;

@@ -156,10 +156,12 @@ bool GlobalQuestsData::FromJsonText(const std::string& text, const std::string& 
     const std::string at = "Stages[" + std::to_string(i) + "]";
     StageData d;
     if (!r.Object(s, at, {"QuestId", "Id", "DialogText", "TipText", "EventType", "EventsCount"}) ||
-        !r.Int(s, at, "QuestId", d.QuestId, 0, kMaxIndex) || !r.Int(s, at, "Id", d.Id, 0, kMaxIndex) ||
+        !r.Int(s, at, "QuestId", d.QuestId, 0, kMaxIndex) ||
+        !r.Int(s, at, "Id", d.Id, 0, kMaxIndex) ||
         !r.String(s, at, "DialogText", d.DialogText, true) ||
         !r.String(s, at, "TipText", d.TipText, true) ||
-        !r.String(s, at, "EventType", d.EventType) || !r.Int(s, at, "EventsCount", d.EventsCount, 0, kMaxEvents)) {
+        !r.String(s, at, "EventType", d.EventType) ||
+        !r.Int(s, at, "EventsCount", d.EventsCount, 0, kMaxEvents)) {
       return false;
     }
     CheckKey(label, at + ".DialogText", d.DialogText, &found);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Log.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 
 namespace vigil {
 

@@ -56,8 +56,8 @@ class AnimatorController::Parser {
       if (!j["defaultState"].is_string()) return Fail(err, "'defaultState' must be a state name");
       _c._defaultState = _c.FindState(HashOf(j["defaultState"].get<std::string>()));
       if (_c._defaultState < 0)
-        return Fail(err,
-                    "defaultState " + Log::Quote(j["defaultState"].get<std::string>()) + " is not a state");
+        return Fail(err, "defaultState " + Log::Quote(j["defaultState"].get<std::string>()) +
+                             " is not a state");
     }
     return true;
   }
@@ -100,7 +100,8 @@ class AnimatorController::Parser {
                    codec::WholeFits<int>(d.get<double>(), err)) {
           out.defaultValue = static_cast<float>(d.get<double>());
         } else {
-          return Fail(err, where + " " + Log::Quote(out.name) + ": default does not fit type " + type);
+          return Fail(err,
+                      where + " " + Log::Quote(out.name) + ": default does not fit type " + type);
         }
       }
       if (_c._parameterByHash.count(out.hash))
@@ -120,7 +121,8 @@ class AnimatorController::Parser {
       AnimatorState st;
       st.name = s["name"].get<std::string>();
       st.hash = HashOf(st.name);
-      if (_c._stateByHash.count(st.hash)) return Fail(err, "state " + Log::Quote(st.name) + " given twice");
+      if (_c._stateByHash.count(st.hash))
+        return Fail(err, "state " + Log::Quote(st.name) + " given twice");
       _c._stateByHash[st.hash] = static_cast<int>(_c._states.size());
       _c._states.push_back(std::move(st));
     }
@@ -177,8 +179,8 @@ class AnimatorController::Parser {
       const Json& c = (*_fileClips)[n];
       if (c.is_string()) {
         if (!_loader)
-          return Fail(err,
-                      where + ": clip file " + Log::Quote(c.get<std::string>()) + " cannot be read here");
+          return Fail(err, where + ": clip file " + Log::Quote(c.get<std::string>()) +
+                               " cannot be read here");
         std::string e;
         out = _loader(c.get<std::string>(), e);
         if (!out) return Fail(err, where + ": clip " + Log::Quote(n) + ": " + e);
@@ -301,7 +303,8 @@ class AnimatorController::Parser {
         {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual}};
     auto m = std::find_if(std::begin(kModes), std::end(kModes),
                           [&](auto& p) { return mode == p.first; });
-    if (m == std::end(kModes)) return Fail(err, where + ": unknown condition mode " + Log::Quote(mode));
+    if (m == std::end(kModes))
+      return Fail(err, where + ": unknown condition mode " + Log::Quote(mode));
     out.mode = m->second;
     AnimatorParameterType type = _c._parameters[static_cast<size_t>(out.parameter)].type;
     bool flag = out.mode == AnimatorConditionMode::If || out.mode == AnimatorConditionMode::IfNot;

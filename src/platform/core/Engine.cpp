@@ -373,7 +373,8 @@ void Engine::NameSystemSections() {
 void Engine::AddInvoke(Component* c, const std::string& op, float delay) {
   const MethodInfo* m = c->type().FindMethod(op);
   if (!m || m->arg != ArgKind::None) {
-    Log::Error(c->type().name + " on '" + c->gameObject().Path() + "': Invoke of unknown operation " + Log::Quote(op));
+    Log::Error(c->type().name + " on '" + c->gameObject().Path() +
+               "': Invoke of unknown operation " + Log::Quote(op));
     return;
   }
   _invokes.push_back({Ref<Component>(c), op, _time + std::max(0.f, delay), ++_invokeSeq});
@@ -624,7 +625,8 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
 void Engine::PrepareCopies(const GameObject& original, int count) {
   auto it = std::find_if(_stocks.begin(), _stocks.end(), [&](const auto& st) { return st->original == &original; });
   if (!original._template) {
-    Log::Error("engine: copies made ahead of " + Log::Quote(original.name()) + ", which is no template; none kept");
+    Log::Error("engine: copies made ahead of " + Log::Quote(original.name()) +
+               ", which is no template; none kept");
     return;
   }
   if (count <= 0) {

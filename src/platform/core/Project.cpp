@@ -102,10 +102,13 @@ bool Project::LoadJson(const std::string& text, const std::string& label, std::s
       const std::string name = s.get<std::string>();
       // A name is read as assets/scenes/NAME.json: it must stay inside that folder, as every
       // asset path must stay inside assets/.
-      const std::filesystem::path file = std::filesystem::path("scenes/" + name + ".json").lexically_normal();
-      if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos ||
-          std::filesystem::path(name).is_absolute() || file.empty() || *file.begin() != "scenes") {
-        return fail("'scenes' entry " + Log::Quote(name) + " must name a scene file inside assets/scenes/");
+      const std::filesystem::path file =
+          std::filesystem::path("scenes/" + name + ".json").lexically_normal();
+      if (name.empty() || name.find('\\') != std::string::npos ||
+          name.find('\0') != std::string::npos || std::filesystem::path(name).is_absolute() ||
+          file.empty() || *file.begin() != "scenes") {
+        return fail("'scenes' entry " + Log::Quote(name) +
+                    " must name a scene file inside assets/scenes/");
       }
       p._scenes.push_back(name);
     }

@@ -1,9 +1,8 @@
 #include "platform/core/Reflect.h"
 
-#include <cstdio>
-
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "platform/core/GameObject.h"

@@ -338,8 +338,9 @@ class ClassBuilder {
   // A number field that must also lie within lo..hi (a tunable with a sensible range):
   // "number out of range LO..HI" otherwise.
   template <class C, class V>
-    requires(std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
-  ClassBuilder& Field(const char* name, V C::*member, double lo, double hi) {
+  requires(std::is_arithmetic_v<V> &&
+           !std::is_same_v<V, bool>) ClassBuilder& Field(const char* name, V C::*member, double lo,
+                                                         double hi) {
     Field(name, member);
     FieldInfo* f = &_t.fields.back();
     for (FieldInfo& x : _t.fields) {

@@ -120,7 +120,8 @@ void SceneLoader::Impl::WarnSameNames(const Json& list, const std::string& prefi
     if (!name || !name->is_string()) continue;  // unnamed objects are not reached by path
     if (++seen[name->get<std::string>()] == 2) {
       Log::Warning(_label + ": object " + Log::Quote(prefix + name->get<std::string>(), 120) +
-                   ": more than one object of this name under the same parent; a path reaches only the first");
+                   ": more than one object of this name under the same parent; a path reaches only "
+                   "the first");
     }
   }
 }
@@ -311,7 +312,8 @@ bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::strin
   for (const JsonError& d : duplicates) {
     std::string where = DescribeScenePath(doc, d.path);
     Log::Warning(where.empty() ? FormatJsonError(_label, d)
-                               : _label + ":" + std::to_string(d.line) + ":" + std::to_string(d.col) + ": " + where + d.what);
+                               : _label + ":" + std::to_string(d.line) + ":" +
+                                     std::to_string(d.col) + ": " + where + d.what);
   }
   bool ok = [&] {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {

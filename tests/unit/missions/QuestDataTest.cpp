@@ -48,7 +48,8 @@ TEST(QuestDataTest, FaultsNameTheFileAndTheField) {
        "m.json: Stages[0].QuestId: number out of range 0..10000"},
       // A number too small for a double would read as 0.
       {R"({"QuestName":"Q1Name","Reward":{"Gold":1e-999,"Exp":1},"Stages":[]})",
-       "m.json:1:40: field 'Reward.Gold': number out of range '1e-999' (too small: it would read as 0)"},
+       "m.json:1:40: field 'Reward.Gold': number out of range '1e-999' (too small: it would read "
+       "as 0)"},
   };
   for (const Case& c : cases) {
     GlobalQuestsData data;

@@ -288,8 +288,10 @@ TEST_F(RendererTest, AFaultInAMaterialFileNamesTheFileAndWhoReferredToIt) {
   EXPECT_FALSE(engine->LoadSceneFromJson(
       R"({"objects": [{"name": "Road", "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["materials/asphalt.json"]}]}]})",
       "city.json"));
-  EXPECT_TRUE(Log::Contains("city.json: object 'Road': field 'MeshRenderer.materials': item 0: in materials/asphalt.json: "
-                            "material: unknown key 'roughness'"))
+  EXPECT_TRUE(
+      Log::Contains("city.json: object 'Road': field 'MeshRenderer.materials': item 0: in "
+                    "materials/asphalt.json: "
+                    "material: unknown key 'roughness'"))
       << testing::PrintToString(Log::Recent(3));
   fs::remove_all(dir);
 }
