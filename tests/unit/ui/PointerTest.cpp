@@ -85,6 +85,34 @@ TEST_F(PointerTest, TheTopmostOfTwoOverlappingButtonsGetsThePointer) {
   }
 }
 
+TEST_F(PointerTest, AnOverlayTakesNoTapInItsFirstMomentsAndSwallowsIt) {
+  // Seen: an advert came up as the player tapped, and the tap landed on it as a click. The top
+  // button stands for an overlay with a 0.3 s guard, shown over the bottom one.
+  ASSERT_TRUE(Load(TwoButtons(R"(, {"type": "CanvasGroup", "tapGuard": 0.3})")));
+  GameObject* top = engine->Find("Top");
+  top->SetActive(false);
+  engine->Frame(1);
+  top->SetActive(true);
+  const Vec2 overlap(160, 90);
+  std::string err;
+  for (float wait : {0.f, 0.1f, 0.1f, 0.09f}) {  // real time; a frame counts at most 0.1 s
+    engine->Frame(wait);
+    Tap(overlap);
+    EXPECT_FALSE(ui->TapByName("Top", err));
+  }
+  EXPECT_EQ(err, "widget 'Top' takes no tap yet: its overlay has only just appeared");
+  EXPECT_TRUE(Rec("Top")->downs.empty());
+  EXPECT_TRUE(Rec("Bottom")->downs.empty()) << "the tap does not fall through to what is beneath";
+  engine->Frame(0.02f);  // 0.31 s after it appeared
+  Tap(overlap);
+  EXPECT_EQ(Rec("Top")->downs.size(), 1u);
+  // Shown again, it guards again.
+  top->SetActive(false);
+  top->SetActive(true);
+  Tap(overlap);
+  EXPECT_EQ(Rec("Top")->downs.size(), 1u);
+}
+
 TEST_F(PointerTest, AClickNeedsThePointerToLiftOverTheButton) {
   ASSERT_TRUE(Load(TwoButtons()));
   auto* top = engine->Find("Top")->GetComponent<Button>();
@@ -168,7 +196,8 @@ TEST_F(PointerTest, ABoundCallToAnUnknownOperationIsALoadError) {
         Case{"{\"ref\": \"Hero\"}", "{\"ref\": \"Nobody\"}", "Nobody"},
         Case{", \"arg\": true", "", "needs an 'arg'"},
         Case{"\"arg\": true", "\"arg\": -1e300", "number out of range for a float"},
-        Case{"\"arg\": true", "\"arg\": 3000000000", "number out of range -2147483648..2147483647"}}) {
+        Case{"\"arg\": true", "\"arg\": 3000000000",
+             "number out of range -2147483648..2147483647"}}) {
     SCOPED_TRACE(c.message);
     std::string scene = kBound;
     scene.replace(scene.find(c.from), std::string(c.from).size(), c.to);
