@@ -9,8 +9,9 @@ uint32_t TimeStops::_reasons = 0;
 
 namespace {
 constexpr uint32_t Bit(TimeStops::Reason r) { return 1u << static_cast<int>(r); }
-constexpr uint32_t kAppReasons =
-    Bit(TimeStops::Reason::Advert) | Bit(TimeStops::Reason::Background);
+// The advert covers the screen whatever scene lies under it; every other reason is held by
+// something of the scene (the background by the HUD, which answers the app's pause notice).
+constexpr uint32_t kAppReasons = Bit(TimeStops::Reason::Advert);
 constexpr uint32_t kAudioReasons = Bit(TimeStops::Reason::PausePanel) |
                                    Bit(TimeStops::Reason::Window) | Bit(TimeStops::Reason::Dialog);
 }  // namespace

@@ -9,9 +9,9 @@
 // window, a dialog): the sound hub's AudioPause goes out when the first of them is set and
 // AudioResume when the last is taken back (only when a hub exists and something listens).
 //
-// The reasons live for the app run. Those that belong to a scene (all but the advert and the
-// background) go at each scene start (the HUD's and the menu's start steps) and with the HUD;
-// the advert's goes with the advertising manager.
+// The reasons live for the app run. Those that belong to a scene (all but the advert) go at each
+// scene start (the HUD's and the menu's start steps) and with the HUD; the advert's goes with
+// the advertising manager.
 #include <cstdint>
 #include <string>
 
@@ -35,9 +35,9 @@ class TimeStops {
   static bool Has(Reason reason);
   // Any reason holds: game time is stopped.
   static bool Stopped();
-  // A scene starts or its HUD goes: the scene's own reasons go (the advert and the background
-  // stay), time runs unless one of those still holds, and sound held for a pause is let go
-  // (sources kept across the load resume).
+  // A scene starts or its HUD goes: the scene's own reasons go (the advert stays), time runs
+  // unless it still holds, and sound held for a pause is let go (sources kept across the load
+  // resume).
   static void ClearSceneReasons();
   // Writes the derived scale again (a scene load sets the engine's scale back to 1).
   static void Apply();

@@ -1,6 +1,6 @@
 // The one owner of the time scale: overlapping reasons for stopping time, in the orders a player
 // can bring them about, give the scale and the sound hub's pause notices; a scene start keeps
-// only the reasons that lie outside the scene.
+// only the advert, which lies over whatever scene is under it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,17 +102,16 @@ TEST_F(TimeStopsTest, OverlappingReasonsHoldTimeUntilTheLastGoes) {
   }
 }
 
-TEST_F(TimeStopsTest, ASceneStartKeepsOnlyTheAdvertAndTheBackground) {
+TEST_F(TimeStopsTest, ASceneStartKeepsOnlyTheAdvert) {
   for (R r : {R::PausePanel, R::Window, R::Dialog, R::EndPanel, R::Advert, R::Background})
     TimeStops::Set(r, true);
   EXPECT_EQ(TimeStops::Describe(), "PausePanel Window Dialog Advert EndPanel Background");
   engine.SetTimeScale(1);  // what a scene load does
   TimeStops::ClearSceneReasons();
-  EXPECT_EQ(TimeStops::Describe(), "Advert Background");
+  EXPECT_EQ(TimeStops::Describe(), "Advert");
   EXPECT_EQ(engine.timeScale(), 0) << "the advert still covers the new scene";
   EXPECT_EQ(notices.resumes, 1) << "the pause's hold on the sound went with its scene";
   TimeStops::Set(R::Advert, false);
-  TimeStops::Set(R::Background, false);
   EXPECT_EQ(engine.timeScale(), 1);
 }
 

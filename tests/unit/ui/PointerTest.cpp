@@ -183,6 +183,40 @@ TEST_F(PointerTest, AHeldButtonLetsGoWhereverThePointerIsLifted) {
   EXPECT_TRUE(hero->calls.empty());
 }
 
+TEST_F(PointerTest, APressBelongsToItsControlWhenTheModeChangesUnderTheFinger) {
+  // Seen: Block held as a fight ended turned aim mode on, the aim button taking Block's spot.
+  // The press stays Block's until it lifts: the aim button hears nothing of it, and Block lets
+  // go as it hides (the fighter stops guarding), not at some later lift.
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Hero", "components": [{"type": "Recorder"}]},
+    {"name": "HUD", "components": [{"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [320, 180]}],
+     "children": [
+      {"name": "Fight", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}],
+       "children": [
+        {"name": "Block", "components": [{"type": "RectTransform", "sizeDelta": [100, 60]}, {"type": "Image"},
+          {"type": "Button",
+           "onPointerDown": [{"target": "Hero", "component": "Recorder", "call": "SetFly", "arg": true}],
+           "onPointerUp": [{"target": "Hero", "component": "Recorder", "call": "SetFly", "arg": false}]}]}]},
+      {"name": "NoFight", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}],
+       "children": [
+        {"name": "Aim", "components": [{"type": "RectTransform", "sizeDelta": [100, 60]}, {"type": "Image"},
+          {"type": "Button", "onClick": [{"target": "Hero", "component": "Recorder", "call": "Ping"}]},
+          {"type": "Recorder"}]}]}]}]})"));
+  Recorder* hero = Rec("Hero");
+  ui->PointerDown(PointerEventData::kMouse, Vec2(160, 90));
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)"}));
+  engine->Find("HUD/Fight")->SetActive(false);  // the fight ends under the held press
+  engine->Find("HUD")->transform().Find("NoFight")->gameObject().SetActive(true);
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)", "SetFly(false)"}));
+  ui->PointerMove(PointerEventData::kMouse, Vec2(165, 92));
+  ui->PointerUp(PointerEventData::kMouse, Vec2(165, 92));
+  EXPECT_TRUE(Rec("HUD/NoFight/Aim")->downs.empty());
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)", "SetFly(false)"}));
+  Tap(Vec2(160, 90));  // a new press is the aim button's
+  EXPECT_EQ(Rec("HUD/NoFight/Aim")->downs.size(), 1u);
+  EXPECT_EQ(hero->calls.back(), "Ping");
+}
+
 TEST_F(PointerTest, ABoundCallToAnUnknownOperationIsALoadError) {
   struct Case {
     const char* from;
