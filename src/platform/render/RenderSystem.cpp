@@ -91,15 +91,24 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
+#ifdef COUNTING
+  float countLights = 0.0, countLit = 0.0;
+#endif
   vec4 base = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
   vec3 c;
   if (uUnlit == 1 || vUnlit > 0.5) {
     c = base.rgb + uEmission;
   } else {
+#ifdef COUNTING
+    countLit = 1.0;
+#endif
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uMoonColor * max(dot(n, -uMoonDir), 0.0);
     for (int i = 0; i < 8; ++i) {
       if (i >= uPointCount) break;
+#ifdef COUNTING
+      countLights += 1.0;
+#endif
       vec3 d = uPointPos[i].xyz - vWorld;
       float dist = length(d);
       float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
@@ -110,6 +119,11 @@ void main() {
   float fd = length(vWorld - uCameraPos) * uFogDensity;
   c = mix(uFogColor, c, exp(-fd * fd));
   fragColor = vec4(c, base.a);
+#ifdef COUNTING
+  // Counted frames (render_bench), added up by blending: fragments shaded, lit fragments, point
+  // lights evaluated.
+  fragColor = vec4(1.0, countLit, countLights, 0.0) / 255.0;
+#endif
 }
 )";
 
@@ -133,7 +147,7 @@ RenderSystem::~RenderSystem() {
   for (auto& r : _renderers) {
     if (Renderer* p = r.get()) p->_registry = -1;
   }
-  if (_programEpoch == gl::Epoch()) {
+  if (_contextEpoch == gl::Epoch()) {
     if (_lit) glDeleteProgram(_lit);
     if (_skinned) glDeleteProgram(_skinned);
     if (_lineVao) glDeleteVertexArrays(1, &_lineVao);
@@ -183,13 +197,19 @@ void RenderSystem::ContextLost() {
   _meshes.Forget();
   _lit = _skinned = 0;
   _lineVao = _lineVbo = _lineIbo = 0;
-  _programEpoch = 0;
+  _programEpoch = _contextEpoch = 0;
   _backBufferValid = false;
 }
 
 bool RenderSystem::EnsurePrograms() {
-  if (_programEpoch == gl::Epoch() && _lit) return true;
+  if (_programEpoch == gl::ProgramEpoch() && _lit) return true;
   if (_programFailed) return false;
+  if (_lit && _contextEpoch == gl::Epoch()) {  // counting switched: the same context
+    glDeleteProgram(_lit);
+    if (_skinned) glDeleteProgram(_skinned);
+    _lit = _skinned = 0;
+  }
+  const bool newContext = _contextEpoch != gl::Epoch();
   std::string err;
   _lit = gl::BuildProgram(kLitVertex, kLitFragment, err);
   std::string skinnedVertex = kLitVertex;
@@ -211,10 +231,13 @@ bool RenderSystem::EnsurePrograms() {
   _litU = uniforms(_lit);
   _skinnedU = uniforms(_skinned);
   _u = _litU;
-  glGenVertexArrays(1, &_lineVao);
-  glGenBuffers(1, &_lineVbo);
-  glGenBuffers(1, &_lineIbo);
-  _programEpoch = gl::Epoch();
+  if (newContext) {
+    glGenVertexArrays(1, &_lineVao);
+    glGenBuffers(1, &_lineVbo);
+    glGenBuffers(1, &_lineIbo);
+  }
+  _programEpoch = gl::ProgramEpoch();
+  _contextEpoch = gl::Epoch();
   return true;
 }
 
@@ -558,7 +581,7 @@ void RenderSystem::Render() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   Mat4 viewProj(1);
-  if (cam) {
+  if (cam && _sceneDrawing) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

@@ -29,6 +29,12 @@ class Material;
 class RenderSystem : public EngineSystem {
  public:
   static constexpr int kMaxPointLights = 8;
+  // Arithmetic of the lit fragment shader, tallied by hand from its source (one per scalar
+  // add, multiply, compare, divide, square root or exponential): the part every lit fragment
+  // runs and the part each point light adds. render_bench multiplies them by the lights it
+  // counts.
+  static constexpr int kLitFragmentOps = 63;
+  static constexpr int kPointLightOps = 38;
 
   struct Stats {
     int drawCalls = 0;  // everything, interface included
@@ -75,6 +81,8 @@ class RenderSystem : public EngineSystem {
   bool staticBatching() const { return _batching; }
   // Off: small dynamic meshes of one material are drawn one by one (see DrawShared).
   void SetSharedDraws(bool on) { _sharedDraws = on; }
+  // Off: frames clear and draw the interface only (render_bench's HUD-only frame).
+  void SetSceneDrawing(bool on) { _sceneDrawing = on; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
   void RebuildStaticBatches();
   const StaticBatcher& batcher() const { return _batcher; }
@@ -121,10 +129,12 @@ class RenderSystem : public EngineSystem {
   bool _batchesDirty = true;
   bool _overlay = false;
   bool _drawing = true;
+  bool _sceneDrawing = true;
   bool _backBufferValid = false;
   bool _programFailed = false;
   GLuint _lit = 0, _skinned = 0;
-  uint64_t _programEpoch = 0;
+  uint64_t _programEpoch = 0;  // gl::ProgramEpoch() of the programs
+  uint64_t _contextEpoch = 0;  // gl::Epoch() of every other GPU object here
   GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;
   Stats _stats;
   std::vector<float> _sharedVertices;

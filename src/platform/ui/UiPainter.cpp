@@ -29,7 +29,12 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+  fragColor = texture(uTex, vUv) * vColor;
+#ifdef COUNTING
+  fragColor = vec4(1.0, 0.0, 0.0, 0.0) / 255.0;  // fragments shaded (render_bench)
+#endif
+}
 )";
 }  // namespace
 
@@ -41,25 +46,22 @@ UiPainter::~UiPainter() {
   }
 }
 
-void UiPainter::ForgetGl() {
-  _program = _vao = _vbo = 0;
-  _epoch = 0;
-  _fonts.ForgetGl();
-}
-
-bool UiPainter::Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter) {
-  _counter = counter;
-  if (_epoch != gl::Epoch() || !_program) {
-    if (_failed) return false;
-    std::string err;
-    _program = gl::BuildProgram(kVertex, kFragment, err);
-    if (!_program) {
-      Log::Error("interface painter: " + err);
-      _failed = true;
-      return false;
-    }
-    _uMatrix = glGetUniformLocation(_program, "uMatrix");
-    _uTex = glGetUniformLocation(_program, "uTex");
+bool UiPainter::EnsureProgram() {
+  if (_programEpoch == gl::ProgramEpoch() && _program) return true;
+  if (_failed) return false;
+  const bool newContext = _epoch != gl::Epoch();
+  if (_program && !newContext) glDeleteProgram(_program);  // fragment counting switched
+  std::string err;
+  _program = gl::BuildProgram(kVertex, kFragment, err);
+  if (!_program) {
+    Log::Error("interface painter: " + err);
+    _failed = true;
+    return false;
+  }
+  _uMatrix = glGetUniformLocation(_program, "uMatrix");
+  _uTex = glGetUniformLocation(_program, "uTex");
+  _programEpoch = gl::ProgramEpoch();
+  if (newContext) {
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -76,6 +78,18 @@ bool UiPainter::Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter)
     glBindVertexArray(0);
     _epoch = gl::Epoch();
   }
+  return true;
+}
+
+void UiPainter::ForgetGl() {
+  _program = _vao = _vbo = 0;
+  _epoch = _programEpoch = 0;
+  _fonts.ForgetGl();
+}
+
+bool UiPainter::Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter) {
+  _counter = counter;
+  if (!EnsureProgram()) return false;
   glUseProgram(_program);
   glUniform1i(_uTex, 0);
   glDisable(GL_CULL_FACE);

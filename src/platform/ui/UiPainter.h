@@ -52,6 +52,7 @@ class UiPainter {
 
  private:
   void Flush();
+  bool EnsureProgram();  // built again for a new context or when fragment counting switches
   FontCache _fonts;
   std::vector<Vertex> _verts;
   unsigned _texture = 0;
@@ -59,7 +60,7 @@ class UiPainter {
   RenderSystem* _counter = nullptr;
   unsigned _program = 0, _vao = 0, _vbo = 0;
   int _uMatrix = -1, _uTex = -1;
-  uint64_t _epoch = 0;
+  uint64_t _epoch = 0, _programEpoch = 0;
   bool _failed = false;
 };
 
