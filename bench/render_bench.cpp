@@ -2,8 +2,9 @@
 // triangles of the street view (HUD included) at the hero's start and at the busiest spot (where
 // the most districts are active), beside the budget. A city of boxes: draw calls with and without
 // static batching. Frame times as ratios to an empty frame. Prints figures; never fails on a time.
-//   render_bench [--size WxH] [--shots DIR] [benchmark flags]
-// --size: the drawable size of the game views (default 1280x720); --shots: PNGs of them.
+//   render_bench [--size WxH] [--shots DIR] [--gl-calls] [benchmark flags]
+// --size: the drawable size of the game views (default 1280x720); --shots: PNGs of them;
+// --gl-calls: each measured frame's GL calls by name.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -170,6 +171,7 @@ struct GameView {
 
 int gViewWidth = 1280, gViewHeight = 720;
 std::string gShotsDir;
+bool gTraceCalls = false;  // --gl-calls: each measured frame's GL calls by name
 
 std::unique_ptr<GameView> OpenGame() {
   auto v = std::make_unique<GameView>();
@@ -253,7 +255,7 @@ constexpr double kFrameGoal = 3;
 
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
-  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0;
+  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0;
   int samples = 0;
 };
 
@@ -308,11 +310,21 @@ void MeasureView(GameView& v, ViewFigures& f) {
   Input::BeginFrame();
   v.window->PumpEvents();
   gl::ResetCounts();
+  if (gTraceCalls) gl::SetTracing(true);
   v.engine->Frame(kFrameDt);
   const gl::Counts c = gl::counts();
+  if (gTraceCalls) {
+    std::printf("  GL calls by name:");
+    for (auto& [name, n] : gl::CallsByName()) std::printf(" %s %llu", name.c_str(), static_cast<unsigned long long>(n));
+    std::printf("\n");
+    gl::SetTracing(false);
+  }
   glFinish();
   PixelSums all = CountFragments(v, true);
   PixelSums hud = CountFragments(v, false);
+  gl::ResetCounts();
+  RenderMs(rs, false);
+  f.hudCalls += static_cast<double>(gl::counts().calls);
   std::vector<double> full, hudOnly;
   for (int i = 0; i < 7; ++i) {
     full.push_back(RenderMs(rs, true));
@@ -399,8 +411,8 @@ bool PrintView(GameView& v, const char* label) {
   PrintGoal({"uniform uploads a frame", f.uniforms / n, kUniformGoal, true, ""});
   PrintGoal({"texture memory", static_cast<double>(gl::TextureMemory()) / (1024.0 * 1024.0),
              kTextureGoalMiB, true, "MiB"});
-  std::printf("  (%zu textures; frame %.2f ms, HUD-only frame %.2f ms)\n", gl::TextureCount(),
-              f.frameMs / n, f.hudMs / n);
+  std::printf("  (%zu textures; frame %.2f ms, HUD-only frame %.2f ms and %.0f GL calls)\n",
+              gl::TextureCount(), f.frameMs / n, f.hudMs / n, f.hudCalls / n);
   PrintGoal({"frame against a HUD-only frame", f.hudMs > 0 ? f.frameMs / f.hudMs : 0, kFrameGoal,
              true, "x"});
   return within;
@@ -490,6 +502,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
         std::sscanf(argv[i + 1], "%dx%d", &gViewWidth, &gViewHeight) == 2) {
       ++i;
+    } else if (!std::strcmp(argv[i], "--gl-calls")) {
+      gTraceCalls = true;
     } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
       gShotsDir = argv[++i];
     } else {

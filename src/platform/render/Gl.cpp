@@ -126,13 +126,38 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string& err) 
   return p;
 }
 
-void Count() { ++g_counts.calls; }
-void CountUniform() {
+namespace {
+bool g_tracing = false;
+std::unordered_map<std::string, uint64_t> g_byName;
+void Trace(const char* call) {
+  if (!g_tracing || !call) return;
+  std::string name(call);
+  ++g_byName[name.substr(0, name.find('('))];
+}
+}  // namespace
+
+void SetTracing(bool on) {
+  g_tracing = on;
+  g_byName.clear();
+}
+std::vector<std::pair<std::string, uint64_t>> CallsByName() {
+  std::vector<std::pair<std::string, uint64_t>> v(g_byName.begin(), g_byName.end());
+  std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.second > b.second; });
+  return v;
+}
+
+void Count(const char* call) {
+  ++g_counts.calls;
+  Trace(call);
+}
+void CountUniform(const char* call) {
   ++g_counts.calls;
   ++g_counts.uniformUploads;
+  Trace(call);
 }
 void CountBytes(GLenum target, GLsizeiptr bytes) {
   ++g_counts.calls;
+  Trace("glBufferData");
   if (target == GL_UNIFORM_BUFFER) {
     ++g_counts.uniformUploads;
     g_counts.uniformBytes += static_cast<uint64_t>(bytes);
@@ -147,7 +172,7 @@ void UseProgram(GLuint p) {
     return;
   }
   g_state.program = p;
-  Count();
+  Count("glUseProgram");
   glUseProgram(p);
 }
 
@@ -157,7 +182,7 @@ void BindVertexArray(GLuint v) {
     return;
   }
   g_state.vao = v;
-  Count();
+  Count("glBindVertexArray");
   glBindVertexArray(v);
 }
 
@@ -167,7 +192,7 @@ void ActiveTexture(GLenum unit) {
     return;
   }
   g_state.unit = unit;
-  Count();
+  Count("glActiveTexture");
   glActiveTexture(unit);
 }
 
@@ -180,7 +205,7 @@ void BindTexture(GLenum target, GLuint t) {
     }
     g_state.textures[u] = t;
   }
-  Count();
+  Count("glBindTexture");
   glBindTexture(target, t);
 }
 
@@ -207,7 +232,7 @@ void SetCap(GLenum cap, bool on) {
     return;
   }
   if (flag) *flag = on;
-  Count();
+  Count(on ? "glEnable" : "glDisable");
   if (on)
     glEnable(cap);
   else
@@ -224,7 +249,7 @@ void DepthMask(GLboolean on) {
     return;
   }
   g_state.depthMask = on != GL_FALSE;
-  Count();
+  Count("glDepthMask");
   glDepthMask(on);
 }
 
@@ -234,7 +259,7 @@ void DepthFunc(GLenum f) {
     return;
   }
   g_state.depthFunc = f;
-  Count();
+  Count("glDepthFunc");
   glDepthFunc(f);
 }
 
@@ -246,7 +271,7 @@ void BlendFuncSeparate(GLenum s, GLenum d, GLenum sa, GLenum da) {
     return;
   }
   b[0] = s, b[1] = d, b[2] = sa, b[3] = da;
-  Count();
+  Count("glBlendFuncSeparate");
   glBlendFuncSeparate(s, d, sa, da);
 }
 
@@ -260,7 +285,7 @@ void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     return;
   }
   c[0] = r, c[1] = g, c[2] = b, c[3] = a;
-  Count();
+  Count("glClearColor");
   glClearColor(r, g, b, a);
 }
 
@@ -271,7 +296,7 @@ void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) {
     return;
   }
   m[0] = r, m[1] = g, m[2] = b, m[3] = a;
-  Count();
+  Count("glColorMask");
   glColorMask(r, g, b, a);
 }
 
@@ -281,7 +306,7 @@ void CullFace(GLenum f) {
     return;
   }
   g_state.cullMode = f;
-  Count();
+  Count("glCullFace");
   glCullFace(f);
 }
 
@@ -295,7 +320,7 @@ void BindBufferRange(GLenum target, GLuint index, GLuint buffer, GLintptr offset
     }
     r = {buffer, offset, size};
   }
-  Count();
+  Count("glBindBufferRange");
   glBindBufferRange(target, index, buffer, offset, size);
 }
 
@@ -306,7 +331,7 @@ void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     return;
   }
   v[0] = x, v[1] = y, v[2] = w, v[3] = h;
-  Count();
+  Count("glViewport");
   glViewport(x, y, w, h);
 }
 
@@ -316,7 +341,7 @@ void BindFramebuffer(GLenum target, GLuint fb) {
     return;
   }
   if (target == GL_FRAMEBUFFER) g_state.framebuffer = fb;
-  Count();
+  Count("glBindFramebuffer");
   glBindFramebuffer(target, fb);
 }
 
@@ -324,7 +349,7 @@ void DeleteVertexArrays(GLsizei n, const GLuint* v) {
   for (GLsizei i = 0; i < n; ++i) {
     if (v[i] == g_state.vao) g_state.vao = 0;
   }
-  Count();
+  Count("glDeleteVertexArrays");
   glDeleteVertexArrays(n, v);
 }
 
@@ -335,13 +360,13 @@ void DeleteTextures(GLsizei n, const GLuint* t) {
     }
     g_state.textureBytes.erase(t[i]);
   }
-  Count();
+  Count("glDeleteTextures");
   glDeleteTextures(n, t);
 }
 
 void DeleteProgram(GLuint p) {
   if (p == g_state.program) g_state.program = 0;
-  Count();
+  Count("glDeleteProgram");
   glDeleteProgram(p);
 }
 
@@ -351,7 +376,7 @@ void DeleteBuffers(GLsizei n, const GLuint* b) {
       if (r.buffer == b[i]) r = {};
     }
   }
-  Count();
+  Count("glDeleteBuffers");
   glDeleteBuffers(n, b);
 }
 
@@ -367,7 +392,7 @@ void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLs
     t.mips += bytes;
   }
   if (data) g_counts.textureBytes += bytes;
-  Count();
+  Count("glTexImage2D");
   glTexImage2D(target, level, internalFormat, w, h, border, format, type, data);
 }
 
@@ -381,7 +406,7 @@ void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLs
     t.mips += static_cast<uint64_t>(bytes);
   }
   g_counts.textureBytes += static_cast<uint64_t>(bytes);
-  Count();
+  Count("glCompressedTexImage2D");
   glCompressedTexImage2D(target, level, internalFormat, w, h, border, bytes, data);
 }
 
@@ -389,14 +414,14 @@ void TexStorage2D(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei 
   State::TextureBytes& t = g_state.textureBytes[BoundTexture()];
   t.base = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * BytesPerPixel(static_cast<GLint>(internalFormat));
   t.mips = levels > 1 ? t.base / 3 : 0;
-  Count();
+  Count("glTexStorage2D");
   glTexStorage2D(target, levels, internalFormat, w, h);
 }
 
 void GenerateMipmap(GLenum target) {
   State::TextureBytes& t = g_state.textureBytes[BoundTexture()];
   t.mips = t.base / 3;  // the chain below a level is about a third of it
-  Count();
+  Count("glGenerateMipmap");
   glGenerateMipmap(target);
 }
 

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vigil::gl {
 
@@ -50,8 +52,11 @@ bool FragmentCounting();
 uint64_t ProgramEpoch();  // Epoch() and the counting mode together
 
 // The counted calls (use the gl names; these are what the macros call).
-void Count();
-void CountUniform();
+void Count(const char* call = nullptr);
+void CountUniform(const char* call = nullptr);
+// With tracing on, calls are also tallied by name (render_bench --gl-calls).
+void SetTracing(bool on);
+std::vector<std::pair<std::string, uint64_t>> CallsByName();
 void CountBytes(GLenum target, GLsizeiptr bytes);
 void UseProgram(GLuint p);
 void BindVertexArray(GLuint v);
@@ -83,8 +88,8 @@ void GenerateMipmap(GLenum target);
 }  // namespace vigil::gl
 
 #ifndef VIGIL_GL_NO_COUNTING
-#define VIGIL_GL_(call) (::vigil::gl::Count(), ::call)
-#define VIGIL_GLU_(call) (::vigil::gl::CountUniform(), ::call)
+#define VIGIL_GL_(call) (::vigil::gl::Count(#call), ::call)
+#define VIGIL_GLU_(call) (::vigil::gl::CountUniform(#call), ::call)
 // Counted as they are.
 #define glActiveTexture(...) ::vigil::gl::ActiveTexture(__VA_ARGS__)
 #define glAttachShader(...) VIGIL_GL_(glAttachShader(__VA_ARGS__))

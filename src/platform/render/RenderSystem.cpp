@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <functional>
 
 #include "platform/core/Log.h"
@@ -80,10 +81,12 @@ void main() {
   mat4 bone = uBones[int(aSkin.x + 0.5)];
   vec4 part = uPartColor[int(aSkin.y + 0.5)];
   vec4 w = bone * vec4(aPos, 1.0);
+#ifndef DEPTH_ONLY
   vNormal = mat3(bone) * aNormal;
   // Slot alpha: 1 lit, 2 unlit (lamps merged with the body they sit in), -1 switched off.
   vColor = vec4(aColor.rgb * part.rgb, aColor.a);
   vUnlit = part.a > 1.5 ? 1.0 : 0.0;
+#endif
 #else
   vec4 w = uModel * vec4(aPos, 1.0);
 #ifndef DEPTH_ONLY
@@ -210,8 +213,10 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::ReleaseGpu() {
+  if (_poolEpoch == gl::Epoch()) MeshCache::Release(_pool);
+  _poolEpoch = 0;
   if (_contextEpoch != gl::Epoch()) return;
-  for (GLuint* p : {&_lit, &_skinned, &_depth}) {
+  for (GLuint* p : {&_lit, &_skinned, &_depth, &_skinnedDepth}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
@@ -258,11 +263,14 @@ void RenderSystem::RebuildStaticBatches() {
   }
   _batcher.Build(list);
   _batchesDirty = false;
+  _poolDirty = true;
 }
 
 void RenderSystem::ContextLost() {
   _meshes.Forget();
-  _lit = _skinned = _depth = 0;
+  _pool = {};
+  _poolEpoch = 0;
+  _lit = _skinned = _depth = _skinnedDepth = 0;
   _lineVao = _lineVbo = _lineIbo = _frameUbo = _drawUbo = 0;
   _programEpoch = _contextEpoch = 0;
   _backBufferValid = false;
@@ -275,7 +283,7 @@ bool RenderSystem::EnsurePrograms() {
   if (_programFailed) return false;
   const bool newContext = _contextEpoch != gl::Epoch();
   if (!newContext) {  // counting switched: the same context
-    for (GLuint* p : {&_lit, &_skinned, &_depth}) {
+    for (GLuint* p : {&_lit, &_skinned, &_depth, &_skinnedDepth}) {
       if (*p) glDeleteProgram(*p);
       *p = 0;
     }
@@ -294,7 +302,8 @@ bool RenderSystem::EnsurePrograms() {
   _lit = build("", kLitFragment);
   _skinned = build("#define SKINNED 1\n", kLitFragment);
   _depth = build("#define DEPTH_ONLY 1\n", kDepthFragment);
-  if (!_lit || !_skinned || !_depth) {
+  _skinnedDepth = build("#define DEPTH_ONLY 1\n#define SKINNED 1\n", kDepthFragment);
+  if (!_lit || !_skinned || !_depth || !_skinnedDepth) {
     Log::Error("renderer: " + err);
     _programFailed = true;
     return false;
@@ -545,7 +554,7 @@ void RenderSystem::AddMerged(MergedRenderer& m, float distance) {
     const size_t n = m.PartColors(g, skin.partColor);
     for (size_t i = n; i < MergedRenderer::kMaxParts; ++i) skin.partColor[i] = Vec4(0);
     Item it = MakeItem(gpu->vao, g.look.get(), AddBlock(g.look.get(), Mat4(1), &skin, sizeof skin),
-                       0, gpu->indexCount, Stats::kMerged);
+                       gpu->firstIndex, gpu->indexCount, Stats::kMerged);
     it.blockSize = sizeof(DrawBlock) + sizeof(SkinBlock);
     it.skinned = true;
     it.distance = distance;
@@ -553,19 +562,39 @@ void RenderSystem::AddMerged(MergedRenderer& m, float distance) {
   }
 }
 
+// The static batches' meshes live in one vertex array, made again when the batches change or
+// the context is replaced.
+void RenderSystem::EnsureStaticPool() {
+  if (_poolEpoch == gl::Epoch() && _poolBatches == &_batcher.batches() && !_poolDirty) return;
+  if (_poolEpoch == gl::Epoch()) MeshCache::Release(_pool);
+  _pool = {};
+  std::vector<const MeshData*> meshes;
+  for (const auto& b : _batcher.batches()) meshes.push_back(b.mesh.get());
+  MeshCache::UploadPool(meshes, _pool, _poolFirst);
+  _poolEpoch = gl::Epoch();
+  _poolBatches = &_batcher.batches();
+  _poolDirty = false;
+}
+
 void RenderSystem::AddBatches(const Frustum& frustum) {
-  for (const auto& b : _batcher.batches()) {
+  EnsureStaticPool();
+  const GpuMesh* g = &_pool;
+  for (size_t bi = 0; bi < _batcher.batches().size(); ++bi) {
+    const auto& b = _batcher.batches()[bi];
     if (!frustum.Intersects(b.bounds)) continue;
-    const GpuMesh* g = _meshes.Get(b.mesh);
-    if (!g) continue;
+    if (!b.mesh || b.mesh->indices.empty()) continue;
+    const uint32_t poolFirst = _poolFirst[bi];
     bool any = false;
     uint32_t block = 0;
     uint32_t first = 0, count = 0;  // the run of indices waiting to be drawn
+    bool joinable = true;  // nothing but chunks outside the view since the last run
     auto flush = [&] {
       if (count == 0) return;
       if (!any) block = AddBlock(b.material.get(), Mat4(1)), any = true;
-      Item it = MakeItem(g->vao, b.material.get(), block, first, count, Stats::kBatch);
+      Item it = MakeItem(g->vao, b.material.get(), block, poolFirst + first, count, Stats::kBatch);
       it.prepass = true;
+      it.joinable = joinable;
+      joinable = true;
       it.distance = glm::length(b.bounds.center - _camPos);
       AddItem(it);
       count = 0;
@@ -581,6 +610,7 @@ void RenderSystem::AddBatches(const Frustum& frustum) {
         const StaticBatcher::Member& m = b.members[i];
         if (!StaticBatcher::MemberValid(m)) {
           flush();
+          joinable = false;  // the member that left must not leave its depth behind
           continue;
         }
         if (count == 0) first = m.firstIndex;
@@ -666,7 +696,7 @@ void RenderSystem::AddDebugLines(const Vec3& camPos) {
 }
 
 void RenderSystem::DrawItem(const Item& it, bool depthOnly) {
-  glUseProgram(depthOnly ? _depth : it.skinned ? _skinned : _lit);
+  glUseProgram(depthOnly ? (it.skinned ? _skinnedDepth : _depth) : it.skinned ? _skinned : _lit);
   glBindBufferRange(GL_UNIFORM_BUFFER, kDrawBinding, _drawUbo, it.block, it.blockSize);
   glBindVertexArray(it.vao);
   if (!depthOnly) glBindTexture(GL_TEXTURE_2D, it.texture);
@@ -713,13 +743,37 @@ void RenderSystem::DrawItems() {
   // city behind them, then the city itself.
   auto byDistance = [](const Item* a, const Item* b) { return a->distance < b->distance; };
   std::stable_sort(statics.begin(), statics.end(), byDistance);
+  // Merged characters by mesh and texture (instances of one template share both), so most
+  // of them bind nothing but their uniform block.
   std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
     if (a->skinned != b->skinned) return a->skinned < b->skinned;
+    if (a->skinned) return std::tie(a->vao, a->texture) < std::tie(b->vao, b->texture);
     return a->distance < b->distance;
   });
   if (_depthPrepass && !statics.empty()) {
+    // Depth needs no material: the runs of one batch are drawn as one where only chunks
+    // outside the view lie between them (those fall outside the view anyway).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Item* it : statics) DrawItem(*it, true);
+    // What stands close to the camera (the hero) covers much of the screen and much of itself.
+    for (const Item* it : opaque) {
+      if (it->distance < kPrepassNear && it->vao != _lineVao) DrawItem(*it, true);
+    }
+    std::vector<const Item*> runs(statics);
+    std::stable_sort(runs.begin(), runs.end(), [](const Item* a, const Item* b) {
+      return std::tie(a->distance, a->vao, a->first) < std::tie(b->distance, b->vao, b->first);
+    });
+    for (size_t i = 0; i < runs.size();) {
+      Item joined = *runs[i];
+      joined.block = _identityBlock;  // depth needs only the (identity) model matrix
+      size_t j = i + 1;
+      while (j < runs.size() && runs[j]->vao == joined.vao && runs[j]->joinable &&
+             runs[j]->first >= joined.first + joined.count) {
+        joined.count = runs[j]->first + runs[j]->count - joined.first;
+        ++j;
+      }
+      DrawItem(joined, true);
+      i = j;
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
   for (const Item* it : opaque) DrawItem(*it, false);
@@ -786,6 +840,7 @@ void RenderSystem::Render() {
     _streamIndices.clear();
     _camPos = cam->transform().position();
     BuildFrameBlock(*cam, viewProj);
+    _identityBlock = AddBlock(nullptr, Mat4(1));
     if (_batching && _batchesDirty) RebuildStaticBatches();
     if (_batching) AddBatches(frustum);
 

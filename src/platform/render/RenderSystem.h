@@ -122,8 +122,11 @@ class RenderSystem : public EngineSystem {
     Stats::Kind kind = Stats::kMesh;
     bool skinned = false;
     bool prepass = false;  // the city (static batches): in the depth pre-pass too
+    bool joinable = true;  // its batch's previous run may be drawn on to it (depth pass)
   };
   static constexpr GLuint kFrameBinding = 0, kDrawBinding = 1;
+  // Opaque dynamic things nearer than this (world units) join the city in the depth pre-pass.
+  static constexpr float kPrepassNear = 6;
   bool EnsurePrograms();
   void ReleaseGpu();
   void BuildFrameBlock(Camera& cam, const Mat4& viewProj);
@@ -137,6 +140,7 @@ class RenderSystem : public EngineSystem {
   void AddMerged(MergedRenderer& m, float distance);  // distance: camera to its bounds' centre
   void AddMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
   void AddBatches(const class Frustum& frustum);
+  void EnsureStaticPool();
   // Small dynamic meshes (lamps' glows, cars' flares, pickups) are drawn together by material:
   // their vertices, moved to world space here, streamed into one draw. Meshes of dynamic objects
   // with one sub-mesh and at most kSharedDrawVertices vertices qualify.
@@ -169,7 +173,7 @@ class RenderSystem : public EngineSystem {
   bool _depthPrepass = true;
   int _pointLights = 8;
   int _frameLights = 0;
-  GLuint _lit = 0, _skinned = 0, _depth = 0;
+  GLuint _lit = 0, _skinned = 0, _depth = 0, _skinnedDepth = 0;
   GLuint _frameUbo = 0, _drawUbo = 0;
   size_t _uboAlign = 256;
   std::vector<Item> _items;
@@ -177,6 +181,12 @@ class RenderSystem : public EngineSystem {
   std::vector<float> _streamVertices;
   std::vector<uint32_t> _streamIndices;
   Vec3 _camPos{0};
+  uint32_t _identityBlock = 0;
+  GpuMesh _pool;  // every static batch's mesh
+  std::vector<uint32_t> _poolFirst;
+  uint64_t _poolEpoch = 0;
+  const void* _poolBatches = nullptr;
+  bool _poolDirty = true;
   uint64_t _programEpoch = 0;  // gl::ProgramEpoch() of the programs
   uint64_t _contextEpoch = 0;  // gl::Epoch() of every other GPU object here
   GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;

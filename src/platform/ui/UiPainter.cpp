@@ -164,11 +164,20 @@ void UiPainter::End() {
 }
 
 void UiPainter::Triangles(unsigned texture, const std::vector<Vertex>& v) {
+  // A triangle whose corners are all fully transparent changes no pixel: left out.
+  bool any = false;
+  for (size_t i = 0; i + 2 < v.size() && !any; i += 3)
+    any = v[i].a > 0 || v[i + 1].a > 0 || v[i + 2].a > 0;
+  if (!any) return;
   if (texture != _texture) {
     Flush();
     _texture = texture;
   }
-  _verts.insert(_verts.end(), v.begin(), v.end());
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    if (v[i].a > 0 || v[i + 1].a > 0 || v[i + 2].a > 0)
+      _verts.insert(_verts.end(), v.begin() + static_cast<std::ptrdiff_t>(i),
+                    v.begin() + static_cast<std::ptrdiff_t>(i + 3));
+  }
 }
 
 void UiPainter::Quad(unsigned texture, const Vec3 c[4], const Vec4& uv, const Color& col) {
