@@ -501,7 +501,7 @@ void UiSystem::DrawOverlay(RenderSystem& rs) {
   float scale = static_cast<float>(_height) / 720.f;
   Mat4 ortho =
       glm::ortho(0.f, static_cast<float>(_width), 0.f, static_cast<float>(_height), -1.f, 1.f);
-  if (!_painter.Begin(ortho, false, nullptr)) return;
+  if (!_painter.Begin(ortho, false, nullptr, 1)) return;
   float w = 340 * scale,
         h = (22 * 5 + 22 * static_cast<float>(DebugCounters::All().size())) * scale;
   float top = static_cast<float>(_height) - 8 * scale;
