@@ -20,6 +20,7 @@ nlohmann::json BuildStateDump(const Engine& engine) {
     j["ui"]["active"] = ui->DumpActivePanels();
     j["ui"]["texts"] = ui->DumpTexts();
     j["ui"]["buttons"] = ui->DumpButtons();
+    j["ui"]["fingers"] = ui->DumpPointers();
   }
   if (auto* audio = engine.GetSystem<AudioSystem>()) {
     // Object name -> volume of its playing source, so a script checks one by its path.

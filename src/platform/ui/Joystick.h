@@ -24,6 +24,9 @@ class Joystick : public Selectable {
   // The axes for an offset in own units (also used by the drag).
   Vec2 AxesFor(const Vec2& offset) const;
 
+  // The radius in use, own units (`radius`, or half the smaller side when that is 0).
+  float radiusUnits() const { return Radius(); }
+
   static void Reflect(ClassBuilder& b);
 
   Ref<RectTransform> handle;
