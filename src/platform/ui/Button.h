@@ -3,6 +3,8 @@
 // and runs the scene-bound onPointerDown calls; lifting the pointer that pressed it runs the
 // onPointerUp calls wherever it is lifted (or cancelled), so a held control always lets go; lifted
 // over the button it also clicks: the onClick event is raised and the onClick calls run.
+// Several fingers on one button hold it once: the onPointerDown calls run for the first, the
+// onPointerUp calls (and the click, when lifted over it) for the last to lift.
 #include <vector>
 
 #include "platform/core/Event.h"

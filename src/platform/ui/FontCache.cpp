@@ -11,12 +11,37 @@
 
 namespace vigil {
 
-FontCache::FontCache() : _pixels(static_cast<size_t>(kAtlas) * kAtlas * 4, 0) {
+FontCache::FontCache() {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
     _failed = true;
   }
+  EnsurePixels();
+}
+
+void FontCache::EnsurePixels() {
+  if (!_pixels.empty()) return;
+  _pixels.assign(static_cast<size_t>(kAtlas) * kAtlas * 4, 0);
   for (size_t i = 0; i < _pixels.size(); i += 4) _pixels[i] = _pixels[i + 1] = _pixels[i + 2] = 255;
+  _dirty = true;
+}
+
+size_t FontCache::Release() {
+  size_t bytes = _pixels.capacity();
+  for (auto& [k, f] : _faces) {
+    bytes += f.glyphs.size() * sizeof(Glyph);
+    if (f.font) TTF_CloseFont(f.font);
+  }
+  _faces.clear();
+  if (_gl && _glEpoch == gl::Epoch()) {
+    glDeleteTextures(1, &_gl);
+    bytes += static_cast<size_t>(kAtlas) * kAtlas * 4;
+  }
+  _gl = 0;
+  std::vector<uint8_t>().swap(_pixels);
+  _shelfX = _shelfY = _shelfH = 0;
+  ++_generation;
+  return bytes;
 }
 
 FontCache::~FontCache() {
@@ -73,6 +98,7 @@ float FontCache::Advance(Face& f, char32_t c) {
 }
 
 void FontCache::ClearAtlas() {
+  EnsurePixels();
   for (auto& [k, f] : _faces) f.glyphs.clear();
   for (size_t i = 3; i < _pixels.size(); i += 4) _pixels[i] = 0;
   _shelfX = _shelfY = _shelfH = 0;
@@ -89,6 +115,7 @@ const FontCache::Glyph* FontCache::GlyphFor(Face& f, char32_t c) {
     return nullptr;
   }
   g.advance = static_cast<float>(adv);
+  EnsurePixels();
   if (c != ' ' && c != '\t') {
     SDL_Surface* s =
         TTF_RenderGlyph32_Blended(f.font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
@@ -129,6 +156,7 @@ const FontCache::Glyph* FontCache::GlyphFor(Face& f, char32_t c) {
 }
 
 unsigned FontCache::AtlasTexture() {
+  EnsurePixels();
   if (_gl == 0 || _glEpoch != gl::Epoch()) {
     GLuint id = 0;
     glGenTextures(1, &id);

@@ -4,7 +4,8 @@
 // (canvas units; 0 = half the rectangle's smaller side), clamped to the unit circle; offsets
 // shorter than deadZone (0..1 of the radius) read 0 and the rest is rescaled to start at 0.
 // Fed through Input::SetAxes(Input::AxisSource::Joystick, h, v); 0, 0 when released or
-// disabled. The handle (if set) follows the finger inside the radius.
+// disabled. The handle (if set) follows the finger inside the radius. The first finger on it
+// steers until it lifts; a second finger pressed on it meanwhile is ignored.
 #include "platform/core/Math.h"
 #include "platform/ui/Selectable.h"
 

@@ -85,6 +85,8 @@ class UiSystem : public EngineSystem {
   void Draw(RenderSystem& rs, Camera* camera, const Mat4& viewProj);
   void DrawOverlay(RenderSystem& rs);
   void ContextLost() { _painter.ForgetGl(); }
+  // Low memory: the glyph caches and font faces go; labels raster them again when drawn.
+  size_t ReleaseRebuildable() override { return _painter.ReleaseRebuildable(); }
 
   void SceneUnloading() override { CancelAllPointers(); }
   void ApplicationPause(bool paused) override {

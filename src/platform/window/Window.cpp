@@ -369,6 +369,14 @@ bool Window::PumpEvents() {
       case SDL_APP_DIDENTERFOREGROUND:
         SetPauseReason(kBackground, false);
         break;
+      case SDL_APP_TERMINATING:
+        // The system ends the app: pause (stored progress is checkpointed) and quit.
+        SetPauseReason(kBackground, true);
+        open = false;
+        break;
+      case SDL_APP_LOWMEMORY:
+        _engine->NotifyLowMemory();
+        break;
       case SDL_RENDER_DEVICE_RESET: {
         // The GL context is gone (Android after a long background): make a new one.
         if (_render) _render->ContextLost();

@@ -22,7 +22,9 @@
 // fullscreen on F11 and Alt+Enter (desktop fullscreen), follows resizes and high-DPI drawable
 // sizes, and turns minimising, hiding, focus loss (unless Device::RunInBackground) and the app
 // entering the background into Engine::NotifyApplicationPause(true) (false on return; one
-// notice per change). A lost GL context (Android) is made again and the renderer rebuilds its
+// notice per change; the app's store checkpoints on it). The system ending the app
+// (SDL_APP_TERMINATING) pauses the same way and then PumpEvents returns false; its low-memory
+// notice becomes Engine::NotifyLowMemory. A lost GL context (Android) is made again and the renderer rebuilds its
 // GPU objects.
 //
 // Fingers: SDL names a touch by device and finger id, numbers of any size that a phone may
