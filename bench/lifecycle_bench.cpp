@@ -47,7 +47,8 @@ int main() {
   Log::SetEchoInfo(false);
   RegisterAllTypes();
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vigil-lifecycle-bench-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("vigil-lifecycle-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::vector<double> ms;
   {
@@ -84,7 +85,8 @@ int main() {
       Push(SDL_APP_WILLENTERBACKGROUND);
       const auto t0 = std::chrono::steady_clock::now();
       window->PumpEvents();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       Push(SDL_APP_DIDENTERFOREGROUND);
       window->PumpEvents();
     }
@@ -99,7 +101,8 @@ int main() {
   std::printf("\n");
   std::sort(ms.begin(), ms.end());
   const double median = ms[ms.size() / 2], worst = ms.back();
-  std::printf("background notice to durable progress (%d rounds, %d writes before each): median %.1f ms, "
-              "worst %.1f ms (goal <= %.0f ms: %s)\n",
-              kRounds, kWritesPerRound, median, worst, kGoalMs, worst <= kGoalMs ? "met" : "MISSED");
+  std::printf(
+      "background notice to durable progress (%d rounds, %d writes before each): median %.1f ms, "
+      "worst %.1f ms (goal <= %.0f ms: %s)\n",
+      kRounds, kWritesPerRound, median, worst, kGoalMs, worst <= kGoalMs ? "met" : "MISSED");
 }

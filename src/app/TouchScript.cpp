@@ -147,7 +147,8 @@ bool TouchScript::Stick(float h, float v, std::string& err) {
 
 bool TouchScript::Look(float dx, float dy, std::string& err) {
   _lookedThisStep = true;
-  const float w = static_cast<float>(_ui.screenWidth()), hgt = static_cast<float>(_ui.screenHeight());
+  const float w = static_cast<float>(_ui.screenWidth()),
+              hgt = static_cast<float>(_ui.screenHeight());
   Vec2 left = Vec2(dx, dy) * (w / std::max(_ui.dragLookDegrees, 1e-3f));
   // A finger stays a pixel inside the screen: SDL holds touches to the window.
   for (int swipes = 0; glm::length(left) > 1e-4f; ++swipes) {

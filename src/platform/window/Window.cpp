@@ -335,6 +335,8 @@ bool Window::PumpEvents() {
         open = false;
         break;
       case SDL_WINDOWEVENT:
+        // Another window's news (one closed before this one opened) is not this window's.
+        if (e.window.windowID != SDL_GetWindowID(_window)) break;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:

@@ -32,10 +32,12 @@ std::string HeldButton(const char* name, int which, int x, int y) {
   };
   return std::string(R"({"name": ")") + name +
          R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
-       "anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(y) +
+       "anchoredPosition": [)" +
+         std::to_string(x) + ", " + std::to_string(y) +
          R"(], "sizeDelta": [50, 50]}, {"type": "Image"},
-       {"type": "Button", "onPointerDown": )" + call("Hold") + R"(, "onPointerUp": )" + call("Let") +
-         R"(, "onClick": )" + call("Click") + "}]}";
+       {"type": "Button", "onPointerDown": )" +
+         call("Hold") + R"(, "onPointerUp": )" + call("Let") + R"(, "onClick": )" + call("Click") +
+         "}]}";
 }
 
 // 320x180, one canvas unit a pixel: the stick around (60, 90) with radius 50, Attack around
@@ -201,7 +203,8 @@ TEST_F(TouchTest, FiveFingersAtOnceEachDriveTheirControl) {
   EXPECT_TRUE(hands->held[0] && hands->held[2]);
   EXPECT_FALSE(hands->held[1]);
   EXPECT_NEAR(Axes().x, 1, 1e-3);
-  for (SDL_FingerID id : {SDL_FingerID(101), SDL_FingerID(9000000001), SDL_FingerID(7), SDL_FingerID(9)})
+  for (SDL_FingerID id :
+       {SDL_FingerID(101), SDL_FingerID(9000000001), SDL_FingerID(7), SDL_FingerID(9)})
     Up(id, 0, 0);
   Pump();
   EXPECT_EQ(ui().DumpPointers()["count"], 0);

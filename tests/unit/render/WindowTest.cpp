@@ -20,6 +20,7 @@ class WindowTest : public RenderFixture {
     SDL_Event e{};
     e.type = type;
     e.window.event = windowEvent;
+    e.window.windowID = window->sdlWindowId();
     SDL_PushEvent(&e);
   }
   struct Listener : Object {
