@@ -20,6 +20,12 @@ void Button::OnRelease(const PointerEventData& e, bool over) {
   if (over) Click();
 }
 
+void Button::OnDisable() {
+  const bool was = isPressed();
+  Selectable::OnDisable();
+  if (was) InvokeAll(onPointerUpCalls);
+}
+
 void Button::Click() {
   if (!_interactable || !isActiveAndEnabled()) return;
   onClick.Raise();

@@ -35,7 +35,12 @@ constexpr const char* kFighter = R"(
    "children":[{"name":"Fist0","active":false},{"name":"Fist1","active":false}]},
   {"name":"Opponent"},
   {"name":"EnemyFist","tag":"EnemyHit","components":[{"type":"SphereCollider","isTrigger":true}]},
-  {"name":"OtherFist","tag":"PlayerHit","components":[{"type":"SphereCollider","isTrigger":true}]})";
+  {"name":"OtherFist","tag":"PlayerHit","components":[{"type":"SphereCollider","isTrigger":true}]},
+  {"name":"Attacker","components":[{"type":"Animator"},{"type":"DamageLog"},
+    {"type":"FightController","_attackDamage":15,"_enemyHitTag":"PlayerHit",
+     "_hitsInfo":[{"HitTypeIndex":0,"ActiveColliderIndex":0}],"HitColliders":[{"ref":"Attacker/Fist"}]}],
+   "children":[{"name":"Fist","tag":"EnemyHit","active":false,
+     "components":[{"type":"SphereCollider","isTrigger":true}]}]})";
 
 class FightControllerTest : public ::testing::Test {
  protected:
@@ -94,6 +99,28 @@ TEST_F(FightControllerTest, AHitCountsOnlyFromTheOpponentsSideAndOnlyWhenTheGuar
     }
     fighter().StartFight(false, nullptr);
     EXPECT_EQ(fighter().CurrentState(), S::Normal);
+  }
+}
+
+TEST_F(FightControllerTest, OneSwingOfOneFistHurtsOnceWhereverItTouchesAgain) {
+  FightController& attacker = Get<FightController>("Attacker");
+  SphereCollider& fist =
+      *Obj("Attacker").transform().children()[0]->gameObject().GetComponent<SphereCollider>();
+  for (bool inFight : {false, true}) {
+    SCOPED_TRACE(inFight ? "in a fight" : "outside a fight");
+    fighter().StartFight(inFight, &Obj("Attacker").transform());
+    damage().hits.clear();
+    attacker.Hit();
+    fighter().OnTriggerEnter(fist);
+    fighter().OnDamageAnimEnd();
+    fighter().OnTriggerEnter(fist);  // the same swing meets him again
+    EXPECT_EQ(damage().hits.size(), 1u);
+    attacker.OnHitAnimEnd();
+    attacker.Hit();  // the next swing counts
+    fighter().OnTriggerEnter(fist);
+    EXPECT_EQ(damage().hits.size(), 2u);
+    attacker.OnHitAnimEnd();
+    fighter().StartFight(false, nullptr);
   }
 }
 
