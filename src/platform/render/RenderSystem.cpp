@@ -939,7 +939,13 @@ void RenderSystem::Render() {
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!_backBufferValid) Render();
+  if (!_backBufferValid) {
+    // A picture is asked for: drawn even while frames are not (SetDrawing(false)).
+    const bool drawing = _drawing;
+    _drawing = true;
+    Render();
+    _drawing = drawing;
+  }
   if (!_backBufferValid) return false;
   width = _width;
   height = _height;
