@@ -59,17 +59,6 @@ std::string DefaultPrefsPath() {
   return dir + "prefs.sqlite";
 }
 
-bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& err) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    err = path + ": cannot open";
-    return false;
-  }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ParseScript(ss.str(), path, out, err);
-}
-
 ScriptHooks MakeHooks(Engine& engine, Window* window) {
   ScriptHooks h;
   if (auto* ui = engine.GetSystem<UiSystem>()) {
@@ -98,6 +87,9 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
   };
   h.teleport = [](float x, float y, float z, std::string& err) { return TeleportHero({x, y, z}, err); };
   h.dump = [&engine] { return BuildStateDump(engine); };
+  h.lookup = [&engine](const std::string& path) {
+    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))), path);
+  };
   h.quit = [&engine] { engine.Quit(); };
   return h;
 }
@@ -216,7 +208,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       std::printf("%llu frames, %.3f ms per frame\n", static_cast<unsigned long long>(frames),
                   frames ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
     }
-    if (!o.screenshot.empty() && window && !window->Screenshot(o.screenshot)) status = status ? status : 2;
+    if (!o.screenshot.empty() && window && !window->Screenshot(o.screenshot)) {
+      std::fprintf(stderr, "vigil: could not write the screenshot %s\n", o.screenshot.c_str());
+      status = status ? status : 2;
+    }
     window.reset();
     DetachCheckpointOnPause(engine, *store);
   }

@@ -68,9 +68,10 @@ bool ParentFolderExists(const std::string& flag, const std::string& path, std::s
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, std::string& err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    // A flag's value never starts with "--": `--prefs --headless` lacks the path.
+    // A flag's value never starts with "--": `--prefs --headless` lacks the path. An empty
+    // value (`--prefs ""`) is a missing one too.
     auto value = [&](std::string& v) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
         err = a + " needs a value";
         return false;
       }

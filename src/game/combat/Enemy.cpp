@@ -210,7 +210,7 @@ void Enemy::EndFight() {
 
 void Enemy::SetStatusPoints() {
   PlayerStats::SetStatus(PlayerStats::Status() + 1);
-  PlayerStats::SetEnemiesKilled(PlayerStats::EnemiesKilled() + 1);
+  PlayerStats::SetEnemiesKilled(PlayerStats::SaturatingAdd(PlayerStats::EnemiesKilled(), 1));
 }
 
 }  // namespace vigil

@@ -7,6 +7,7 @@
 #include "game/combat/FightCamera.h"
 #include "game/combat/QuestEntity.h"
 #include "game/hero/PlayerControl.h"
+#include "game/interface/TimeStops.h"
 #include "game/interface/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -55,7 +56,7 @@ void FightManager::Start() {
 
 void FightManager::Update() {
   ForgetDestroyed();
-  if (Input::GetKeyDown(Key::Space)) StartFight(true);
+  if (Input::GetKeyDown(Key::Space) && !TimeStops::Stopped()) StartFight(true);
 }
 
 void FightManager::ForgetDestroyed() {

@@ -17,6 +17,12 @@ void Button::OnRelease(const PointerEventData& e, bool over) {
   if (was && over) Click();
 }
 
+void Button::OnDisable() {
+  const bool was = isPressed();
+  Selectable::OnDisable();
+  if (was) InvokeAll(onPointerUpCalls);
+}
+
 void Button::Click() {
   if (!_interactable || !isActiveAndEnabled()) return;
   onClick.Raise();

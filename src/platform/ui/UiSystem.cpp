@@ -37,10 +37,11 @@ namespace {
 struct Walk {
   std::vector<UiSystem::Item>* out;
   Canvas* canvas;
+  double now;  // real time, for the groups' tap guards
 };
 
 void Visit(Walk& w, Transform& t, const Mat4& parentM, const Vec2& parentSize,
-           const Vec2& parentPivot, float alpha, bool interactable, bool blocks) {
+           const Vec2& parentPivot, float alpha, bool interactable, bool blocks, bool guarded) {
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
   Mat4 m = parentM;
@@ -56,13 +57,16 @@ void Visit(Walk& w, Transform& t, const Mat4& parentM, const Vec2& parentSize,
     alpha *= std::clamp(g->alpha, 0.f, 1.f);
     interactable = interactable && g->interactable;
     blocks = blocks && g->blocksRaycasts;
+    guarded = guarded || g->Guarding(w.now);
   }
   if (rt) {
     for (Graphic* g : go.GetComponents<Graphic>()) {
-      if (g->isActiveAndEnabled()) w.out->push_back({g, rt, w.canvas, alpha, interactable, blocks});
+      if (g->isActiveAndEnabled())
+        w.out->push_back({g, rt, w.canvas, alpha, interactable && !guarded, blocks, guarded});
     }
   }
-  for (Transform* c : t.children()) Visit(w, *c, m, size, pivot, alpha, interactable, blocks);
+  for (Transform* c : t.children())
+    Visit(w, *c, m, size, pivot, alpha, interactable, blocks, guarded);
 }
 
 }  // namespace
@@ -107,22 +111,24 @@ std::vector<UiSystem::Item> UiSystem::Collect(Camera* camera) {
       rt->SetLayoutDirect(m, size);
       rt->pivot = c->renderMode == Canvas::RenderMode::ScreenSpace ? Vec2(0) : p;
     }
-    Walk w{&items, c};
+    Walk w{&items, c, _engine.realtimeSinceStartup()};
     GameObject& go = c->gameObject();
     float alpha = 1;
-    bool inter = true, blocks = true;
+    bool inter = true, blocks = true, guarded = false;
     if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
       alpha = g->alpha;
       inter = g->interactable;
       blocks = g->blocksRaycasts;
+      guarded = g->Guarding(w.now);
     }
     if (rt) {
       for (Graphic* g : go.GetComponents<Graphic>()) {
-        if (g->isActiveAndEnabled()) items.push_back({g, rt, c, alpha, inter, blocks});
+        if (g->isActiveAndEnabled())
+          items.push_back({g, rt, c, alpha, inter && !guarded, blocks, guarded});
       }
     }
     for (Transform* ch : c->transform().children())
-      Visit(w, *ch, m, size, pivot, alpha, inter, blocks);
+      Visit(w, *ch, m, size, pivot, alpha, inter, blocks, guarded);
   }
   return items;
 }
@@ -254,12 +260,14 @@ void UiSystem::CancelAllPointers() {
 
 // ---------------------------------------------------------------- scripts
 
-GameObject* UiSystem::FindNamedWidget(const std::string& name, Vec2& center) {
+GameObject* UiSystem::FindNamedWidget(const std::string& name, Vec2& center, bool* guarded) {
   std::vector<Item> items = Collect();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (it->canvas->renderMode != Canvas::RenderMode::ScreenSpace || !it->blocksRaycasts) continue;
     Hit h = Resolve(*it);
-    if (!h.interactable || h.widget->name() != name) continue;
+    if (h.widget->name() != name) continue;
+    if (guarded && it->guarded) *guarded = true;
+    if (!h.interactable) continue;
     RectTransform* rt = h.widget->GetComponent<RectTransform>();
     if (!rt) rt = it->rect;
     RectTransform::Rect r = rt->rect();
@@ -269,6 +277,11 @@ GameObject* UiSystem::FindNamedWidget(const std::string& name, Vec2& center) {
   return nullptr;
 }
 
+std::string UiSystem::NoWidget(const std::string& name, bool guarded) {
+  return guarded ? "widget '" + name + "' takes no tap yet: its overlay has only just appeared"
+                 : "no active interactable widget named '" + name + "'";
+}
+
 bool UiSystem::TapByName(const std::string& name, std::string& err) {
   if (!PressByName(name, err)) return false;
   return ReleaseByName(name, err);
@@ -276,9 +289,10 @@ bool UiSystem::TapByName(const std::string& name, std::string& err) {
 
 bool UiSystem::PressByName(const std::string& name, std::string& err) {
   Vec2 c;
-  GameObject* w = FindNamedWidget(name, c);
+  bool guarded = false;
+  GameObject* w = FindNamedWidget(name, c, &guarded);
   if (!w) {
-    err = "no active interactable widget named '" + name + "'";
+    err = NoWidget(name, guarded);
     return false;
   }
   _pointers.push_back({_nextScriptPointer++, {}, false, c, c});
@@ -288,10 +302,11 @@ bool UiSystem::PressByName(const std::string& name, std::string& err) {
 
 bool UiSystem::SlideByName(const std::string& name, float fraction, std::string& err) {
   Vec2 c;
-  GameObject* w = FindNamedWidget(name, c);
+  bool guarded = false;
+  GameObject* w = FindNamedWidget(name, c, &guarded);
   RectTransform* rt = w ? w->GetComponent<RectTransform>() : nullptr;
   if (!rt) {
-    err = "no active interactable widget named '" + name + "'";
+    err = NoWidget(name, guarded);
     return false;
   }
   const RectTransform::Rect r = rt->rect();
@@ -486,7 +501,7 @@ void UiSystem::DrawOverlay(RenderSystem& rs) {
   float scale = static_cast<float>(_height) / 720.f;
   Mat4 ortho =
       glm::ortho(0.f, static_cast<float>(_width), 0.f, static_cast<float>(_height), -1.f, 1.f);
-  if (!_painter.Begin(ortho, false, nullptr)) return;
+  if (!_painter.Begin(ortho, false, nullptr, 1)) return;
   float w = 340 * scale,
         h = (22 * 5 + 22 * static_cast<float>(DebugCounters::All().size())) * scale;
   float top = static_cast<float>(_height) - 8 * scale;

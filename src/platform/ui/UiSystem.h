@@ -84,8 +84,9 @@ class UiSystem : public EngineSystem {
     RectTransform* rect;
     Canvas* canvas;
     float alpha;
-    bool interactable;
+    bool interactable;  // false also while a group above guards against taps
     bool blocksRaycasts;
+    bool guarded;  // a group above has only just appeared (CanvasGroup::tapGuard)
   };
   // Lays out every canvas and lists their graphics in draw order (world-space canvases first).
   std::vector<Item> Collect(Camera* camera = nullptr);
@@ -108,7 +109,10 @@ class UiSystem : public EngineSystem {
   void PressWidget(Pointer& p, GameObject* widget, const Vec2& position);
   void ReleasePointer(size_t index, const Vec2& position, bool forceOver);
   Pointer* Find(int id);
-  GameObject* FindNamedWidget(const std::string& name, Vec2& center);
+  // `guarded` (optional) is set when a widget of that name is there but its overlay has only
+  // just appeared.
+  GameObject* FindNamedWidget(const std::string& name, Vec2& center, bool* guarded = nullptr);
+  static std::string NoWidget(const std::string& name, bool guarded);  // the script's error
   PointerEventData EventFor(const Pointer& p, const Vec2& position) const;
 
   Engine& _engine;
