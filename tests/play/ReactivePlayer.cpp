@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace vigil::play {
 
@@ -187,6 +186,14 @@ bool ReactivePlayer::FollowLighters(const Screen& s, double now) {
     _nextDecision = now + Reaction() + 0.4;
     return true;
   }
+  // Aiming though nothing asks for it (a tap that went astray): the aim button again, to get
+  // his controls back.
+  if (s.Shows("Crosshair") && s.CanTap("AimButton")) {
+    LetGoOfStick(s, now);
+    TapWidget(s, "AimButton", now);
+    _nextDecision = now + Reaction() + 0.4;
+    return true;
+  }
   // The fight button glows while a thug is after the hero: he takes the fight.
   if (s.Shows("Glow") && s.CanTap("FightButton")) {
     LetGoOfStick(s, now);
@@ -275,10 +282,6 @@ void ReactivePlayer::Steer(const Screen& s, const Vec2& towards, double now) {
   _track.emplace_back(now, s.heroIcon->center);
   while (_track.size() > 2 && _track.front().first < now - 1.5) _track.pop_front();
   const float heading = 180.f + s.heroIcon->rotation;
-  if (std::getenv("VIGIL_PLAY_STEER"))
-    std::printf("%.2f hero %.1f,%.1f to %.1f,%.1f heading %.0f stick %.0f\n", now,
-                s.heroIcon->center.x, s.heroIcon->center.y, towards.x, towards.y, Wrap(heading),
-                _stickAngle);
   if (_stickDown && now > _detourUntil) {
     _stickAngle = Wrap(_stickAngle + 0.8f * Wrap(AngleOf(towards) - heading));
     const double span = _track.back().first - _track.front().first;
