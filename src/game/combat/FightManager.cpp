@@ -23,6 +23,7 @@ FightManager* FightManager::Instance = nullptr;
 void FightManager::Reflect(ClassBuilder& b) {
   b.Field("_fightButton", &FightManager::_fightButton)
       .Field("_fightCam", &FightManager::_fightCam)
+      .Field("MaxStreetChasers", &FightManager::MaxStreetChasers)
       .Method("StartFight", &FightManager::StartFight)
       .Method("DisableFightButton", &FightManager::DisableFightButton);
 }
@@ -66,6 +67,15 @@ void FightManager::ForgetDestroyed() {
 
 void FightManager::ActivateButton(bool lit) {
   if (FightButton* button = _fightButton.get()) button->Activate(lit);
+}
+
+bool FightManager::StreetChaserWanted() const {
+  if (MaxStreetChasers <= 0) return true;
+  int street = 0;
+  for (const Ref<Enemy>& r : _fightersList) {
+    if (Enemy* e = r.get(); e && !dynamic_cast<QuestEntity*>(e)) ++street;
+  }
+  return street < MaxStreetChasers;
 }
 
 bool FightManager::AddFighterToList(Enemy* fighter) {

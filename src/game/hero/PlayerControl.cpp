@@ -1,5 +1,6 @@
 #include "game/hero/PlayerControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/audio/SoundManager.h"
@@ -466,7 +467,8 @@ void PlayerControl::OnFight(bool fight, Transform* enemy) {
 
 void PlayerControl::TakeDamage(float damage) {
   if (_state == States::Dead) return;
-  const int d = static_cast<int>(damage);
+  // A hit beyond any health there is (or not a number) is held to the range an int can hold.
+  const int d = std::isnan(damage) ? 0 : static_cast<int>(std::clamp(damage, -1e9f, 1e9f));
   if (PlayerStats::CurrentArmor() < 1) {
     PlayerStats::SetCurrentHealth(PlayerStats::CurrentHealth() - d);
   } else {

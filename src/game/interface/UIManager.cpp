@@ -1,5 +1,6 @@
 #include "game/interface/UIManager.h"
 
+#include <limits>
 #include <string>
 
 #include "game/audio/SoundManager.h"
@@ -28,6 +29,14 @@
 #include "platform/ui/Text.h"
 
 namespace vigil {
+
+namespace {
+// A figure for the HUD: whole units, held to what an int holds (NaN shows 0).
+int ShownWhole(float v) {
+  if (!(v > 0)) return 0;
+  return v >= 2147483520.f ? std::numeric_limits<int>::max() : static_cast<int>(v);
+}
+}  // namespace
 
 UIManager* UIManager::Instance = nullptr;
 
@@ -224,8 +233,7 @@ void UIManager::SetExp() {
   const float whole = PlayerStats::ExpToNextLevel();
   if (CustomSlider* bar = _expSlider.get()) bar->SetValue(whole > 0 ? exp / whole : 0);
   if (Text* label = _expTextField.get())
-    label->SetText(std::to_string(static_cast<int>(exp)) + "/" +
-                   std::to_string(static_cast<int>(whole)));
+    label->SetText(std::to_string(ShownWhole(exp)) + "/" + std::to_string(ShownWhole(whole)));
 }
 
 void UIManager::UpdateStatus() {

@@ -5,6 +5,8 @@
 // over the button it also clicks: the onClick event is raised and the onClick calls run. A held
 // button that goes (hidden, disabled: its mode ended under the finger) lets go then; the press
 // still belongs to it, so whatever shows in its place hears nothing of it until the next press.
+// Several fingers on one button hold it once: the onPointerDown calls run for the first, the
+// onPointerUp calls (and the click, when lifted over it) for the last to lift.
 #include <vector>
 
 #include "platform/core/Event.h"
