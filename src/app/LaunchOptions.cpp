@@ -23,6 +23,8 @@ std::string LaunchUsage() {
          "  --script FILE        play an input script\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
+         "  --touch-input        the script's taps, presses, slides, stick and look as fingers\n"
+         "                       through the window's events (an offscreen one when headless)\n"
          "  --assets DIR         the assets folder\n"
          "  --help               this text\n";
 }
@@ -91,6 +93,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       o.fps = true;
     } else if (a == "--debug-draw") {
       o.debugDraw = true;
+    } else if (a == "--touch-input") {
+      o.touchInput = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--seconds") {

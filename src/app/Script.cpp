@@ -377,10 +377,12 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
         return fail(err);
       return true;
     case K::Stick:
-      if (_hooks.stick) _hooks.stick(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+      if (_hooks.stick && !_hooks.stick(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), err))
+        return fail(err);
       return true;
     case K::Look:
-      if (_hooks.look) _hooks.look(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+      if (_hooks.look && !_hooks.look(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), err))
+        return fail(err);
       return true;
     case K::Key:
       if (!need(_hooks.key, "key") || !_hooks.key(c.arg, err)) return fail(err);

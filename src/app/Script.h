@@ -50,8 +50,8 @@ nlohmann::json LookupPath(const nlohmann::json& doc, const std::string& path);
 struct ScriptHooks {
   std::function<bool(const std::string& name, std::string& err)> tap, press, release;
   std::function<bool(const std::string& name, float fraction, std::string& err)> slide;
-  std::function<void(float h, float v)> stick;
-  std::function<void(float dx, float dy)> look;
+  std::function<bool(float h, float v, std::string& err)> stick;
+  std::function<bool(float dx, float dy, std::string& err)> look;
   std::function<bool(const std::string& key, std::string& err)> key;
   std::function<bool(float x, float y, float z, std::string& err)> teleport;
   std::function<nlohmann::json()> dump;

@@ -21,6 +21,7 @@ nlohmann::json BuildStateDump(const Engine& engine, std::string_view only) {
     j["ui"]["active"] = ui->DumpActivePanels();
     j["ui"]["texts"] = ui->DumpTexts();
     j["ui"]["buttons"] = ui->DumpButtons();
+    j["ui"]["fingers"] = ui->DumpPointers();
   }
   if (auto* audio = engine.GetSystem<AudioSystem>(); audio && want("audio")) {
     // Object name -> volume of its playing source, so a script checks one by its path.

@@ -50,6 +50,8 @@ Engine::Engine(std::string assetsDir, std::string generatedDir)
     : _assets(std::move(assetsDir), std::move(generatedDir)) {
   assert(!g_current && "only one Engine may exist at a time");
   g_current = this;
+  static uint64_t engines = 0;
+  _id = ++engines;
   if (!_assets.root().empty()) {
     std::string err;
     std::string path = (std::filesystem::path(_assets.root()) / "project.json").string();
@@ -859,6 +861,20 @@ void Engine::NotifyApplicationPause(bool paused) {
   }
   for (auto& s : _systems) s->ApplicationPause(paused);
   applicationPause.Raise(paused);
+}
+
+size_t Engine::NotifyLowMemory() {
+  size_t total = 0;
+  std::string parts;
+  for (auto& s : _systems) {
+    const size_t freed = s->ReleaseRebuildable();
+    if (freed == 0) continue;
+    total += freed;
+    parts += (parts.empty() ? "" : ", ") + s->profileName() + " " + std::to_string(freed / 1024) + " KB";
+  }
+  Log::Info("low memory: released " + std::to_string(total / 1024) + " KB that is made again when needed" +
+            (parts.empty() ? std::string(" (nothing held)") : " (" + parts + ")"));
+  return total;
 }
 
 // ---------------------------------------------------------------- scenes and templates

@@ -41,6 +41,9 @@ class EngineSystem {
   virtual void SceneUnloading() {}           // before a scene's objects are destroyed
   virtual void SceneLoaded() {}              // after a new scene's Awake/OnEnable pass
   virtual void ApplicationPause(bool /*paused*/) {}
+  // The system is short of memory (Android's low-memory notice): drop what can be made again
+  // when next needed, and return about how many bytes that freed (0: nothing to drop).
+  virtual size_t ReleaseRebuildable() { return 0; }
   // The section the profiler times this system's part of the frame under.
   virtual std::string profileName() const;
 };
@@ -58,6 +61,9 @@ class Engine {
 
   static Engine& Current();     // asserts that an engine exists
   static Engine* TryCurrent();
+  // A number no earlier engine of this process had (1, 2, ...): what outlives an engine (the
+  // game's statics) tells the next one from it, also when it sits at the same address.
+  uint64_t id() const { return _id; }
 
   // ---- time (seconds) ----
   double time() const { return _time; }  // game time since start
@@ -143,6 +149,9 @@ class Engine {
   // Pause/background notice from the platform: OnApplicationPause on every live component,
   // then systems and subscribers (the preference store checkpoints here).
   void NotifyApplicationPause(bool paused);
+  // Low memory: every system releases what it can rebuild (EngineSystem::ReleaseRebuildable);
+  // logs what each freed. Returns the bytes freed in all.
+  size_t NotifyLowMemory();
   Event<bool> applicationPause;
 
   const Project& project() const { return _project; }
@@ -251,6 +260,7 @@ class Engine {
   int _sceneIndex = -1;
   std::string _sceneName;
 
+  uint64_t _id = 0;
   double _time = 0, _fixedTime = 0, _realtime = 0;
   float _deltaTime = 0, _unscaledDelta = 0, _fixedDelta = 0.02f, _timeScale = 1;
   uint64_t _frame = 0;

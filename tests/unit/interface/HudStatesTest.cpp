@@ -3,10 +3,12 @@
 // game time, the text window, the experience text and the status gauge.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/audio/SoundManager.h"
+#include "game/combat/FightManager.h"
 #include "game/hero/PlayerStats.h"
 #include "game/interface/ArrowIndicator.h"
 #include "game/interface/EndPanel.h"
@@ -165,7 +167,7 @@ TEST_F(HudStatesTest, PausingTwiceAndResumingOnceRunsTimeAgain) {
   hud->Pause();
   hud->Pause();
   EXPECT_EQ(engine.timeScale(), 0);
-  EXPECT_EQ(listener.pauses, 2);
+  EXPECT_EQ(listener.pauses, 1) << "the sound is held once";
   hud->UnPause();
   EXPECT_EQ(hud->state(), States::Game);
   EXPECT_EQ(engine.timeScale(), 1);
@@ -229,10 +231,10 @@ TEST_F(HudStatesTest, TheTipHidesItselfOnGameTimeAndALaterTipKeepsTheFirstTimer)
   hud->ShowTip(TI::TipJoystick, 5);
   EXPECT_EQ(Label("Interface/Tip/Line"), "Use joystick to move.");
   Run(2);
-  hud->Pause(true);
+  hud->Pause();
   Run(10);  // stopped time does not count
   EXPECT_TRUE(Shown("Interface/Tip"));
-  hud->Pause(false);
+  hud->UnPause();
   Run(2.9f);
   EXPECT_TRUE(Shown("Interface/Tip"));
   Run(0.2f);
@@ -250,17 +252,60 @@ TEST_F(HudStatesTest, TheTipHidesItselfOnGameTimeAndALaterTipKeepsTheFirstTimer)
   EXPECT_FALSE(Shown("Interface/Tip")) << "the first request's call still fires at its time";
 }
 
-TEST_F(HudStatesTest, TheTextWindowStopsTimeAndItsHideAlwaysRunsTimeAgain) {
+TEST_F(HudStatesTest, TheTextWindowStopsTimeAndItsHideRunsTimeUnlessThePauseStillHoldsIt) {
   hud->ShowTextWindow(TI::NewMissionNoticeTitle, TI::NewMissionsNotice);
   EXPECT_TRUE(Shown("Interface/Window"));
   EXPECT_EQ(Label("Interface/Window/Title"), "New missions");
   EXPECT_EQ(engine.timeScale(), 0);
   EXPECT_EQ(listener.pauses, 1);
-  engine.SetTimeScale(0);  // whatever stopped time before
   Of<TextWindow>("Interface/Window").Hide();
   EXPECT_FALSE(Shown("Interface/Window"));
   EXPECT_EQ(engine.timeScale(), 1);
   EXPECT_EQ(listener.resumes, 1);
+
+  // Over the pause panel the window's Next closes the window only: the game stays paused.
+  hud->Pause();
+  hud->ShowTextWindow(TI::NewMissionNoticeTitle, TI::NewMissionsNotice);
+  Of<TextWindow>("Interface/Window").Hide();
+  EXPECT_EQ(hud->state(), States::Pause);
+  EXPECT_EQ(engine.timeScale(), 0);
+  EXPECT_EQ(listener.resumes, 1) << "the sound stays held for the pause";
+  hud->UnPause();
+  EXPECT_EQ(engine.timeScale(), 1);
+  EXPECT_EQ(listener.resumes, 2);
+}
+
+// A fight manager whose fight is switched by hand.
+struct Fights : FightManager {
+  void Set(bool on) { _isFight = on; }
+};
+
+TEST_F(HudStatesTest, AWindowMayOpenOnlyOverARunningGameOutsideAFight) {
+  // The new-missions notice asks this and waits while it is false.
+  Fights* fights = Any("Interface").AddComponent<Fights>();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool may;
+  };
+  const Case cases[] = {
+      {"the game runs", [] {}, true},
+      {"paused", [&] { hud->Pause(); }, false},
+      {"in the settings", [&] { hud->Settings(); }, false},
+      {"back in the game", [&] { hud->UnPause(); }, true},
+      {"a window up",
+       [&] { hud->ShowTextWindow(TI::NewMissionNoticeTitle, TI::NewMissionsNotice); }, false},
+      {"the window closed", [&] { Of<TextWindow>("Interface/Window").Hide(); }, true},
+      {"a fight", [&] { fights->Set(true); }, false},
+      {"the fight over", [&] { fights->Set(false); }, true},
+      {"a mission's end panel", [&] { hud->OnMissionFailed(EndType::MissionFailed); }, false},
+      {"resumed", [&] { hud->Resume(); }, true},
+      {"the hero's death", [&] { hud->End(); }, false},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(hud->MayOpenWindow(), c.may) << c.what;
+  }
 }
 
 TEST_F(HudStatesTest, ExperienceTextTruncatesAndTheStatusGaugeAndPortraitSplitAtFifty) {
@@ -291,16 +336,17 @@ TEST_F(HudStatesTest, TheArmorFanfareFillsTheBarOnGameTimeOverLoweredMusic) {
   hud->ShowArmorBonus();
   EXPECT_EQ(Label("Interface/Popup/Label"), "ARMOR IS SET!");
   EXPECT_LT(armorBar(), 0.05f);
-  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), 0.8f) << "the lowered volume is not stored";
   Run(1.5f);
   EXPECT_NEAR(armorBar(), 0.5f, 0.03f);
-  hud->Pause(true);
+  hud->Pause();
   Run(2);
   EXPECT_NEAR(armorBar(), 0.5f, 0.03f) << "the bar stands still while time is stopped";
-  hud->Pause(false);
+  hud->UnPause();
   Run(1.4f);
   EXPECT_TRUE(Shown("Interface/Popup"));
-  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
   Run(0.2f);
   EXPECT_NEAR(armorBar(), 1, 0.02f);
   EXPECT_FALSE(Shown("Interface/Popup"));
@@ -313,6 +359,23 @@ TEST_F(HudStatesTest, TheArmorFanfareFillsTheBarOnGameTimeOverLoweredMusic) {
   engine.Frame(0.02f);
   EXPECT_TRUE(Shown("Interface/Popup"));
   EXPECT_FALSE(PlayerStats::ShowArmorBonus());
+}
+
+TEST_F(HudStatesTest, LeavingDuringTheFanfareKeepsThePlayersStoredMusicVolume) {
+  // Seen: Menu pressed during the fanfare stored 0.1 as the player's music volume. The stored
+  // setting changes only when the player changes it; the music that plays on is at it again.
+  // The HUD goes with its scene while the music (kept with the hub across loads) plays on.
+  Prefs::SetFloat("MusicVolume", 0.3f);
+  hud->ShowArmorBonus();
+  Run(1);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
+  hud->Pause();
+  engine.Destroy(&Obj("Interface"));
+  engine.Frame(0.02f);
+  EXPECT_EQ(UIManager::Instance, nullptr);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), 0.3f);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), 0.3f);
+  EXPECT_EQ(engine.timeScale(), 1) << "the pause went with its HUD";
 }
 
 TEST_F(HudStatesTest, GoingToTheBackgroundWhilePlayingOpensThePauseAndComingBackKeepsIt) {
