@@ -217,6 +217,20 @@ class ReachabilityPin {
   bool _offline, _online;
 };
 
+// The launch flags as given, but a file's folder left out: a record sent on or kept as a test
+// tells nothing of the machine's folders, and a replay reads none of those files.
+std::vector<std::string> RecordedFlags(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    out.push_back(args[i]);
+    const std::string& a = args[i];
+    const bool file = a == "--assets" || a == "--prefs" || a == "--record" || a == "--screenshot" ||
+                      a == "--script" || a == "--replay";
+    if (file && i + 1 < args.size()) out.push_back(std::filesystem::path(args[++i]).filename().string());
+  }
+  return out;
+}
+
 std::vector<std::string> CategoryNames() {
   std::vector<std::string> out;
   for (std::string_view c : SimulationHash::kCategories) out.emplace_back(c);
@@ -301,7 +315,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
                    "the record; pass --script to play it again\n",
                    recorded.script.c_str());
     }
-    if (record.header.build != ProgramBuildId()) {
+    if (record.header.build != ProgramBuildId() && !o.noHashCheck) {
       std::fprintf(stderr,
                    "vigil: note: recorded by build %s, replayed by build %s; a drift may come from "
                    "the build\n",
@@ -378,7 +392,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
     RecordHeader h;
     h.build = ProgramBuildId();
     h.seed = seed;
-    h.flags = o.args;
+    h.flags = RecordedFlags(o.args);
     h.lang = lang;
     h.online = online;
     h.adsInstant = o.headless;
@@ -537,7 +551,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
         hashedAt = frames;
         hashSecond = std::floor(realTime) + 1;
       }
-      if (replaying && nextHash < record.hashes.size() && record.hashes[nextHash].frame == frames) {
+      if (replaying && !o.noHashCheck && nextHash < record.hashes.size() &&
+          record.hashes[nextHash].frame == frames) {
         const RecordedHash& want = record.hashes[nextHash++];
         const std::string diff = CompareHashes(record.header, want, SimulationHash::Of(engine));
         if (!diff.empty()) {
@@ -574,9 +589,13 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
       writer->End(frames);
     }
     if (replaying && !drifted && status == 0 && frames == record.frames.size()) {
-      std::fprintf(
-          stderr, "vigil: replay matched the record to its end: %llu frames (%.3f s), %zu hashes\n",
-          static_cast<unsigned long long>(frames), realTime, record.hashes.size());
+      if (o.noHashCheck) {
+        std::fprintf(stderr, "vigil: replayed the record's input to its end: %llu frames (%.3f s)\n",
+                     static_cast<unsigned long long>(frames), realTime);
+      } else {
+        std::fprintf(stderr, "vigil: replay matched the record to its end: %llu frames (%.3f s), %zu hashes\n",
+                     static_cast<unsigned long long>(frames), realTime, record.hashes.size());
+      }
       // A check script's commands still waiting run on the state the recording ended in.
       if (!o.script.empty() && !script.Step(std::numeric_limits<double>::infinity())) {
         std::fprintf(stderr, "vigil: script failed: %s\n", script.failure().c_str());

@@ -31,6 +31,8 @@ std::string LaunchUsage() {
          "  --replay FILE        play a record again (headless or in a window) and stop\n"
          "                       at the first frame whose state differs from it\n"
          "  --replay-cut         with --replay: play a record the run never ended\n"
+         "  --no-hash-check      with --replay: play the recorded input and the script's\n"
+         "                       checks without comparing states (records kept as tests)\n"
          "  --help               this text\n";
 }
 
@@ -152,6 +154,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.replay)) return false;
     } else if (a == "--replay-cut") {
       o.replayCut = true;
+    } else if (a == "--no-hash-check") {
+      o.noHashCheck = true;
     } else {
       err = "unknown option '" + a + "'";
       return false;
@@ -161,8 +165,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
     err = "--record and --no-record contradict each other";
     return false;
   }
-  if (o.replayCut && o.replay.empty()) {
-    err = "--replay-cut needs --replay FILE";
+  if ((o.replayCut || o.noHashCheck) && o.replay.empty()) {
+    err = std::string(o.replayCut ? "--replay-cut" : "--no-hash-check") + " needs --replay FILE";
     return false;
   }
   if (!o.replay.empty()) {

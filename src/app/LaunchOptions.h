@@ -30,6 +30,7 @@ struct LaunchOptions {
   bool noRecord = false;
   std::string replay;             // --replay FILE: the run's flags come from the record
   bool replayCut = false;         // --replay-cut: play a record that lacks its end line
+  bool noHashCheck = false;       // --no-hash-check: replay the input, compare no hashes
   std::vector<std::string> args;  // the flags as given (they go into a record)
 };
 

@@ -7,7 +7,8 @@
 // a number, true/false/null, a "quoted string" or a bare word (a string).
 // repeat N ... until: the lines between run again until the condition (read like expect's)
 // holds after a pass; after N passes without it the script fails naming the actual value.
-// Blocks nest.
+// Blocks nest. "wait end" holds the rest until the run ends: a replay (--replay) runs it on the
+// state its recording ended in; other runs never reach it.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>

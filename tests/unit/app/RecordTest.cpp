@@ -215,7 +215,9 @@ TEST(LaunchOptionsRecord, ReplayRefusesWhatTheRecordFixes) {
     LaunchOptions o;
     std::string err;
     EXPECT_EQ(ParseLaunchOptions(c.args, o, err), c.error.empty()) << c.args[0] << " " << err;
-    if (!c.error.empty()) EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    if (!c.error.empty()) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
   }
 }
 
