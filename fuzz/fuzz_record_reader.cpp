@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const vigil::RecordEntry& e : f.entries) {
       if (e.kind != vigil::RecordEntry::Kind::Event) continue;
       vigil::WindowEvent back;
-      if (!vigil::ParseEvent(vigil::FormatEvent(e.event), back, err) || !(back == e.event)) __builtin_trap();
+      if (!vigil::ParseEvent(vigil::FormatEvent(e.event), back, err) || !(back == e.event))
+        __builtin_trap();
     }
   }
   return 0;

@@ -226,7 +226,8 @@ std::vector<std::string> RecordedFlags(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     const bool file = a == "--assets" || a == "--prefs" || a == "--record" || a == "--screenshot" ||
                       a == "--script" || a == "--replay";
-    if (file && i + 1 < args.size()) out.push_back(std::filesystem::path(args[++i]).filename().string());
+    if (file && i + 1 < args.size())
+      out.push_back(std::filesystem::path(args[++i]).filename().string());
   }
   return out;
 }
@@ -590,11 +591,14 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
     }
     if (replaying && !drifted && status == 0 && frames == record.frames.size()) {
       if (o.noHashCheck) {
-        std::fprintf(stderr, "vigil: replayed the record's input to its end: %llu frames (%.3f s)\n",
+        std::fprintf(stderr,
+                     "vigil: replayed the record's input to its end: %llu frames (%.3f s)\n",
                      static_cast<unsigned long long>(frames), realTime);
       } else {
-        std::fprintf(stderr, "vigil: replay matched the record to its end: %llu frames (%.3f s), %zu hashes\n",
-                     static_cast<unsigned long long>(frames), realTime, record.hashes.size());
+        std::fprintf(
+            stderr,
+            "vigil: replay matched the record to its end: %llu frames (%.3f s), %zu hashes\n",
+            static_cast<unsigned long long>(frames), realTime, record.hashes.size());
       }
       // A check script's commands still waiting run on the state the recording ended in.
       if (!o.script.empty() && !script.Step(std::numeric_limits<double>::infinity())) {

@@ -2,9 +2,10 @@
 # record_replay_xvfb.sh VIGIL ASSETS WORKDIR
 # A real windowed run, recorded, replays headless to the same state hash to its end. The program
 # runs in an X window on a private Xvfb display (as ./play starts it, nothing headless) and
-# records to a file; xdotool plays a person: clicks "Tap to begin" and the armor offer's close
-# button, then in the city walks with W and D, drags the view with the mouse and resizes the
-# window. The run's input script only watches (waits for each screen, writes a marker for this
+# records to a file; xdotool plays a person: clicks "Tap to begin" and the armor offer's "WATCH
+# AD" (the advertising SDK's thread then runs the video's countdown in real time), then in the
+# city walks with W and D, drags the view with the mouse, resizes the window, toggles fullscreen
+# (which no window manager carries out here), opens and leaves the pause panel with Escape. The run's input script only watches (waits for each screen, writes a marker for this
 # script, quits a few seconds into the city). Then `--replay FILE --headless` must match every
 # hash of the record. Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
@@ -52,6 +53,7 @@ repeat 600
 wait 0.1
 until scene == game
 wait 0.5
+expect ads.lastOffer.result == "watched"
 dump in_game.json
 # xdotool plays for about three seconds from here.
 wait 6
@@ -103,7 +105,8 @@ done
 wait_for at_menu.json 60
 click_at 0 $((-540 + 108 + 75))
 wait_for at_offer.json 20
-click_at $((550 - 24 - 55)) $((330 - 24 - 55))
+# "WATCH AD": 600x140, its centre 202 below the box's.
+click_at 0 -202
 wait_for in_game.json 60
 # A person in the city: walks, turns, drags the view, makes the window smaller.
 xdotool keydown --window "$window" w
@@ -120,6 +123,13 @@ done
 xdotool mouseup 1
 xdotool windowsize "$window" 1000 600
 sleep 0.5
+xdotool key --window "$window" F11
+sleep 0.3
+xdotool key --window "$window" F11
+xdotool key --window "$window" Escape
+sleep 0.5
+xdotool key --window "$window" Escape
+sleep 0.3
 xdotool key --window "$window" space
 
 status=0

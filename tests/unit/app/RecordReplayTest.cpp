@@ -27,7 +27,9 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
-void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void Write(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 void PushKey(SDL_Scancode sc, bool down) {
   SDL_Event e{};
@@ -60,21 +62,41 @@ void PushWindowEvent(Uint8 what) {
 }
 
 // What a player does in the first hundred frames, by frame: walks, turns, drags the view,
-// resizes the window, minimises it for a few passes of the loop, then closes it.
+// resizes the window, minimises it for a few passes of the loop, leaves it and comes back, then
+// closes it.
 struct Player {
   uint64_t asleepPasses = 0;
   void operator()(uint64_t frame) {
     switch (frame) {
-      case 3: PushKey(SDL_SCANCODE_W, true); break;
-      case 40: PushKey(SDL_SCANCODE_W, false); PushKey(SDL_SCANCODE_D, true); break;
-      case 55: PushKey(SDL_SCANCODE_D, false); break;
-      case 60: PushMouse(SDL_MOUSEBUTTONDOWN, 900, 300); break;
-      case 71: PushMouse(SDL_MOUSEBUTTONUP, 900 + 15 * 10, 300); break;
-      case 80: SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 960, 600); break;
+      case 3:
+        PushKey(SDL_SCANCODE_W, true);
+        break;
+      case 40:
+        PushKey(SDL_SCANCODE_W, false);
+        PushKey(SDL_SCANCODE_D, true);
+        break;
+      case 55:
+        PushKey(SDL_SCANCODE_D, false);
+        break;
+      case 60:
+        PushMouse(SDL_MOUSEBUTTONDOWN, 900, 300);
+        break;
+      case 71:
+        PushMouse(SDL_MOUSEBUTTONUP, 900 + 15 * 10, 300);
+        break;
+      case 80:
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 960, 600);
+        break;
       case 85:
         // Called once a pass: the loop runs no frame while minimised.
         if (asleepPasses == 0) PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
         if (++asleepPasses == 3) PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        break;
+      case 90:
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        break;
+      case 93:
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         break;
       case 100: {
         SDL_Event q{};
@@ -83,7 +105,8 @@ struct Player {
         break;
       }
       default:
-        if (frame > 60 && frame < 71) PushMouse(SDL_MOUSEMOTION, 900 + 15 * static_cast<int>(frame - 60), 300);
+        if (frame > 60 && frame < 71)
+          PushMouse(SDL_MOUSEMOTION, 900 + 15 * static_cast<int>(frame - 60), 300);
     }
   }
 };
@@ -99,7 +122,8 @@ class RecordReplay : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Exit status and what the run wrote to stderr.
-  int Run(const std::vector<std::string>& args, std::string* err = nullptr, const AppHooks* with = nullptr) {
+  int Run(const std::vector<std::string>& args, std::string* err = nullptr,
+          const AppHooks* with = nullptr) {
     std::vector<std::string> all = {"--assets", VIGIL_ASSETS_DIR};
     all.insert(all.end(), args.begin(), args.end());
     LaunchOptions o;
@@ -129,16 +153,18 @@ TEST_F(RecordReplay, AWindowedRunReplaysHeadlessToTheEndAndAChangedInputDrifts) 
   AppHooks driven = hooks;
   driven.beforeEvents = [&player](uint64_t frame) { player(frame); };
   std::string err;
-  ASSERT_EQ(Run({"--scene", "game", "--record", rec.string(), "--prefs", (dir / "prefs.sqlite").string()},
-                &err, &driven),
-            0)
+  ASSERT_EQ(
+      Run({"--scene", "game", "--record", rec.string(), "--prefs", (dir / "prefs.sqlite").string()},
+          &err, &driven),
+      0)
       << err;
   ::unsetenv("SDL_VIDEODRIVER");
   const std::string text = ReadAll(rec);
   // Everything pushed went the window's way into the record.
-  for (const char* line : {"\nk 26 1 0\n", "\nk 26 0 0\n", "\nk 7 1 0\n", "\nmd 1 900 300\n", "\nmm 915 300\n",
-                           "\nmu 1 1050 300\n", "\ns 960 600 960 600\n", "\nw minimised\n", "\nz\n",
-                           "\nw restored\n", "\nq\n", "\nend 100\n"}) {
+  for (const char* line :
+       {"\nk 26 1 0\n", "\nk 26 0 0\n", "\nk 7 1 0\n", "\nmd 1 900 300\n", "\nmm 915 300\n",
+        "\nmu 1 1050 300\n", "\ns 960 600 960 600\n", "\nw minimised\n", "\nz\n", "\nw restored\n",
+        "\nw focus-lost\n", "\nw focus-gained\n", "\nq\n", "\nend 100\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.find("\nz\nz\n"), std::string::npos);  // passes with nothing between: one line
@@ -172,14 +198,17 @@ TEST_F(RecordReplay, AWindowedRunReplaysHeadlessToTheEndAndAChangedInputDrifts) 
   Write(dir / "doctored.rec", doctored);
   EXPECT_EQ(Replay(dir / "doctored.rec", &err), 1) << err;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(err, m, std::regex("replay drifted at frame ([0-9]+) .*doctored.rec:[0-9]+\\): (.*)")))
+  ASSERT_TRUE(std::regex_search(
+      err, m, std::regex("replay drifted at frame ([0-9]+) .*doctored.rec:[0-9]+\\): (.*)")))
       << err;
   EXPECT_GE(std::stoi(m[1]), 40);
   EXPECT_NE(m[2].str().find("transforms differ"), std::string::npos) << err;
 }
 
 TEST_F(RecordReplay, ABadRecordIsRefusedBeforeTheFirstFrame) {
-  Write(dir / "bad.rec", "vigil-record 1\nbuild x\nseed 1\nflags\nlang en\nonline 0\nads instant\nhashes prefs\nstart\nk 26 1\n");
+  Write(dir / "bad.rec",
+        "vigil-record 1\nbuild x\nseed 1\nflags\nlang en\nonline 0\nads instant\nhashes "
+        "prefs\nstart\nk 26 1\n");
   std::string err;
   EXPECT_EQ(Replay(dir / "bad.rec", &err), 2);
   EXPECT_NE(err.find("bad.rec:10: 'k' takes SCANCODE DOWN MODS"), std::string::npos) << err;
@@ -190,7 +219,8 @@ TEST_F(RecordReplay, ABadRecordIsRefusedBeforeTheFirstFrame) {
 TEST_F(RecordReplay, WindowedRunsKeepTheirLastThreeRecordsBesideTheStore) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const std::string prefs = (dir / "prefs.sqlite").string();
-  for (int run = 0; run < 4; ++run) ASSERT_EQ(Run({"--scene", "menu", "--seconds", "0.05", "--prefs", prefs}), 0);
+  for (int run = 0; run < 4; ++run)
+    ASSERT_EQ(Run({"--scene", "menu", "--seconds", "0.05", "--prefs", prefs}), 0);
   ASSERT_EQ(Run({"--scene", "menu", "--seconds", "0.05", "--prefs", prefs, "--no-record"}), 0);
   ::unsetenv("SDL_VIDEODRIVER");
   int records = 0;
