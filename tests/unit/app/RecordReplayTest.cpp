@@ -114,12 +114,25 @@ struct Player {
 class RecordReplay : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The device-less audio driver: ALSA's configuration, read when a device opens, stays
+    // allocated to the end of the process.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL's video and GL library stay loaded for the whole test run, so Mesa's driver is not
+    // unloaded between windows (and the leak checker can still name it at exit).
+    static const bool videoHeld = [] {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)videoHeld;
     dir = fs::temp_directory_path() / ("vigil_record_replay_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     hooks.generatedAssets = VIGIL_GENERATED_ASSETS_DIR;
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    ::unsetenv("SDL_AUDIODRIVER");
+    fs::remove_all(dir);
+  }
 
   // Exit status and what the run wrote to stderr.
   int Run(const std::vector<std::string>& args, std::string* err = nullptr,
@@ -169,12 +182,10 @@ TEST_F(RecordReplay, AWindowedRunReplaysHeadlessToTheEndAndAChangedInputDrifts) 
   }
   EXPECT_EQ(text.find("\nz\nz\n"), std::string::npos);  // passes with nothing between: one line
 
-  ASSERT_EQ(Replay(rec, &err), 0) << err;
-  EXPECT_NE(err.find("replay matched the record to its end: 100 frames"), std::string::npos) << err;
-
-  // A check script's waiting commands run on the last frame's state.
+  // It matches to the end, and a check script's waiting commands run on the last frame's state.
   Write(dir / "ok.txt", "wait 1000\nexpect scene == game\n");
-  EXPECT_EQ(Replay(rec, &err, {"--script", (dir / "ok.txt").string()}), 0) << err;
+  ASSERT_EQ(Replay(rec, &err, {"--script", (dir / "ok.txt").string()}), 0) << err;
+  EXPECT_NE(err.find("replay matched the record to its end: 100 frames"), std::string::npos) << err;
   Write(dir / "bad.txt", "wait 1000\nexpect scene == menu\n");
   EXPECT_EQ(Replay(rec, &err, {"--script", (dir / "bad.txt").string()}), 1) << err;
   EXPECT_NE(err.find("bad.txt:2"), std::string::npos) << err;
