@@ -369,6 +369,13 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
   // Whoever reads the texts' language later sees the one the record holds.
   const std::string lang = Device::Language() == SystemLanguage::Russian ? "ru" : "en";
   if (recording) Device::OverrideLanguage(lang);
+  // The run opened its pages already; a replay names them and opens nothing.
+  if (replaying) {
+    Device::SetURLOpener([](const std::string&) {
+      Log::Info("replay: the run opened an address in the browser here; not opened again");
+      return true;
+    });
+  }
   // The analytics' time in the app is the app's own clock of frames, not the wall clock, so a
   // replay reports what the run reported.
   double realTime = 0;
@@ -618,6 +625,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
     DetachCheckpointOnPause(engine, *store);
   }
   store->Checkpoint();
+  Device::SetURLOpener({});
   AnalyticManager::SetClock({});
   Prefs::SetStore(nullptr);
   return status;
