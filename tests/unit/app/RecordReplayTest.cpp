@@ -54,6 +54,15 @@ void PushMouse(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+void PushFinger(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = 5;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  SDL_PushEvent(&e);
+}
+
 void PushWindowEvent(Uint8 what) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -61,7 +70,8 @@ void PushWindowEvent(Uint8 what) {
   SDL_PushEvent(&e);
 }
 
-// What a player does in the first hundred frames, by frame: walks, turns, drags the view,
+// What a player does in the first hundred frames, by frame: drags the view with a finger, walks,
+// turns, drags the view with the mouse,
 // resizes the window, minimises it for a few passes of the loop, leaves it and comes back, then
 // closes it.
 struct Player {
@@ -70,6 +80,15 @@ struct Player {
     switch (frame) {
       case 3:
         PushKey(SDL_SCANCODE_W, true);
+        break;
+      case 20:
+        PushFinger(SDL_FINGERDOWN, 0.75f, 0.4f);
+        break;
+      case 21:
+        PushFinger(SDL_FINGERMOTION, 0.8f, 0.42f);
+        break;
+      case 22:
+        PushFinger(SDL_FINGERUP, 0.8f, 0.42f);
         break;
       case 40:
         PushKey(SDL_SCANCODE_W, false);
@@ -177,13 +196,15 @@ TEST_F(RecordReplay, AWindowedRunReplaysHeadlessToTheEndAndAChangedInputDrifts) 
   for (const char* line :
        {"\nk 26 1 0\n", "\nk 26 0 0\n", "\nk 7 1 0\n", "\nmd 1 900 300\n", "\nmm 915 300\n",
         "\nmu 1 1050 300\n", "\ns 960 600 960 600\n", "\nw minimised\n", "\nz\n", "\nw restored\n",
-        "\nw focus-lost\n", "\nw focus-gained\n", "\nq\n", "\nend 100\n"}) {
+        "\ntd 5 0.75 0.4\n", "\ntu 5 0.8 0.42\n", "\nw focus-lost\n", "\nw focus-gained\n", "\nq\n",
+        "\nend 100\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.find("\nz\nz\n"), std::string::npos);  // passes with nothing between: one line
 
-  // It matches to the end, and a check script's waiting commands run on the last frame's state.
-  Write(dir / "ok.txt", "wait 1000\nexpect scene == game\n");
+  // It matches to the end; a check script runs at its times, and after "wait end" (or still
+  // waiting) on the last frame's state.
+  Write(dir / "ok.txt", "wait 0.5\nexpect time < 1\nwait end\nexpect time > 1\n");
   ASSERT_EQ(Replay(rec, &err, {"--script", (dir / "ok.txt").string()}), 0) << err;
   EXPECT_NE(err.find("replay matched the record to its end: 100 frames"), std::string::npos) << err;
   Write(dir / "bad.txt", "wait 1000\nexpect scene == menu\n");
