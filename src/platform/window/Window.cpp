@@ -167,7 +167,9 @@ std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, s
   w->_render = &engine.AddSystem<RenderSystem>(engine, drawW, drawH);
   w->_input = std::make_unique<WindowInput>(engine, w->_ui);
   Window* self = w.get();
-  w->_input->SetFullscreenToggle([self] { self->SetFullscreen(!self->_fullscreen); });
+  // A replay's F11 changes nothing by itself: the sizes it brought are in the record.
+  if (!o.replaying)
+    w->_input->SetFullscreenToggle([self] { self->SetFullscreen(!self->_fullscreen); });
   w->_input->SetResizeListener([self](int dw, int dh) {
     if (self->_render) self->_render->SetScreenSize(dw, dh);
   });
