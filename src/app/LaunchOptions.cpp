@@ -24,6 +24,8 @@ std::string LaunchUsage() {
          "  --script FILE        play an input script\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
+         "  --touch-input        the script's taps, presses, slides, stick and look as fingers\n"
+         "                       through the window's events (an offscreen one when headless)\n"
          "  --assets DIR         the assets folder\n"
          "  --record FILE        record the run to FILE (windowed runs record to the\n"
          "                       preference folder without it, the last three kept)\n"
@@ -80,9 +82,10 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     given.push_back(a);
-    // A flag's value never starts with "--": `--prefs --headless` lacks the path.
+    // A flag's value never starts with "--": `--prefs --headless` lacks the path. An empty
+    // value (`--prefs ""`) is a missing one too.
     auto value = [&](std::string& v) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
         err = a + " needs a value";
         return false;
       }
@@ -102,6 +105,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       o.fps = true;
     } else if (a == "--debug-draw") {
       o.debugDraw = true;
+    } else if (a == "--touch-input") {
+      o.touchInput = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--seconds") {
@@ -176,6 +181,10 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
         err = std::string(fixed) + " cannot be given with --replay: the record fixes it";
         return false;
       }
+    }
+    if (o.touchInput) {
+      err = "--touch-input cannot be given with --replay: a replay's input is the record's";
+      return false;
     }
   }
   return true;

@@ -22,10 +22,10 @@ struct EventName {
   T type;
 };
 constexpr EventName kEventNames[] = {
-    {"k", T::Key},         {"md", T::MouseDown},  {"mu", T::MouseUp},  {"mm", T::MouseMove},
-    {"td", T::FingerDown}, {"tm", T::FingerMove}, {"tu", T::FingerUp}, {"pb", T::PadButton},
-    {"ps", T::PadSticks},  {"w", T::Window},      {"a", T::App},       {"s", T::Size},
-    {"q", T::Quit},
+    {"k", T::Key},         {"md", T::MouseDown},     {"mu", T::MouseUp},  {"mm", T::MouseMove},
+    {"td", T::FingerDown}, {"tm", T::FingerMove},    {"tu", T::FingerUp}, {"pb", T::PadButton},
+    {"ps", T::PadSticks},  {"w", T::Window},         {"a", T::App},       {"s", T::Size},
+    {"q", T::Quit},        {"lowmem", T::LowMemory},
 };
 constexpr const char* kWindowChanges[] = {"minimised", "restored",   "maximised",   "hidden",
                                           "shown",     "focus-lost", "focus-gained"};
@@ -147,7 +147,7 @@ std::string FormatEvent(const WindowEvent& e) {
     case T::FingerDown:
     case T::FingerMove:
     case T::FingerUp:
-      num(e.code);
+      s += ' ' + std::to_string(e.touch) + ' ' + std::to_string(e.finger);
       real(e.x);
       real(e.y);
       break;
@@ -174,6 +174,7 @@ std::string FormatEvent(const WindowEvent& e) {
       for (float v : {e.x, e.y, e.z, e.w}) num(static_cast<long long>(v));
       break;
     case T::Quit:
+    case T::LowMemory:
       break;
   }
   return s;
@@ -230,10 +231,10 @@ bool ParseEventWords(const std::vector<std::string_view>& w, WindowEvent& e, std
     case T::FingerDown:
     case T::FingerMove:
     case T::FingerUp:
-      if (!want(3, "ID X Y")) return false;
-      if (!Whole(w[1], e.code) || e.code < 0 || e.code > 0x3FF || !Finite(w[2], e.x) ||
-          !Finite(w[3], e.y)) {
-        err = "bad finger: want an id 0..1023 and two finite numbers";
+      if (!want(4, "TOUCH FINGER X Y")) return false;
+      if (!Whole(w[1], e.touch) || !Whole(w[2], e.finger) || !Finite(w[3], e.x) ||
+          !Finite(w[4], e.y)) {
+        err = "bad finger: want two whole numbers (device and finger) and two finite numbers";
         return false;
       }
       return true;
@@ -283,6 +284,7 @@ bool ParseEventWords(const std::vector<std::string_view>& w, WindowEvent& e, std
       return true;
     }
     case T::Quit:
+    case T::LowMemory:
       return want(0, "nothing");
   }
   return false;

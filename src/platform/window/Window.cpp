@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -102,9 +103,13 @@ bool Translate(const SDL_Event& e, WindowEvent& out) {
       out.type = e.type == SDL_FINGERDOWN     ? T::FingerDown
                  : e.type == SDL_FINGERMOTION ? T::FingerMove
                                               : T::FingerUp;
-      out.code = static_cast<int>(e.tfinger.fingerId & 0x3FF);
+      out.touch = e.tfinger.touchId;
+      out.finger = e.tfinger.fingerId;
       out.x = e.tfinger.x;
       out.y = e.tfinger.y;
+      return true;
+    case SDL_APP_LOWMEMORY:
+      out.type = T::LowMemory;
       return true;
     default:
       return false;
@@ -135,6 +140,8 @@ std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, s
   if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Android's back key arrives as SDL_SCANCODE_AC_BACK instead of closing the activity.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     err = std::string("cannot start SDL video: ") + SDL_GetError();
     return nullptr;
@@ -315,6 +322,19 @@ bool Window::PumpEvents() {
       _input->Apply(WindowEvent{WindowEvent::Type::Quit});
       continue;
     }
+    // Another window's news (one closed before this one opened) is not this window's.
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID != SDL_GetWindowID(_window)) continue;
+    if (e.type == SDL_APP_TERMINATING) {
+      // The system ends the app: pause (stored progress is checkpointed) and quit.
+      if (!_options.replaying) {
+        WindowEvent away{WindowEvent::Type::App};
+        away.down = true;
+        _input->Apply(away);
+        _input->Apply(WindowEvent{WindowEvent::Type::Quit});
+      }
+      open = false;
+      continue;
+    }
     if (e.type == SDL_RENDER_DEVICE_RESET) {
       // The GL context is gone (Android after a long background): make a new one.
       if (_render) _render->ContextLost();
@@ -345,6 +365,12 @@ bool Window::PumpEvents() {
   if (!_options.replaying) UpdateGamepad(std::min(dt, 0.1f));
   return open;
 }
+
+bool Window::fingerDown(int64_t touch, int64_t finger) const {
+  return _input->fingerDown(touch, finger);
+}
+
+uint32_t Window::sdlWindowId() const { return SDL_GetWindowID(_window); }
 
 void Window::Present() {
   SDL_GL_SwapWindow(_window);

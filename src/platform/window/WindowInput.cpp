@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/ui/PointerEventData.h"
@@ -125,9 +126,10 @@ bool WindowInput::Acts(const WindowEvent& e) const {
     case T::MouseMove:
       return _mouseDown && _ui;
     case T::FingerDown:
+      return _ui != nullptr;
     case T::FingerMove:
     case T::FingerUp:
-      return _ui != nullptr;
+      return _ui && FingerSlot(e.touch, e.finger) >= 0;
     case T::PadButton:
       return IsPadKey(e.code);
     case T::PadSticks:
@@ -137,6 +139,7 @@ bool WindowInput::Acts(const WindowEvent& e) const {
     case T::App:
     case T::Size:
     case T::Quit:
+    case T::LowMemory:
       return true;
   }
   return false;
@@ -185,17 +188,9 @@ void WindowInput::Act(const WindowEvent& e) {
       return;
     case T::FingerDown:
     case T::FingerMove:
-    case T::FingerUp: {
-      // Finger positions are 0..1 of the window; ids are small per-touch numbers.
-      const Vec2 p(e.x * static_cast<float>(_drawW), (1 - e.y) * static_cast<float>(_drawH));
-      if (e.type == T::FingerDown)
-        _ui->PointerDown(e.code, p);
-      else if (e.type == T::FingerMove)
-        _ui->PointerMove(e.code, p);
-      else
-        _ui->PointerUp(e.code, p);
+    case T::FingerUp:
+      Finger(e);
       return;
-    }
     case T::PadButton:
       Input::SetKey(e.code == SDL_CONTROLLER_BUTTON_A ? Key::Space : Key::Escape, e.down);
       return;
@@ -241,6 +236,49 @@ void WindowInput::Act(const WindowEvent& e) {
       return;
     case T::Quit:
       return;
+    case T::LowMemory:
+      _engine->NotifyLowMemory();
+      return;
+  }
+}
+
+int WindowInput::FingerSlot(int64_t touch, int64_t finger) const {
+  for (int i = 0; i < kMaxFingers; ++i) {
+    const FingerState& f = _fingers[i];
+    if (f.down && f.touch == touch && f.finger == finger) return i;
+  }
+  return -1;
+}
+
+void WindowInput::Finger(const WindowEvent& e) {
+  // Finger positions are 0..1 of the window, y downwards; a finger may leave the window.
+  const Vec2 p(std::clamp(e.x, 0.f, 1.f) * static_cast<float>(_drawW),
+               (1 - std::clamp(e.y, 0.f, 1.f)) * static_cast<float>(_drawH));
+  int id = FingerSlot(e.touch, e.finger);
+  if (id < 0 && e.type == WindowEvent::Type::FingerDown) {
+    for (int i = 0; i < kMaxFingers && id < 0; ++i) {
+      if (!_fingers[i].down) {
+        _fingers[i] = {e.touch, e.finger, true};
+        id = i;
+      }
+    }
+    if (id < 0) {
+      if (!_fingerOverflowLogged) {
+        _fingerOverflowLogged = true;
+        Log::Info("window: more than " + std::to_string(kMaxFingers) +
+                  " fingers at once; the extra ones are ignored");
+      }
+      return;
+    }
+  }
+  if (id < 0) return;
+  if (e.type == WindowEvent::Type::FingerDown) {
+    _ui->PointerDown(id, p);
+  } else if (e.type == WindowEvent::Type::FingerMove) {
+    _ui->PointerMove(id, p);
+  } else {
+    _fingers[id].down = false;
+    _ui->PointerUp(id, p);
   }
 }
 
@@ -250,6 +288,10 @@ void WindowInput::SetPauseReason(int reason, bool on) {
   bool now = _pauseReasons != 0;
   if (was != now) {
     if (now && _ui) _ui->CancelAllPointers();
+    if (now) {
+      for (FingerState& f : _fingers) f.down = false;
+      _mouseDown = false;
+    }
     _engine->NotifyApplicationPause(now);
   }
 }

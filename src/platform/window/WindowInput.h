@@ -12,6 +12,7 @@
 // Apply hands the tap only events that can change something: mouse motion with no button held,
 // key repeats, keys the game does not use and buttons other than the left one are dropped
 // before the tap, so a record holds what the game acted on. Main thread only.
+#include <cstdint>
 #include <functional>
 
 namespace vigil {
@@ -25,7 +26,7 @@ struct WindowEvent {
     MouseDown,   // code: SDL mouse button; x, y: window points from the top left
     MouseUp,     // as MouseDown
     MouseMove,   // x, y
-    FingerDown,  // code: touch id (0..1023); x, y: 0..1 of the window from the top left
+    FingerDown,  // touch, finger: SDL's device and finger ids; x, y: 0..1 of the window, y down
     FingerMove,  // as FingerDown
     FingerUp,    // as FingerDown
     PadButton,   // code: SDL game controller button; down
@@ -34,6 +35,7 @@ struct WindowEvent {
     App,         // down: entering the background (true) or back in the foreground
     Size,        // x, y: window points; z, w: drawable pixels (whole numbers)
     Quit,        // the user asked to close the window
+    LowMemory,   // the system is short of memory (Engine::NotifyLowMemory)
   };
   enum WindowChange { Minimised, Restored, Maximised, Hidden, Shown, FocusLost, FocusGained };
 
@@ -42,12 +44,15 @@ struct WindowEvent {
   bool down = false;
   unsigned mods = 0;
   float x = 0, y = 0, z = 0, w = 0;
+  int64_t touch = 0, finger = 0;
 
   bool operator==(const WindowEvent&) const = default;
 };
 
 class WindowInput {
  public:
+  static constexpr int kMaxFingers = 10;  // as many touches as Android reports at once
+
   WindowInput(Engine& engine, UiSystem* ui);
 
   // Called with every event Apply acts on, before it acts (a fullscreen toggle's size events
@@ -70,6 +75,11 @@ class WindowInput {
   int windowWidth() const { return _winW; }
   int windowHeight() const { return _winH; }
   bool paused() const { return _pauseReasons != 0; }
+  // Whether SDL's finger `finger` of touch device `touch` is down now (not lifted, not let go
+  // by a pause). Each finger going down takes the lowest free UI pointer id below kMaxFingers
+  // and keeps it until it lifts; one beyond kMaxFingers is ignored (logged once), and so is
+  // motion or lifting of a finger that is not down.
+  bool fingerDown(int64_t touch, int64_t finger) const { return FingerSlot(touch, finger) >= 0; }
   // Minimised or hidden (and Device::RunInBackground off), or the app in the background: the
   // loop runs no frames.
   bool asleep() const;
@@ -82,6 +92,8 @@ class WindowInput {
   void UpdateKeyboardAxes();
   float PixelX(float x) const;
   float PixelY(float y) const;
+  int FingerSlot(int64_t touch, int64_t finger) const;  // -1: not down
+  void Finger(const WindowEvent& e);
 
   Engine* _engine;
   UiSystem* _ui;
@@ -92,6 +104,12 @@ class WindowInput {
   int _pauseReasons = 0;
   bool _mouseDown = false;
   float _padH = 0, _padV = 0;
+  struct FingerState {
+    int64_t touch = 0, finger = 0;
+    bool down = false;
+  };
+  FingerState _fingers[kMaxFingers];
+  bool _fingerOverflowLogged = false;
 };
 
 }  // namespace vigil

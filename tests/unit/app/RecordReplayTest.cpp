@@ -67,6 +67,7 @@ void PushWindowEvent(Uint8 what) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = what;
+  e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());  // news of this window
   SDL_PushEvent(&e);
 }
 
@@ -196,8 +197,8 @@ TEST_F(RecordReplay, AWindowedRunReplaysHeadlessToTheEndAndAChangedInputDrifts) 
   for (const char* line :
        {"\nk 26 1 0\n", "\nk 26 0 0\n", "\nk 7 1 0\n", "\nmd 1 900 300\n", "\nmm 915 300\n",
         "\nmu 1 1050 300\n", "\ns 960 600 960 600\n", "\nw minimised\n", "\nz\n", "\nw restored\n",
-        "\ntd 5 0.75 0.4\n", "\ntu 5 0.8 0.42\n", "\nw focus-lost\n", "\nw focus-gained\n", "\nq\n",
-        "\nend 100\n"}) {
+        "\ntd 0 5 0.75 0.4\n", "\ntu 0 5 0.8 0.42\n", "\nw focus-lost\n", "\nw focus-gained\n",
+        "\nq\n", "\nend 100\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.find("\nz\nz\n"), std::string::npos);  // passes with nothing between: one line

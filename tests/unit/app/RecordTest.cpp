@@ -53,7 +53,11 @@ TEST(Record, WhatIsWrittenReadsBackTheSame) {
   events.push_back({T::Key, 26, true, 0x100, 0, 0, 0, 0});
   events.push_back({T::MouseDown, 1, false, 0, 640, 360, 0, 0});
   events.push_back({T::MouseMove, 0, false, 0, -5, 9000, 0, 0});
-  events.push_back({T::FingerDown, 1023, false, 0, 0.123456789f, 1.f / 3, 0, 0});
+  WindowEvent finger{T::FingerDown, 0, false, 0, 0.123456789f, 1.f / 3, 0, 0};
+  finger.touch = -2;  // SDL's mouse-as-touch device id
+  finger.finger = 1ll << 40;
+  events.push_back(finger);
+  events.push_back({T::LowMemory});
   events.push_back({T::PadSticks, 0, false, 0, -0.75f, 1e-7f, 3.0000002f, -0.1f});
   events.push_back({T::PadButton, 0, true, 0, 0, 0, 0, 0});
   events.push_back({T::Window, WindowEvent::FocusLost, false, 0, 0, 0, 0, 0});
@@ -159,7 +163,8 @@ TEST(Record, ABadOrCutOffRecordNamesWhereAndWhat) {
       {h + "k 26 1\n", "r:10: 'k' takes SCANCODE DOWN MODS"},
       {h + "k 9999 1 0\n", "r:10: bad key"},
       {h + "md 1 10\n", "r:10: 'md' takes BUTTON X Y"},
-      {h + "td 1 0.5 inf\n", "r:10: bad finger"},
+      {h + "td 1 2 0.5 inf\n", "r:10: bad finger"},
+      {h + "td 1 0.5 0.5\n", "r:10: 'td' takes TOUCH FINGER X Y"},
       {h + "ps 1 2 3 x\n", "r:10: bad pad sticks"},
       {h + "w sideways\n", "r:10: unknown window change 'sideways'"},
       {h + "s 0 720 1280 720\n", "r:10: bad size"},
@@ -207,6 +212,7 @@ TEST(LaunchOptionsRecord, ReplayRefusesWhatTheRecordFixes) {
       {{"--replay", "a.rec", "--scene", "game"}, "--scene cannot be given with --replay"},
       {{"--replay", "a.rec", "--prefs", "p.sqlite"}, "--prefs cannot be given with --replay"},
       {{"--record", "a.rec", "--no-record"}, "contradict"},
+      {{"--replay", "a.rec", "--touch-input"}, "a replay's input is the record's"},
       {{"--replay-cut"}, "--replay-cut needs --replay"},
       {{"--replay"}, "--replay needs a value"},
       {{"--record", "no-such-folder/a.rec"}, "does not exist"},
