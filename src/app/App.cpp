@@ -122,7 +122,8 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
   };
   h.dump = [&engine] { return BuildStateDump(engine); };
   h.lookup = [&engine](const std::string& path) {
-    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))), path);
+    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))),
+                      path);
   };
   h.quit = [&engine] { engine.Quit(); };
   return h;
