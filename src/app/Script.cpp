@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -144,6 +145,12 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     };
     switch (c.kind) {
       case K::Wait:
+        // "wait end": the rest runs when the run ends (a replay's last frame), never before.
+        if (words[1].text == "end") {
+          c.numbers[0] = std::numeric_limits<double>::infinity();
+          if (!blockWaits.empty()) blockWaits.back() = true;
+          break;
+        }
         if (!number(1, c.numbers[0])) return false;
         if (c.numbers[0] < 0) return fail(words[1].col, "wait needs seconds >= 0");
         if (c.numbers[0] > 0 && !blockWaits.empty()) blockWaits.back() = true;

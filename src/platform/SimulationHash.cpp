@@ -19,7 +19,9 @@ uint64_t HashTransforms(const Engine& engine) {
   for (const auto& o : engine.objects()) {
     const Transform& t = o->transform();
     h.Add(o->name()).Add(o->activeSelf());
-    h.Add(t.localPosition()).Add(t.localRotation()).Add(t.localScale());
+    h.Add(t.localPosition());
+    if (!o->viewFacing()) h.Add(t.localRotation());
+    h.Add(t.localScale());
   }
   return h.value();
 }

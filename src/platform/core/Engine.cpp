@@ -570,6 +570,7 @@ struct Engine::CopyJob {
     dst->_tag = src._tag;
     dst->_layer = src._layer;
     dst->_static = src._static;
+    dst->_viewFacing = src._viewFacing;
     dst->_activeSelf = src._activeSelf;
     Transform& st = src.transform();
     Transform& dt = dst->transform();
