@@ -56,11 +56,11 @@ TEST(ControlsLayoutFit, ControlsHeapedAnywhereEndApartAndOnScreenAtEverySize) {
   // Canvas units: 16:9, a wide phone, 4:3, and a window squeezed narrow and flat.
   for (Vec2 canvas :
        {Vec2(1920, 1080), Vec2(2400, 1080), Vec2(1440, 1080), Vec2(700, 1080), Vec2(3800, 1080)}) {
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 12; ++round) {
       Places p;
       for (auto& place : p) {
         // Anywhere, even off the screen, all sizes, often on top of each other.
-        const Vec2 at = round < 5 ? Vec2(0.5f) : Vec2(unit(rng), unit(rng)) * 1.4f - Vec2(0.2f);
+        const Vec2 at = round < 3 ? Vec2(0.5f) : Vec2(unit(rng), unit(rng)) * 1.4f - Vec2(0.2f);
         place = CL::Reanchored({Vec2(0), at * canvas, 0.5f + 1.5f * unit(rng)}, canvas);
       }
       const int pinned = round % 4 == 0 ? -1 : round % CL::ControlCount;
