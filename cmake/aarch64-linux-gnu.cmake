@@ -33,5 +33,9 @@ endforeach()
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${VIGIL_SYSROOT})
 set(ENV{PKG_CONFIG_LIBDIR} "${_lib}/pkgconfig:${VIGIL_SYSROOT}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
-# Tests and tools run under qemu, finding the arm64 libraries where they were unpacked.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu;-E;LD_LIBRARY_PATH=${_lib}:${_lib}/pulseaudio:${VIGIL_SYSROOT}/lib/aarch64-linux-gnu)
+# Tests and tools run under qemu, finding the arm64 libraries (and Mesa's software GL driver)
+# where they were unpacked. qemu cannot start an arm64 program from inside one (no binfmt),
+# so death tests fork instead of re-running the test program.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu
+    -E;LD_LIBRARY_PATH=${_lib}:${_lib}/pulseaudio:${VIGIL_SYSROOT}/lib/aarch64-linux-gnu
+    -E;LIBGL_DRIVERS_PATH=${_lib}/dri;-E;GTEST_DEATH_TEST_STYLE=fast)

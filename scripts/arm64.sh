@@ -63,8 +63,10 @@ cmake --build "$out" -j"$jobs" -- --no-print-directory -s >"$out/build.log" 2>&1
   tail -n 40 "$out/build.log"; echo "arm64 build failed" >&2; exit 1; }
 
 echo "== tests under qemu-aarch64"
-# Not here: the ones that need a real X display, an audio device or the fuzzers' clang.
-exclude='window_fullscreen_xvfb|scenario_play_clicks|scenario_audio_recording|layering'
+# Not here: the ones that need a real X display or an audio device, the layering probe (a
+# compile that must fail), and the one death test that starts the test program again (qemu
+# cannot start an arm64 program from inside one).
+exclude='window_fullscreen_xvfb|scenario_play_clicks|scenario_audio_recording|layering|EngineSystems.AMissingSystem'
 if ((short)); then
   (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude|^scenario_" &&
    ctest --output-on-failure -R '^scenario_(hero_city|determinism)$')
