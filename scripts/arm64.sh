@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its tests for 64-bit ARM (aarch64) and runs them under qemu.
 #   scripts/arm64.sh           the unit tests and the headless scenarios
-#   scripts/arm64.sh --short   the unit tests and two scenarios
+#   scripts/arm64.sh --short   the unit tests and two scenarios (not the reactive player's games)
 # Debian's cross compiler and qemu-user are installed on the host (scripts/deps.sh style); the
 # arm64 libraries are Debian's arm64 packages, fetched with apt-get download (a private apt
 # state: the host's package lists and architectures are left alone) and unpacked with dpkg -x
@@ -68,7 +68,7 @@ echo "== tests under qemu-aarch64"
 # cannot start an arm64 program from inside one).
 exclude='window_fullscreen_xvfb|scenario_play_clicks|scenario_audio_recording|layering|EngineSystems.AMissingSystem'
 if ((short)); then
-  (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude|^scenario_" &&
+  (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude|^scenario_|ReactivePlayer" &&
    ctest --output-on-failure -R '^scenario_(hero_city|determinism)$')
 else
   (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude")
