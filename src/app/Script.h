@@ -11,6 +11,8 @@
 // Blocks nest. A block must hold a wait of more than 0 s (directly or in a nested block):
 // without one every pass would run inside the same frame and nothing could change.
 // A script is at most kMaxScriptBytes long, each line at most kMaxScriptLine characters.
+// "wait end" holds the rest until the run ends: a replay (--replay) runs it on the state its
+// recording ended in; other runs never reach it.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>

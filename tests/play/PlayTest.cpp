@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -132,11 +133,6 @@ RunResult Play(const Case& c, const Size& size, uint64_t seed, bool fingers = fa
       Input::BeginFrame();
       if (window) window->PumpEvents();
       const Screen screen = LookAtScreen(ui);
-      if (std::getenv("VIGIL_PLAY_SCREEN") && i % 60 == 0) {
-        std::string names;
-        for (auto& [n, w] : screen.widgets) names += n + (w.reachable ? "* " : " ");
-        std::printf("%.0f: %s\n", now, names.c_str());
-      }
       player.Step(screen, now);
       engine->Frame(static_cast<float>(frame));
       if (static_cast<int>(now) != lastSecond) {
@@ -174,6 +170,11 @@ struct Param {
   Size size;
   uint64_t seed;
 };
+
+// How gtest names a case's parameter in its listing (CTest's case names).
+void PrintTo(const Param& p, std::ostream* os) {
+  *os << p.c.name << " at " << p.size.width << "x" << p.size.height << ", seed " << p.seed;
+}
 
 std::vector<Param> AllParams() {
   std::vector<Param> out;
