@@ -81,6 +81,7 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
     h.press = [touch](const std::string& n, std::string& err) { return touch->Press(n, err); };
     h.release = [touch](const std::string& n, std::string& err) { return touch->Release(n, err); };
     h.slide = [touch](const std::string& n, float t, std::string& err) { return touch->Slide(n, t, err); };
+    h.drag = [touch](const std::string& n, float dx, float dy, std::string& err) { return touch->Drag(n, dx, dy, err); };
     h.stick = [touch](float x, float y, std::string& err) { return touch->Stick(x, y, err); };
     h.look = [touch](float dx, float dy, std::string& err) { return touch->Look(dx, dy, err); };
   } else if (auto* ui = engine.GetSystem<UiSystem>()) {
@@ -89,6 +90,9 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
     h.release = [ui](const std::string& n, std::string& err) { return ui->ReleaseByName(n, err); };
     h.slide = [ui](const std::string& n, float t, std::string& err) {
       return ui->SlideByName(n, t, err);
+    };
+    h.drag = [ui](const std::string& n, float dx, float dy, std::string& err) {
+      return ui->DragByName(n, dx, dy, err);
     };
   }
   if (window) {
