@@ -89,10 +89,17 @@ uint64_t HashPrefs() {
   for (const std::string& k : keys) {
     h.Add(k);
     switch (store.TypeOf(k)) {
-      case PrefStore::ValueType::Text: h.Add("s").Add(store.GetString(k)); break;
-      case PrefStore::ValueType::Int: h.Add("i").Add(store.GetInt(k)); break;
-      case PrefStore::ValueType::Float: h.Add("f").Add(store.GetFloat(k)); break;
-      case PrefStore::ValueType::Absent: break;
+      case PrefStore::ValueType::Text:
+        h.Add("s").Add(store.GetString(k));
+        break;
+      case PrefStore::ValueType::Int:
+        h.Add("i").Add(store.GetInt(k));
+        break;
+      case PrefStore::ValueType::Float:
+        h.Add("f").Add(store.GetFloat(k));
+        break;
+      case PrefStore::ValueType::Absent:
+        break;
     }
   }
   return h.value();
