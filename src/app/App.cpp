@@ -324,7 +324,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
     run.height = recorded.height;
     run.lang = record.header.lang;
     run.seed = record.header.seed;
-    if (!recorded.script.empty() && o.script.empty()) {
+    // A script played as fingers (--touch-input) went through the window: its input is in the
+    // record. Any other script acted on the game directly.
+    const bool fingers = std::find(flags.begin(), flags.end(), "--touch-input") != flags.end();
+    if (!recorded.script.empty() && o.script.empty() && !fingers) {
       std::fprintf(stderr,
                    "vigil: note: the recorded run played the script %s, whose commands are not in "
                    "the record; pass --script to play it again\n",
@@ -507,7 +510,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
         windowOpen = window->PumpEvents() && windowOpen;
       });
     }
-    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine, window.get(), touch.get()));
+    ScriptRunner script(std::move(commands), o.script,
+                        MakeHooks(engine, window.get(), touch.get()));
     uint64_t frames = 0;
     size_t nextHash = 0;     // replay: the next recorded hash to check
     double hashSecond = 1;   // recording: the next whole second to hash at
