@@ -36,7 +36,8 @@ std::string LatinLabels(const Engine& engine) {
 
 nlohmann::json HudDump(const Engine& engine) {
   UIManager* hud = UIManager::Instance;
-  if (!hud) return nlohmann::json::object();
+  // The menu scene has no HUD, but its labels (and an advert's over it) are read all the same.
+  if (!hud) return {{"latinLabels", LatinLabels(engine)}};
   const UIManager::Shown s = hud->WhatIsShown();
   return {{"state", UIManager::StateName(hud->state())},
           {"latinLabels", LatinLabels(engine)},

@@ -63,8 +63,13 @@ class LocalizationManager {
     Q2S1Text = 46,
     Q2S1Tip = 47,
     Q2S2Text = 48,
+    AdvertNote = 49,        // the advert panel's small line under its title
+    SecondsCountdown = 50,  // a countdown's seconds, "{0}" standing for the number
+    CityEdgeNotice = 51,    // popup when flight reaches the city's edge
+    TipLandFirst = 52,      // after a tip whose button is hidden because the hero flies
+    TipLeaveAimFirst = 53,  // the same while he aims
   };
-  static constexpr int TextItemCount = 49;
+  static constexpr int TextItemCount = 54;
 
   // The text of `item` in the current system language. A number outside the keys (bad scene
   // data) is logged and gives "".
