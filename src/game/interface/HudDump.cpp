@@ -49,7 +49,9 @@ nlohmann::json HudDump(const Engine& engine) {
             {"level", Shown(s.level)},
             {"money", Shown(s.money)},
             {"status", s.status},
-            {"portrait", s.portrait}}}};
+            {"portrait", s.portrait},
+            {"tipHint", s.tipHint},
+            {"lighters", s.lighters}}}};
 }
 
 }  // namespace vigil
