@@ -212,7 +212,10 @@ void UiSystem::PointerMove(int id, const Vec2& pos) {
   PointerEventData e = EventFor(*p, pos);
   p->last = pos;
   if (p->look) {
-    Input::AddLook(e.delta * (dragLookDegrees / static_cast<float>(_width)));
+    // Measured on the screen's short side: phones of one size class share that side's length
+    // (about 6.5 cm), whatever their width, so a finger's travel turns the same angle on each.
+    const int side = std::max(1, std::min(_width, _height));
+    Input::AddLook(e.delta * (dragLookDegrees / static_cast<float>(side)));
     return;
   }
   if (GameObject* w = p->widget.get()) {

@@ -10,8 +10,9 @@
 // OnPointerDown; a graphic that is not interactable (a Selectable with interactable off, or a
 // CanvasGroup with interactable off above it) swallows the pointer. No graphic: the pointer is
 // a look drag through Input::AddLook (x: right drag = positive yaw, y: up drag = positive
-// pitch), scaled to the screen so that a drag across its whole width is dragLookDegrees on
-// every screen size (the same pixels-per-degree on both axes).
+// pitch), scaled to the screen so that a drag across its short side (the height of a landscape
+// screen) is dragLookDegrees on every screen size and shape (the same pixels-per-degree on both
+// axes): the same finger travel turns the same angle on a 16:9 and on a 20:9 phone.
 //
 // Panels (dump "ui.active"): names of active objects carrying a Canvas or a Panel, in scene
 // order. Texts (dump "ui.texts"): label object name -> text of every active label (the first
@@ -66,7 +67,7 @@ class UiSystem : public EngineSystem {
   // that a tap can reach now, topmost first, each name once (`ui.buttons`).
   Json DumpButtons();
 
-  float dragLookDegrees = 180;  // look for a drag across the screen's width, degrees
+  float dragLookDegrees = 100;  // look for a drag across the screen's short side, degrees
 
   // ---- drawing ----
   void Draw(RenderSystem& rs, Camera* camera, const Mat4& viewProj);

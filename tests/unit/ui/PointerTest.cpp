@@ -269,7 +269,7 @@ TEST_F(PointerTest, SeveralFingersAtOnceDriveStickLookAndButtons) {
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
 }
 
-TEST_F(PointerTest, DragLookScalesToTheScreenWidth) {
+TEST_F(PointerTest, DragLookTurnsTheSameForTheSameShareOfTheShortSide) {
   ASSERT_TRUE(Load(CanvasScene("")));
   struct Case {
     int w, h;
@@ -278,20 +278,22 @@ TEST_F(PointerTest, DragLookScalesToTheScreenWidth) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     ui->SetScreenSize(c.w, c.h);
     const float fw = static_cast<float>(c.w), fh = static_cast<float>(c.h);
-    // Left to right across the whole width, in finger-sized steps: half a turn.
+    const float side = std::min(fw, fh);
+    // Left to right over the short side's length, in finger-sized steps: 100 degrees on a 16:9
+    // screen and a 20:9 one alike (a finger travels as far on both).
     Input::BeginFrame();
     ui->PointerDown(0, Vec2(0, fh / 2));
-    for (int i = 1; i <= 20; ++i) ui->PointerMove(0, Vec2(fw * static_cast<float>(i) / 20, fh / 2));
-    ui->PointerUp(0, Vec2(fw, fh / 2));
-    EXPECT_NEAR(Input::LookDelta().x, 180, 1e-2f);
+    for (int i = 1; i <= 20; ++i) ui->PointerMove(0, Vec2(side * static_cast<float>(i) / 20, fh / 2));
+    ui->PointerUp(0, Vec2(side, fh / 2));
+    EXPECT_NEAR(Input::LookDelta().x, 100, 1e-2f);
     EXPECT_NEAR(Input::LookDelta().y, 0, 1e-4f);
-    // A 120-pixel drag upwards tilts by the same measure (17 degrees at 1280 wide), not from
-    // behind the hero to overhead.
+    // A drag upwards over a sixth of the short side tilts by the same measure (17 degrees), not
+    // from behind the hero to overhead.
     Input::BeginFrame();
     ui->PointerDown(0, Vec2(fw / 2, fh / 2));
-    ui->PointerMove(0, Vec2(fw / 2, fh / 2 + 120));
-    ui->PointerUp(0, Vec2(fw / 2, fh / 2 + 120));
-    EXPECT_NEAR(Input::LookDelta().y, 120 * 180 / fw, 1e-3f);
+    ui->PointerMove(0, Vec2(fw / 2, fh / 2 + side / 6));
+    ui->PointerUp(0, Vec2(fw / 2, fh / 2 + side / 6));
+    EXPECT_NEAR(Input::LookDelta().y, 100.f / 6, 1e-3f);
   }
 }
 
