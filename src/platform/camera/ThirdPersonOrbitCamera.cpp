@@ -111,9 +111,37 @@ void ThirdPersonOrbitCamera::Place(const Vec3& targetPos) {
   const Quat yaw = math::Euler({0, _angleH, 0});
   // Positive pitch looks up, which is a negative turn about X.
   const Quat view = math::Euler({-_angleV, _angleH, 0});
-  const Vec3 pivot = targetPos + yaw * _smoothPivot;
+  // The pivot's sideways offset (aiming looks over the shoulder) can reach into a wall the hero
+  // stands against: the pivot is found from above the hero's feet first, then the lens from it.
+  const Vec3 head = targetPos + Vec3(0, _smoothPivot.y, 0);
+  const Vec3 pivot = KeepOutOfWalls(head, targetPos + yaw * _smoothPivot);
   const Vec3 wanted = pivot + view * _smoothCam;
-  transform().SetPositionAndRotation(KeepOutOfWalls(pivot, wanted), view);
+  Vec3 lens = KeepOutOfWalls(pivot, wanted);
+  // The hero himself inside a wall (pulled into it, pushed through it): every sweep from him
+  // starts inside, and a lens there sees the inside of the wall, a blank screen. The wanted
+  // place or the last good one is better than that.
+  if (Buried(lens)) {
+    if (!Buried(wanted)) {
+      lens = wanted;
+    } else if (_hasClearLens) {
+      lens = _clearLens;
+    }
+  } else {
+    _clearLens = lens;
+    _hasClearLens = true;
+  }
+  transform().SetPositionAndRotation(lens, view);
+}
+
+bool ThirdPersonOrbitCamera::Buried(const Vec3& p) const {
+  if (!Engine::TryCurrent()) return false;
+  const Transform* target = player.get();
+  for (const Collider* c : Physics::OverlapSphere(p, collisionRadius * 0.5f, collisionMask,
+                                                  QueryTriggers::Ignore, QueryBodies::Ignore)) {
+    if (target && c->transform().IsChildOf(*target)) continue;
+    return true;
+  }
+  return false;
 }
 
 Vec3 ThirdPersonOrbitCamera::KeepOutOfWalls(const Vec3& pivot, const Vec3& wanted) const {

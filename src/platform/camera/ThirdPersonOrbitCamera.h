@@ -67,11 +67,15 @@ class ThirdPersonOrbitCamera final : public Component {
   // The lens position from `pivot` towards `wanted`, pulled in before anything that blocks it.
   Vec3 KeepOutOfWalls(const Vec3& pivot, const Vec3& wanted) const;
   void Place(const Vec3& targetPos);
+  // Whether a lens at `p` would sit inside a static collider on collisionMask.
+  bool Buried(const Vec3& p) const;
 
   float _angleH = 0, _angleV = 0;
   Vec3 _smoothPivot{0}, _smoothCam{0};
   float _defaultFov = 60;
   bool _placed = false;
+  Vec3 _clearLens{0};  // the last lens that was not inside a wall
+  bool _hasClearLens = false;
 };
 
 }  // namespace vigil

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "support/TestEngine.h"
 
@@ -107,6 +108,30 @@ TEST_F(OrbitCameraTest, KeepsOutOfWallsThatBlockTheView) {
     // Whatever the wall, the camera looks along its yaw at the hero.
     EXPECT_NEAR(engine.Find("Cam")->transform().forward().z, 1, 1e-3f);
   }
+}
+
+// The lens never ends inside a wall: not when aiming looks over the shoulder that stands against
+// one, and not when the hero himself ends up inside one (a hook pull into a building).
+TEST_F(OrbitCameraTest, TheLensNeverSitsInsideAWall) {
+  auto inside = [&](const Vec3& p) {
+    return !Physics::OverlapSphere(p, 0.05f, kDefaultRaycastLayers, QueryTriggers::Ignore, QueryBodies::Ignore)
+                .empty();
+  };
+  // A wall 0.3 to the hero's right (its near face at x = 0.3, the aiming pivot at x = 0.5).
+  Load(Scene(R"(,{"name":"Side","transform":{"position":[0.8,2,0]},"components":[{"type":"BoxCollider","size":[1,10,10]}]})"));
+  hero().aiming = true;
+  Frames(100);
+  EXPECT_LT(camPos().x, 0.3f) << "the lens went into the wall beside the hero";
+  EXPECT_FALSE(inside(camPos()));
+
+  // The hero inside a building 4 deep: the lens waits outside it, behind him.
+  Load(Scene(R"(,{"name":"Block","transform":{"position":[0,2,0]},"components":[{"type":"BoxCollider","size":[4,10,4]}]})"));
+  hero().aiming = false;
+  engine.Find("Hero")->transform().SetPosition({0, 0, -6});
+  Frames(5);
+  engine.Find("Hero")->transform().SetPosition({0, 0, 0});
+  Frames(5);
+  EXPECT_FALSE(inside(camPos()));
 }
 
 TEST_F(OrbitCameraTest, WallComesBackIntoViewAsTheCameraTurnsAway) {
