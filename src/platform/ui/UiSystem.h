@@ -38,9 +38,13 @@ class UiSystem : public EngineSystem {
  public:
   explicit UiSystem(Engine& engine, int screenWidth = 1280, int screenHeight = 720);
 
+  // The window's drawable size in pixels. The UI's screen is the game's view of it (GameView):
+  // the whole window, or in a tall window the landscape band across its middle.
   void SetScreenSize(int width, int height);
   int screenWidth() const { return _width; }
   int screenHeight() const { return _height; }
+  // A window pixel (bottom-left origin) in the UI's screen: what the window's pointers pass in.
+  Vec2 FromWindow(const Vec2& windowPixels) const { return windowPixels - _viewOrigin; }
 
   // ---- pointers (screen pixels, origin bottom-left) ----
   void PointerDown(int pointerId, const Vec2& position);
@@ -114,6 +118,7 @@ class UiSystem : public EngineSystem {
 
   Engine& _engine;
   int _width, _height;
+  Vec2 _viewOrigin{0};  // the UI screen's bottom-left corner in the window
   std::vector<Pointer> _pointers;
   UiPainter _painter;
   int _nextScriptPointer = PointerEventData::kScript;

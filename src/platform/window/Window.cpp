@@ -236,6 +236,11 @@ Vec2 Window::ToPixels(float x, float y) const {
   return {x * sx, static_cast<float>(_drawH) - y * sy};
 }
 
+Vec2 Window::ToView(float x, float y) const {
+  const Vec2 p = ToPixels(x, y);
+  return _ui ? _ui->FromWindow(p) : p;
+}
+
 void Window::SetFullscreen(bool on) {
   if (on == _fullscreen) return;
   if (on) {
@@ -391,7 +396,7 @@ bool Window::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && _ui) {
           _mouseDown = true;
-          _ui->PointerDown(PointerEventData::kMouse, ToPixels(static_cast<float>(e.button.x),
+          _ui->PointerDown(PointerEventData::kMouse, ToView(static_cast<float>(e.button.x),
                                                               static_cast<float>(e.button.y)));
         }
         break;
@@ -399,12 +404,12 @@ bool Window::PumpEvents() {
         if (e.button.button == SDL_BUTTON_LEFT && _ui && _mouseDown) {
           _mouseDown = false;
           _ui->PointerUp(PointerEventData::kMouse,
-                         ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                         ToView(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         }
         break;
       case SDL_MOUSEMOTION:
         if (_mouseDown && _ui) {
-          _ui->PointerMove(PointerEventData::kMouse, ToPixels(static_cast<float>(e.motion.x),
+          _ui->PointerMove(PointerEventData::kMouse, ToView(static_cast<float>(e.motion.x),
                                                               static_cast<float>(e.motion.y)));
         }
         break;
@@ -413,8 +418,8 @@ bool Window::PumpEvents() {
       case SDL_FINGERUP: {
         if (!_ui) break;
         // Finger positions are 0..1 of the window; ids are small per-touch numbers.
-        Vec2 p(e.tfinger.x * static_cast<float>(_drawW),
-               (1 - e.tfinger.y) * static_cast<float>(_drawH));
+        Vec2 p = _ui->FromWindow(Vec2(e.tfinger.x * static_cast<float>(_drawW),
+                                      (1 - e.tfinger.y) * static_cast<float>(_drawH)));
         int id = static_cast<int>(e.tfinger.fingerId & 0x3FF);
         if (e.type == SDL_FINGERDOWN)
           _ui->PointerDown(id, p);

@@ -105,6 +105,7 @@ class Window {
   void OpenGamepads();
   Vec2 ToPixels(float x,
                 float y) const;  // window points (top-left) -> drawable pixels (bottom-left)
+  Vec2 ToView(float x, float y) const;  // window points -> the UI's screen (the game's band)
 
   Engine* _engine = nullptr;
   RenderSystem* _render = nullptr;

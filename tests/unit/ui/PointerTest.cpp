@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/render/GameView.h"
 #include "platform/ui/UiSystem.h"
 #include "unit/ui/UiFixture.h"
 
@@ -259,7 +260,7 @@ TEST_F(PointerTest, SeveralFingersAtOnceDriveStickLookAndButtons) {
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 1, 1e-3);
   EXPECT_TRUE(fire->isPressed());
   Vec2 look = Input::LookDelta();
-  const float perPixel = 180.f / 320.f;  // the whole 320-pixel width is half a turn
+  const float perPixel = 100.f / 180.f;  // the 180-pixel short side turns 100 degrees
   EXPECT_NEAR(look.x, 10 * perPixel, 1e-3);
   EXPECT_NEAR(look.y, 5 * perPixel, 1e-3);
   ui->PointerUp(2, Vec2(280, 40));
@@ -278,7 +279,9 @@ TEST_F(PointerTest, DragLookTurnsTheSameForTheSameShareOfTheShortSide) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     ui->SetScreenSize(c.w, c.h);
     const float fw = static_cast<float>(c.w), fh = static_cast<float>(c.h);
-    const float side = std::min(fw, fh);
+    // A tall screen's game is the landscape band across its middle: its short side counts.
+    const GameView view = GameView::Of(c.w, c.h);
+    const float side = static_cast<float>(std::min(view.width, view.height));
     // Left to right over the short side's length, in finger-sized steps: 100 degrees on a 16:9
     // screen and a 20:9 one alike (a finger travels as far on both).
     Input::BeginFrame();
