@@ -2,11 +2,15 @@
 // triangles of the street view (HUD included) at the hero's start and at the busiest spot (where
 // the most districts are active), beside the budget. A city of boxes: draw calls with and without
 // static batching. Frame times as ratios to an empty frame. Prints figures; never fails on a time.
-//   render_bench [--size WxH] [--shots DIR] [benchmark flags]
-// --size: the drawable size of the game views (default 1280x720); --shots: PNGs of them.
+//   render_bench [--size WxH] [--shots DIR] [--gl-calls] [benchmark flags]
+// --size: the drawable size of the game views (default 1280x720); --shots: PNGs of them;
+// --gl-calls: each measured frame's GL calls by name.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +27,9 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
+#include "platform/render/ImageFile.h"
+#include "game/interface/TextWindow.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -164,6 +171,7 @@ struct GameView {
 
 int gViewWidth = 1280, gViewHeight = 720;
 std::string gShotsDir;
+bool gTraceCalls = false;  // --gl-calls: each measured frame's GL calls by name
 
 std::unique_ptr<GameView> OpenGame() {
   auto v = std::make_unique<GameView>();
@@ -184,6 +192,7 @@ std::unique_ptr<GameView> OpenGame() {
     std::fprintf(stderr, "render_bench: cannot open the game scene %s\n", err.c_str());
     std::exit(1);
   }
+
   return v;
 }
 
@@ -216,8 +225,142 @@ Vec3 BusiestSpot(GameView& v) {
   return best;
 }
 
+// ---- the GPU budget of a view ----
+//
+// Counts come from GL, so they hold on any GPU. Fragments are counted by drawing the frame once
+// more with every program built with COUNTING (gl::SetFragmentCounting): each fragment that
+// runs its shader writes (1, lit, point lights evaluated) / 255 and blending adds them up in
+// the 8-bit colour buffer, which is then read back and summed. The depth test works as in the
+// real frame, so a fragment counts when it is shaded (passes the depth test as drawn); a depth
+// pre-pass writes no colour and is not counted. GLES 3.0 has no counting occlusion query
+// (only "any samples passed") and Mesa exposes pipeline statistics on desktop GL only; this
+// way needs neither. Arithmetic per lit fragment: the shader's tallied operations
+// (RenderSystem::kLitFragmentOps + kPointLightOps a light) over the counted lights.
+struct Goal {
+  const char* what;
+  double value;
+  double goal;
+  bool atMost;  // value <= goal meets it (else >=)
+  const char* unit;
+};
+
+constexpr double kFragmentsGoal = 1.5;
+constexpr double kLightsGoal = 3;
+// Today's (before this work) lit fragment: 63 + 8 lights x 38 = 367 operations; goal half.
+constexpr double kOpsGoal = 367.0 / 2;
+constexpr double kCallsGoal = 300;
+constexpr double kUniformGoal = 100;
+constexpr double kTextureGoalMiB = 4;
+constexpr double kFrameGoal = 3;
+
+struct ViewFigures {
+  double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
+  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0;
+  int samples = 0;
+};
+
+struct PixelSums {
+  double shaded = 0, lit = 0, lights = 0;
+  int pixels = 1;
+};
+
+PixelSums CountFragments(GameView& v, bool scene) {
+  RenderSystem& rs = v.rs();
+  gl::SetFragmentCounting(true);
+  rs.SetSceneDrawing(scene);
+  rs.FramePresented();
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  rs.ReadPixels(px, w, h);
+  rs.SetSceneDrawing(true);
+  gl::SetFragmentCounting(false);
+  rs.FramePresented();
+  if (std::getenv("VIGIL_COUNT_SHOT")) {
+    std::vector<uint8_t> vis(px);
+    for (size_t i = 0; i < vis.size(); ++i) vis[i] = static_cast<uint8_t>(std::min(255, vis[i] * 40));
+    ImageFile::WritePng(std::string(std::getenv("VIGIL_COUNT_SHOT")) + (scene ? "_all.png" : "_hud.png"), w, h, vis);
+  }
+  PixelSums s;
+  s.pixels = std::max(w * h, 1);
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    s.shaded += px[i];
+    s.lit += px[i + 1];
+    s.lights += px[i + 2];
+  }
+  return s;
+}
+
+double RenderMs(RenderSystem& rs, bool scene) {
+  rs.SetSceneDrawing(scene);
+  auto t0 = std::chrono::steady_clock::now();
+  rs.Render();
+  glFinish();
+  auto t1 = std::chrono::steady_clock::now();
+  rs.SetSceneDrawing(true);
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void MeasureView(GameView& v, ViewFigures& f) {
+  RenderSystem& rs = v.rs();
+  Input::BeginFrame();
+  v.window->PumpEvents();
+  gl::ResetCounts();
+  if (gTraceCalls) gl::SetTracing(true);
+  v.engine->Frame(kFrameDt);
+  const gl::Counts c = gl::counts();
+  if (gTraceCalls) {
+    std::printf("  GL calls by name:");
+    for (auto& [name, n] : gl::CallsByName()) std::printf(" %s %llu", name.c_str(), static_cast<unsigned long long>(n));
+    std::printf("\n");
+    gl::SetTracing(false);
+  }
+  glFinish();
+  PixelSums all = CountFragments(v, true);
+  PixelSums hud = CountFragments(v, false);
+  gl::ResetCounts();
+  RenderMs(rs, false);
+  f.hudCalls += static_cast<double>(gl::counts().calls);
+  std::vector<double> full, hudOnly;
+  for (int i = 0; i < 7; ++i) {
+    full.push_back(RenderMs(rs, true));
+    hudOnly.push_back(RenderMs(rs, false));
+  }
+  rs.Render();  // the back buffer holds the real frame again (screenshots)
+  f.fragments += all.shaded / all.pixels;
+  f.hudFragments += hud.shaded / hud.pixels;
+  const double lights = all.lit > 0 ? all.lights / all.lit : 0;
+  f.lights += lights;
+  f.ops += RenderSystem::kLitFragmentOps + RenderSystem::kPointLightOps * lights;
+  f.calls += static_cast<double>(c.calls);
+  f.uniforms += static_cast<double>(c.uniformUploads);
+  f.vertexKiB += static_cast<double>(c.vertexBytes) / 1024;
+  f.uniformKiB += static_cast<double>(c.uniformBytes) / 1024;
+  f.frameMs += Median(full);
+  f.hudMs += Median(hudOnly);
+  ++f.samples;
+}
+
+void PrintGoal(const Goal& g) {
+  const bool met = g.atMost ? g.value <= g.goal : g.value >= g.goal;
+  std::printf("  %-40s %9.2f %-6s (goal %s %.2f): %s\n", g.what, g.value, g.unit,
+              g.atMost ? "<=" : ">=", g.goal, met ? "met" : "MISSED");
+}
+
+// The street as a player sees it: the new-missions notice (which stops game time) closed.
+void CloseNotices(GameView& v) {
+  for (TextWindow* w : v.engine->FindObjectsOfType<TextWindow>()) {
+    if (w->gameObject().activeInHierarchy()) w->Hide();
+  }
+}
+
 // Draws one frame of the view as it stands and prints its figures beside the budget.
 bool PrintView(GameView& v, const char* label) {
+  CloseNotices(v);
   Input::BeginFrame();
   v.window->PumpEvents();
   v.engine->Frame(kFrameDt);
@@ -244,12 +387,42 @@ bool PrintView(GameView& v, const char* label) {
     v.window->Screenshot(gShotsDir + "/street_" + label + "_" + std::to_string(gViewWidth) + "x" +
                          std::to_string(gViewHeight) + ".png");
   }
+  // The GPU budget, averaged over four headings (the camera turned a quarter each time).
+  ViewFigures f;
+  for (int heading = 0; heading < 4; ++heading) {
+    if (heading > 0) {
+      Input::BeginFrame();
+      v.window->PumpEvents();
+      Input::AddLook(Vec2(90, 0));
+      v.engine->Frame(kFrameDt);
+      v.Run(1);
+    }
+    MeasureView(v, f);
+  }
+  const double n = std::max(f.samples, 1);
+  std::printf("  GPU budget, %d headings (%.1f%% of fragments are the HUD's; %.1f KiB vertices, "
+              "%.1f KiB uniform buffers sent a frame):\n",
+              f.samples, f.fragments > 0 ? 100 * f.hudFragments / f.fragments : 0.0,
+              f.vertexKiB / n, f.uniformKiB / n);
+  PrintGoal({"fragments shaded per screen pixel", f.fragments / n, kFragmentsGoal, true, ""});
+  PrintGoal({"point lights evaluated per lit fragment", f.lights / n, kLightsGoal, true, ""});
+  PrintGoal({"arithmetic per lit fragment", f.ops / n, kOpsGoal, true, "ops"});
+  PrintGoal({"GL calls a frame", f.calls / n, kCallsGoal, true, ""});
+  PrintGoal({"uniform uploads a frame", f.uniforms / n, kUniformGoal, true, ""});
+  PrintGoal({"texture memory", static_cast<double>(gl::TextureMemory()) / (1024.0 * 1024.0),
+             kTextureGoalMiB, true, "MiB"});
+  std::printf("  (%zu textures; frame %.2f ms, HUD-only frame %.2f ms and %.0f GL calls)\n",
+              gl::TextureCount(), f.frameMs / n, f.hudMs / n, f.hudCalls / n);
+  PrintGoal({"frame against a HUD-only frame", f.hudMs > 0 ? f.frameMs / f.hudMs : 0, kFrameGoal,
+             true, "x"});
   return within;
 }
 
 void PrintGameFigures() {
   {
     auto v = OpenGame();
+    v->Run(5);
+    CloseNotices(*v);
     v->Run(60);  // the start spot's districts fill
     PrintView(*v, "start");
   }
@@ -329,6 +502,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
         std::sscanf(argv[i + 1], "%dx%d", &gViewWidth, &gViewHeight) == 2) {
       ++i;
+    } else if (!std::strcmp(argv[i], "--gl-calls")) {
+      gTraceCalls = true;
     } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
       gShotsDir = argv[++i];
     } else {

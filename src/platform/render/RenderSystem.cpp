@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <functional>
 
 #include "platform/core/Log.h"
@@ -26,43 +28,79 @@ namespace vigil {
 
 namespace {
 
-const char* kLitVertex = R"(#version 300 es
+// Blocks shared by the programs (std140; RenderSystem::FrameBlock and DrawBlock mirror them).
+// Frame: camera, fog, the moon, the frame's point lights and the light grid: the lights' reach
+// on the ground plane cut into kGridCells x kGridCells cells, each cell holding up to four
+// light numbers (+1, 8 bits each; 0 ends the list), so a fragment walks only the lights that
+// reach its cell.
+const char* kBlocks = R"(
+precision highp float;
+layout(std140) uniform Frame {
+  mat4 uViewProj;
+  vec4 uCameraPos;   // w: fog density squared
+  vec4 uAmbient;
+  vec4 uToMoon;      // towards the moon
+  vec4 uMoonColor;
+  vec4 uFogColor;
+  vec4 uGrid;        // x, z of the grid's corner; cells per world unit along x and z
+  vec4 uLightPos[16];    // w: 1 / range
+  vec4 uLightColor[16];
+  uvec4 uCells[64];      // 16 x 16 cells, four to a vector
+};
+layout(std140) uniform Draw {
+  mat4 uModel;
+  vec4 uNormalMat[3];
+  vec4 uTexST;
+  vec4 uColor;
+  vec4 uEmission;    // a: 1 unlit
+#ifdef SKINNED
+  // Merged characters: bones' world matrices and parts' colours.
+  mat4 uBones[32];
+  vec4 uPartColor[48];
+#endif
+};
+)";
+
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 #ifdef SKINNED
-// Merged characters: (bone, part slot) per vertex; bones' world matrices and parts' colours.
+// (bone, part slot) per vertex.
 layout(location = 4) in vec2 aSkin;
-uniform mat4 uBones[32];
-uniform vec4 uPartColor[48];
 #endif
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uTexST;
+invariant gl_Position;  // the depth pre-pass and the lit pass put a vertex at the same depth
+#ifndef DEPTH_ONLY
 out vec3 vWorld;
-out vec3 vNormal;
+out mediump vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out float vUnlit;
+out mediump vec4 vColor;
+out mediump float vUnlit;
+#endif
 void main() {
-  vUnlit = 0.0;
 #ifdef SKINNED
   mat4 bone = uBones[int(aSkin.x + 0.5)];
   vec4 part = uPartColor[int(aSkin.y + 0.5)];
   vec4 w = bone * vec4(aPos, 1.0);
+#ifndef DEPTH_ONLY
   vNormal = mat3(bone) * aNormal;
   // Slot alpha: 1 lit, 2 unlit (lamps merged with the body they sit in), -1 switched off.
   vColor = vec4(aColor.rgb * part.rgb, aColor.a);
   vUnlit = part.a > 1.5 ? 1.0 : 0.0;
+#endif
 #else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vNormal = uNormalMat * aNormal;
+#ifndef DEPTH_ONLY
+  vNormal = mat3(uNormalMat[0].xyz, uNormalMat[1].xyz, uNormalMat[2].xyz) * aNormal;
   vColor = aColor;
+  vUnlit = uEmission.a;
 #endif
+#endif
+#ifndef DEPTH_ONLY
   vWorld = w.xyz;
   vUv = aUv * uTexST.xy + uTexST.zw;
+#endif
   gl_Position = uViewProj * w;
 #ifdef SKINNED
   // A part that is switched off: all its corners on one point outside the view.
@@ -71,55 +109,93 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in float vUnlit;
-uniform sampler2D uMainTex;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform int uUnlit;
-uniform vec3 uAmbient;
-uniform vec3 uMoonDir;
-uniform vec3 uMoonColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
+const char* kDepthFragment = R"(
 out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
+// Operations tallied in RenderSystem::kLitFragmentOps / kPointLightOps: keep them in step.
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in mediump vec3 vNormal;
+in vec2 vUv;
+in mediump vec4 vColor;
+in mediump float vUnlit;
+uniform mediump sampler2D uMainTex;
+out mediump vec4 fragColor;
 void main() {
-  vec4 base = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
-  vec3 c;
-  if (uUnlit == 1 || vUnlit > 0.5) {
-    c = base.rgb + uEmission;
+#ifdef COUNTING
+  float countLights = 0.0, countLit = 0.0;
+#endif
+  mediump vec4 base = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
+  mediump vec3 c;
+  if (vUnlit > 0.5) {
+    c = base.rgb + uEmission.rgb;
   } else {
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient + uMoonColor * max(dot(n, -uMoonDir), 0.0);
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uPointCount) break;
-      vec3 d = uPointPos[i].xyz - vWorld;
-      float dist = length(d);
-      float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
+#ifdef COUNTING
+    countLit = 1.0;
+#endif
+    mediump vec3 n = normalize(vNormal);
+    mediump vec3 light = uAmbient.rgb + uMoonColor.rgb * max(dot(n, uToMoon.xyz), 0.0);
+    vec2 g = (vWorld.xz - uGrid.xy) * uGrid.zw;
+    if (g.x >= 0.0 && g.y >= 0.0 && g.x < 16.0 && g.y < 16.0) {
+      int cell = int(g.y) * 16 + int(g.x);
+      uint list = uCells[cell >> 2][cell & 3];
+      for (int k = 0; k < 4; ++k) {
+        if (list == 0u) break;
+        int i = int(list & 255u) - 1;
+        list >>= 8;
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float d2 = dot(d, d);
+        float inv = inversesqrt(max(d2, 1e-8));
+        mediump float att = clamp(1.0 - d2 * inv * uLightPos[i].w, 0.0, 1.0);
+        light += uLightColor[i].rgb * (att * att * max(dot(n, d) * inv, 0.0));
+#ifdef COUNTING
+        countLights += 1.0;
+#endif
+      }
     }
-    c = base.rgb * light + uEmission;
+    c = base.rgb * light + uEmission.rgb;
   }
-  float fd = length(vWorld - uCameraPos) * uFogDensity;
-  c = mix(uFogColor, c, exp(-fd * fd));
+  vec3 toEye = vWorld - uCameraPos.xyz;
+  mediump float fog = exp(-dot(toEye, toEye) * uCameraPos.w);
+  c = mix(uFogColor.rgb, c, fog);
   fragColor = vec4(c, base.a);
+#ifdef COUNTING
+  // Counted frames (render_bench), added up by blending: fragments shaded, lit fragments, point
+  // lights evaluated.
+  fragColor = vec4(1.0, countLit, countLights, 0.0) / 255.0;
+#endif
 }
 )";
+
+std::string Source(const char* defines, const char* body) {
+  return std::string("#version 300 es\n") + defines + kBlocks + body;
+}
 
 struct PointLight {
   Vec3 pos;
   float range;
   Vec3 color;
   float dist2;
+};
+
+// std140 mirrors of the shaders' blocks.
+struct FrameBlock {
+  Mat4 viewProj;
+  Vec4 cameraPos, ambient, toMoon, moonColor, fogColor, grid;
+  Vec4 lightPos[RenderSystem::kMaxPointLights];
+  Vec4 lightColor[RenderSystem::kMaxPointLights];
+  uint32_t cells[RenderSystem::kGridCells * RenderSystem::kGridCells];
+};
+struct DrawBlock {
+  Mat4 model;
+  Vec4 normalMat[3];
+  Vec4 texST, color, emission;
+};
+struct SkinBlock {
+  Mat4 bones[MergedRenderer::kMaxBones];
+  Vec4 partColor[MergedRenderer::kMaxParts];
 };
 
 }  // namespace
@@ -135,13 +211,23 @@ RenderSystem::~RenderSystem() {
   for (auto& r : _renderers) {
     if (Renderer* p = r.get()) p->_registry = -1;
   }
-  if (_programEpoch == gl::Epoch()) {
-    if (_lit) glDeleteProgram(_lit);
-    if (_skinned) glDeleteProgram(_skinned);
-    if (_lineVao) glDeleteVertexArrays(1, &_lineVao);
-    if (_lineVbo) glDeleteBuffers(1, &_lineVbo);
-    if (_lineIbo) glDeleteBuffers(1, &_lineIbo);
+  ReleaseGpu();
+}
+
+void RenderSystem::ReleaseGpu() {
+  if (_poolEpoch == gl::Epoch()) MeshCache::Release(_pool);
+  _poolEpoch = 0;
+  if (_contextEpoch != gl::Epoch()) return;
+  for (GLuint* p : {&_lit, &_skinned, &_depth, &_skinnedDepth}) {
+    if (*p) glDeleteProgram(*p);
+    *p = 0;
   }
+  if (_lineVao) glDeleteVertexArrays(1, &_lineVao);
+  for (GLuint* b : {&_lineVbo, &_lineIbo, &_frameUbo, &_drawUbo}) {
+    if (*b) glDeleteBuffers(1, b);
+    *b = 0;
+  }
+  _lineVao = 0;
 }
 
 void RenderSystem::Add(Renderer* r) {
@@ -179,50 +265,77 @@ void RenderSystem::RebuildStaticBatches() {
   }
   _batcher.Build(list);
   _batchesDirty = false;
+  _poolDirty = true;
 }
 
 void RenderSystem::ContextLost() {
   _meshes.Forget();
-  _lit = _skinned = 0;
-  _lineVao = _lineVbo = _lineIbo = 0;
-  _programEpoch = 0;
+  _pool = {};
+  _poolEpoch = 0;
+  _lit = _skinned = _depth = _skinnedDepth = 0;
+  _lineVao = _lineVbo = _lineIbo = _frameUbo = _drawUbo = 0;
+  _programEpoch = _contextEpoch = 0;
   _backBufferValid = false;
 }
 
+// Every GPU object of the renderer itself (programs, uniform and stream buffers) is made here,
+// again after a lost context (and the programs when fragment counting switches).
 bool RenderSystem::EnsurePrograms() {
-  if (_programEpoch == gl::Epoch() && _lit) return true;
+  if (_programEpoch == gl::ProgramEpoch() && _lit) return true;
   if (_programFailed) return false;
+  const bool newContext = _contextEpoch != gl::Epoch();
+  if (!newContext) {  // counting switched: the same context
+    for (GLuint* p : {&_lit, &_skinned, &_depth, &_skinnedDepth}) {
+      if (*p) glDeleteProgram(*p);
+      *p = 0;
+    }
+  }
   std::string err;
-  _lit = gl::BuildProgram(kLitVertex, kLitFragment, err);
-  std::string skinnedVertex = kLitVertex;
-  skinnedVertex.insert(skinnedVertex.find('\n') + 1, "#define SKINNED 1\n");
-  if (_lit) _skinned = gl::BuildProgram(skinnedVertex.c_str(), kLitFragment, err);
-  if (!_lit || !_skinned) {
+  auto build = [&](const char* defines, const char* fragment) {
+    const std::string vs = Source(defines, kLitVertex), fs = Source(defines, fragment);
+    GLuint p = err.empty() ? gl::BuildProgram(vs.c_str(), fs.c_str(), err) : 0;
+    if (!p) return p;
+    glUseProgram(p);
+    glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Frame"), kFrameBinding);
+    glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Draw"), kDrawBinding);
+    if (GLint tex = glGetUniformLocation(p, "uMainTex"); tex >= 0) glUniform1i(tex, 0);
+    return p;
+  };
+  _lit = build("", kLitFragment);
+  _skinned = build("#define SKINNED 1\n", kLitFragment);
+  _depth = build("#define DEPTH_ONLY 1\n", kDepthFragment);
+  _skinnedDepth = build("#define DEPTH_ONLY 1\n#define SKINNED 1\n", kDepthFragment);
+  if (!_lit || !_skinned || !_depth || !_skinnedDepth) {
     Log::Error("renderer: " + err);
     _programFailed = true;
     return false;
   }
-  auto uniforms = [](GLuint prog) {
-    auto loc = [&](const char* n) { return glGetUniformLocation(prog, n); };
-    return Uniforms{loc("uModel"),      loc("uViewProj"),  loc("uNormalMat"),  loc("uTexST"),
-                    loc("uMainTex"),    loc("uColor"),     loc("uEmission"),   loc("uUnlit"),
-                    loc("uAmbient"),    loc("uMoonDir"),   loc("uMoonColor"),  loc("uPointCount"),
-                    loc("uPointPos"),   loc("uPointColor"), loc("uCameraPos"), loc("uFogColor"),
-                    loc("uFogDensity"), loc("uBones"),     loc("uPartColor")};
-  };
-  _litU = uniforms(_lit);
-  _skinnedU = uniforms(_skinned);
-  _u = _litU;
-  glGenVertexArrays(1, &_lineVao);
-  glGenBuffers(1, &_lineVbo);
-  glGenBuffers(1, &_lineIbo);
-  _programEpoch = gl::Epoch();
+  if (newContext) {
+    glGenVertexArrays(1, &_lineVao);
+    glGenBuffers(1, &_lineVbo);
+    glGenBuffers(1, &_lineIbo);
+    glGenBuffers(1, &_frameUbo);
+    glGenBuffers(1, &_drawUbo);
+    GLint align = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    _uboAlign = static_cast<size_t>(std::max(align, 16));
+    // The stream buffers' layout (position, normal, uv, colour: 12 floats) is set once.
+    glBindVertexArray(_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
+    const GLint sizes[4] = {3, 3, 2, 4};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                            reinterpret_cast<const void*>(offset));
+      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _lineIbo);
+    glBindVertexArray(0);
+  }
+  _programEpoch = gl::ProgramEpoch();
+  _contextEpoch = gl::Epoch();
   return true;
-}
-
-void RenderSystem::UseProgram(bool skinned) {
-  glUseProgram(skinned ? _skinned : _lit);
-  _u = skinned ? _skinnedU : _litU;
 }
 
 const char* RenderSystem::Stats::KindName(int kind) {
@@ -243,34 +356,52 @@ void RenderSystem::CountDraw(int triangles, Stats::Kind kind) {
   if (kind == Stats::kInterface) ++_stats.uiDrawCalls;
 }
 
-void RenderSystem::SetMaterialUniforms(const Material* m, const Mat4& model) {
+uint32_t RenderSystem::AddBlock(const Material* m, const Mat4& model, const void* skin,
+                                size_t skinBytes) {
   static const Material kDefault;
   if (!m) m = &kDefault;
-  glUniformMatrix4fv(_u.model, 1, GL_FALSE, &model[0][0]);
-  glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix3fv(_u.normalMat, 1, GL_FALSE, &nm[0][0]);
-  Vec4 st(m->mainTextureScale, m->mainTextureOffset);
-  glUniform4fv(_u.texST, 1, &st[0]);
-  Vec4 c = m->color().vec();
-  glUniform4fv(_u.color, 1, &c[0]);
+  DrawBlock b;
+  b.model = model;
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+  for (int i = 0; i < 3; ++i) b.normalMat[i] = Vec4(nm[i], 0);
+  b.texST = Vec4(m->mainTextureScale, m->mainTextureOffset);
+  b.color = m->color().vec();
   Color e = m->GetColor("_EmissionColor");
-  glUniform3f(_u.emission, e.r, e.g, e.b);
-  glUniform1i(_u.unlit, m->unlit ? 1 : 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, (m->mainTexture ? m->mainTexture : Texture::White())->glName());
+  b.emission = Vec4(e.r, e.g, e.b, m->unlit ? 1.f : 0.f);
+  if (skin) b.color = Vec4(1), b.emission.w = 0;  // each part's colour (and lit or not) is in its slot
+  const size_t offset = (_drawData.size() + _uboAlign - 1) / _uboAlign * _uboAlign;
+  _drawData.resize(offset + sizeof b + skinBytes);
+  std::memcpy(_drawData.data() + offset, &b, sizeof b);
+  if (skin) std::memcpy(_drawData.data() + offset + sizeof b, skin, skinBytes);
+  return static_cast<uint32_t>(offset);
 }
 
-void RenderSystem::SetFrameUniforms(Camera& cam, const Mat4& viewProj) {
-  glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform1i(_u.mainTex, 0);
-  Vec3 camPos = cam.transform().position();
-  glUniform3fv(_u.cameraPos, 1, &camPos[0]);
+void RenderSystem::AddItem(const Item& item) { _items.push_back(item); }
+
+RenderSystem::Item RenderSystem::MakeItem(GLuint vao, const Material* m, uint32_t block,
+                                          uint32_t first, uint32_t count, Stats::Kind kind) {
+  Item it;
+  it.vao = vao;
+  it.texture = (m && m->mainTexture ? m->mainTexture : Texture::White())->glName();
+  it.block = block;
+  it.blockSize = sizeof(DrawBlock);
+  it.first = first;
+  it.count = count;
+  it.kind = kind;
+  return it;
+}
+
+void RenderSystem::BuildFrameBlock(Camera& cam, const Mat4& viewProj) {
+  FrameBlock f{};
+  f.viewProj = viewProj;
+  const Vec3 camPos = cam.transform().position();
   RenderSettings* settings = _engine.FindObjectOfType<RenderSettings>();
+  const float density = settings && settings->fog ? settings->fogDensity : 0.f;
+  f.cameraPos = Vec4(camPos, density * density);
   Color amb = settings ? settings->ambientColor : Color(0.25f, 0.25f, 0.3f);
-  glUniform3f(_u.ambient, amb.r, amb.g, amb.b);
+  f.ambient = Vec4(amb.r, amb.g, amb.b, 0);
   Color fog = settings ? settings->fogColor : Color::Black();
-  glUniform3f(_u.fogColor, fog.r, fog.g, fog.b);
-  glUniform1f(_u.fogDensity, settings && settings->fog ? settings->fogDensity : 0.f);
+  f.fogColor = Vec4(fog.r, fog.g, fog.b, 0);
 
   Vec3 moonDir(0, -1, 0), moonColor(0);
   std::vector<PointLight> points;
@@ -287,42 +418,74 @@ void RenderSystem::SetFrameUniforms(Camera& cam, const Mat4& viewProj) {
     points.push_back({p, std::max(l->range, 0.01f),
                       Vec3(l->color.r, l->color.g, l->color.b) * l->intensity, glm::dot(d, d)});
   }
+  f.toMoon = Vec4(-moonDir, 0);
+  f.moonColor = Vec4(moonColor, 0);
   // The nearest street lights light the view; far ones are lost in the fog anyway.
-  size_t n = std::min(points.size(), static_cast<size_t>(kMaxPointLights));
+  const size_t n = std::min(points.size(), static_cast<size_t>(std::clamp(_pointLights, 0, kMaxPointLights)));
   std::partial_sort(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n), points.end(),
                     [](const PointLight& a, const PointLight& b) { return a.dist2 < b.dist2; });
-  Vec4 pos[kMaxPointLights];
-  Vec3 col[kMaxPointLights];
+  // The grid over the ground the chosen lights reach; each cell lists the (at most
+  // kLightsPerCell) lights that reach it, the strongest at its centre first.
+  Vec2 lo(1e30f), hi(-1e30f);
   for (size_t i = 0; i < n; ++i) {
-    pos[i] = Vec4(points[i].pos, points[i].range);
-    col[i] = points[i].color;
+    f.lightPos[i] = Vec4(points[i].pos, 1 / points[i].range);
+    f.lightColor[i] = Vec4(points[i].color, 0);
+    lo = glm::min(lo, Vec2(points[i].pos.x, points[i].pos.z) - points[i].range);
+    hi = glm::max(hi, Vec2(points[i].pos.x, points[i].pos.z) + points[i].range);
   }
-  glUniform1i(_u.pointCount, static_cast<int>(n));
-  if (n > 0) {
-    glUniform4fv(_u.pointPos, static_cast<GLsizei>(n), &pos[0][0]);
-    glUniform3fv(_u.pointColor, static_cast<GLsizei>(n), &col[0][0]);
+  _frameLights = static_cast<int>(n);
+  if (n == 0) {
+    f.grid = Vec4(0, 0, 0, 0);  // every fragment falls in cell 0, which lists nothing
+  } else {
+    const Vec2 cell = glm::max((hi - lo) / static_cast<float>(kGridCells), Vec2(1e-3f));
+    f.grid = Vec4(lo.x, lo.y, 1 / cell.x, 1 / cell.y);
+    for (int cz = 0; cz < kGridCells; ++cz) {
+      for (int cx = 0; cx < kGridCells; ++cx) {
+        const Vec2 c0 = lo + cell * Vec2(cx, cz), c1 = c0 + cell, mid = (c0 + c1) * 0.5f;
+        std::pair<float, uint32_t> reach[kMaxPointLights];
+        int count = 0;
+        for (size_t i = 0; i < n; ++i) {
+          const Vec2 p(points[i].pos.x, points[i].pos.z);
+          const Vec2 nearest = glm::clamp(p, c0, c1);
+          const float r = points[i].range;
+          if (glm::dot(nearest - p, nearest - p) >= r * r) continue;
+          const float a = std::max(0.f, 1 - glm::length(mid - p) / r);
+          const Vec3& col = points[i].color;
+          reach[count++] = {-a * a * (col.x + col.y + col.z), static_cast<uint32_t>(i)};
+        }
+        std::sort(reach, reach + count);
+        uint32_t list = 0;
+        for (int k = std::min(count, kLightsPerCell) - 1; k >= 0; --k)
+          list = (list << 8) | (reach[k].second + 1);
+        f.cells[cz * kGridCells + cx] = list;
+      }
+    }
   }
-  glUniform3fv(_u.moonDir, 1, &moonDir[0]);
-  glUniform3fv(_u.moonColor, 1, &moonColor[0]);
+  glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof f, &f, GL_STREAM_DRAW);
+  glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, _frameUbo, 0, sizeof f);
 }
 
-void RenderSystem::DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass) {
+void RenderSystem::AddMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass) {
   const GpuMesh* g = _meshes.Get(r.mesh());
   if (!g) return;
   const MeshData& m = *r.mesh();
-  glBindVertexArray(g->vao);
   size_t subCount = m.subMeshes.empty() ? 1 : m.subMeshes.size();
   const auto& mats = r.sharedMaterials();
+  uint32_t block = 0;
+  const Material* blockMat = nullptr;
   for (size_t s = 0; s < subCount; ++s) {
     const Material* mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
     bool transparent = mat && mat->transparent;
     if (transparent != transparentPass) continue;
     uint32_t first = m.subMeshes.empty() ? 0 : m.subMeshes[s].firstIndex;
     uint32_t count = m.subMeshes.empty() ? g->indexCount : m.subMeshes[s].indexCount;
-    SetMaterialUniforms(mat, model);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-    CountDraw(static_cast<int>(count / 3), transparentPass ? Stats::kTransparent : Stats::kMesh);
+    if (s == 0 || mat != blockMat) block = AddBlock(mat, model), blockMat = mat;
+    Item it = MakeItem(g->vao, mat, block, first, count,
+                       transparentPass ? Stats::kTransparent : Stats::kMesh);
+    it.pass = transparentPass ? Item::kTransparent : Item::kOpaque;
+    it.distance = glm::length(r.bounds().center - _camPos);
+    AddItem(it);
   }
 }
 
@@ -337,90 +500,105 @@ const Material* RenderSystem::FirstMaterial(const MeshRenderer& r) {
   return r.sharedMaterials().empty() ? nullptr : r.sharedMaterials()[0].get();
 }
 
-void RenderSystem::DrawShared(const std::vector<MeshRenderer*>& run, bool transparentPass) {
+uint32_t RenderSystem::StreamBase() const { return static_cast<uint32_t>(_streamVertices.size() / 12); }
+
+void RenderSystem::AddShared(const std::vector<MeshRenderer*>& run, bool transparentPass) {
   if (run.empty()) return;
   const Material* mat = FirstMaterial(*run[0]);
   if (run.size() == 1) {
-    DrawMesh(*run[0], run[0]->transform().localToWorldMatrix(), transparentPass);
+    AddMesh(*run[0], run[0]->transform().localToWorldMatrix(), transparentPass);
     return;
   }
   // Every member's vertices in world space, one after another, in the order given.
-  _sharedVertices.clear();
-  _sharedIndices.clear();
+  const uint32_t firstIndex = static_cast<uint32_t>(_streamIndices.size());
   for (const MeshRenderer* r : run) {
     const MeshData& m = *r->mesh();
     const Mat4 model = r->transform().localToWorldMatrix();
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-    const uint32_t base = static_cast<uint32_t>(_sharedVertices.size() / 12);
+    const uint32_t base = StreamBase();
     for (size_t i = 0; i < m.positions.size(); ++i) {
       const Vec3 p = Vec3(model * Vec4(m.positions[i], 1));
       const Vec3 n = nm * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
       const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
       const Vec4 c = i < m.colors.size() ? m.colors[i] : Vec4(1);
-      _sharedVertices.insert(_sharedVertices.end(),
+      _streamVertices.insert(_streamVertices.end(),
                              {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.x, c.y, c.z, c.w});
     }
     const uint32_t first = m.subMeshes.empty() ? 0 : m.subMeshes[0].firstIndex;
     const uint32_t count = m.subMeshes.empty() ? static_cast<uint32_t>(m.indices.size())
                                                : m.subMeshes[0].indexCount;
     for (uint32_t i = first; i < first + count && i < m.indices.size(); ++i)
-      _sharedIndices.push_back(base + m.indices[i]);
+      _streamIndices.push_back(base + m.indices[i]);
   }
-  if (_sharedIndices.empty()) return;
-  UploadLineMesh(_sharedVertices, _sharedIndices);
-  SetMaterialUniforms(mat, Mat4(1));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_sharedIndices.size()), GL_UNSIGNED_INT,
-                 nullptr);
-  CountDraw(static_cast<int>(_sharedIndices.size() / 3),
-            transparentPass ? Stats::kTransparent : Stats::kMesh);
+  const uint32_t count = static_cast<uint32_t>(_streamIndices.size()) - firstIndex;
+  if (count == 0) return;
+  Item it = MakeItem(_lineVao, mat, AddBlock(mat, Mat4(1)), firstIndex, count,
+                     transparentPass ? Stats::kTransparent : Stats::kMesh);
+  it.pass = transparentPass ? Item::kTransparent : Item::kOpaque;
+  it.distance = glm::length(run[0]->bounds().center - _camPos);
+  AddItem(it);
 }
 
-void RenderSystem::DrawMerged(MergedRenderer& m, float distance) {
+void RenderSystem::AddMerged(MergedRenderer& m, float distance) {
   if (!m.StillValid() && !m.Build()) return;
   const int level = m.LevelAt(distance);
   m._lastLevel = level;
-  Mat4 bones[MergedRenderer::kMaxBones];
+  SkinBlock skin{};
   const size_t boneCount = std::min<size_t>(m._bones.size(), MergedRenderer::kMaxBones);
   for (size_t i = 0; i < boneCount; ++i) {
     const Transform* b = m._bones[i].get();
-    bones[i] = b ? b->localToWorldMatrix() : Mat4(0);
+    skin.bones[i] = b ? b->localToWorldMatrix() : Mat4(0);
   }
-  glUniformMatrix4fv(_u.bones, static_cast<GLsizei>(boneCount), GL_FALSE, &bones[0][0][0]);
-  Vec4 colors[MergedRenderer::kMaxParts];
   for (MergedRenderer::Group& g : m._groups) {
     const SkinnedMeshHandle& mesh = m.Level(g, level);
     const GpuMesh* gpu = _meshes.Get(mesh, &mesh->skin);
     if (!gpu) continue;
-    const size_t n = m.PartColors(g, colors);
-    glUniform4fv(_u.partColor, static_cast<GLsizei>(n), &colors[0][0]);
-    glBindVertexArray(gpu->vao);
-    SetMaterialUniforms(g.look.get(), Mat4(1));
-    glUniform4f(_u.color, 1, 1, 1, 1);  // each part's colour (and lit or not) is in its slot
-    glUniform1i(_u.unlit, 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
-    CountDraw(static_cast<int>(gpu->indexCount / 3), Stats::kMerged);
+    const size_t n = m.PartColors(g, skin.partColor);
+    for (size_t i = n; i < MergedRenderer::kMaxParts; ++i) skin.partColor[i] = Vec4(0);
+    Item it = MakeItem(gpu->vao, g.look.get(), AddBlock(g.look.get(), Mat4(1), &skin, sizeof skin),
+                       gpu->firstIndex, gpu->indexCount, Stats::kMerged);
+    it.blockSize = sizeof(DrawBlock) + sizeof(SkinBlock);
+    it.skinned = true;
+    it.distance = distance;
+    AddItem(it);
   }
 }
 
-void RenderSystem::DrawBatches(const Frustum& frustum) {
-  const Mat4 identity(1);
-  for (const auto& b : _batcher.batches()) {
+// The static batches' meshes live in one vertex array, made again when the batches change or
+// the context is replaced.
+void RenderSystem::EnsureStaticPool() {
+  if (_poolEpoch == gl::Epoch() && _poolBatches == &_batcher.batches() && !_poolDirty) return;
+  if (_poolEpoch == gl::Epoch()) MeshCache::Release(_pool);
+  _pool = {};
+  std::vector<const MeshData*> meshes;
+  for (const auto& b : _batcher.batches()) meshes.push_back(b.mesh.get());
+  MeshCache::UploadPool(meshes, _pool, _poolFirst);
+  _poolEpoch = gl::Epoch();
+  _poolBatches = &_batcher.batches();
+  _poolDirty = false;
+}
+
+void RenderSystem::AddBatches(const Frustum& frustum) {
+  EnsureStaticPool();
+  const GpuMesh* g = &_pool;
+  for (size_t bi = 0; bi < _batcher.batches().size(); ++bi) {
+    const auto& b = _batcher.batches()[bi];
     if (!frustum.Intersects(b.bounds)) continue;
-    const GpuMesh* g = _meshes.Get(b.mesh);
-    if (!g) continue;
-    bool bound = false;
+    if (!b.mesh || b.mesh->indices.empty()) continue;
+    const uint32_t poolFirst = _poolFirst[bi];
+    bool any = false;
+    uint32_t block = 0;
     uint32_t first = 0, count = 0;  // the run of indices waiting to be drawn
+    bool joinable = true;  // nothing but chunks outside the view since the last run
     auto flush = [&] {
       if (count == 0) return;
-      if (!bound) {
-        glBindVertexArray(g->vao);
-        SetMaterialUniforms(b.material.get(), identity);
-        bound = true;
-      }
-      glDrawElements(
-          GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-          reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-      CountDraw(static_cast<int>(count / 3), Stats::kBatch);
+      if (!any) block = AddBlock(b.material.get(), Mat4(1)), any = true;
+      Item it = MakeItem(g->vao, b.material.get(), block, poolFirst + first, count, Stats::kBatch);
+      it.prepass = true;
+      it.joinable = joinable;
+      joinable = true;
+      it.distance = glm::length(b.bounds.center - _camPos);
+      AddItem(it);
       count = 0;
     };
     // Chunks outside the view and members that dropped out leave gaps; the runs between them
@@ -434,6 +612,7 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
         const StaticBatcher::Member& m = b.members[i];
         if (!StaticBatcher::MemberValid(m)) {
           flush();
+          joinable = false;  // the member that left must not leave its depth behind
           continue;
         }
         if (count == 0) first = m.firstIndex;
@@ -442,29 +621,24 @@ void RenderSystem::DrawBatches(const Frustum& frustum) {
       }
     }
     flush();
-    if (bound) ++_stats.batchesDrawn;
+    if (any) ++_stats.batchesDrawn;
   }
 }
 
-// Streams quads of the line vertex layout (position, normal, uv, colour: 12 floats) into the
-// shared line buffers and leaves them bound for one draw.
-void RenderSystem::UploadLineMesh(const std::vector<float>& v, const std::vector<uint32_t>& idx) {
-  glBindVertexArray(_lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-  const GLint sizes[4] = {3, 3, 2, 4};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<const void*>(offset));
-    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-  }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _lineIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-               GL_STREAM_DRAW);
+// Streams quads of the stream vertex layout (position, normal, uv, colour: 12 floats).
+void RenderSystem::AddLineQuads(const std::vector<float>& v, const std::vector<uint32_t>& idx,
+                                const Material& m, Item::Pass pass, Stats::Kind kind) {
+  if (idx.empty()) return;
+  const uint32_t base = StreamBase(), firstIndex = static_cast<uint32_t>(_streamIndices.size());
+  _streamVertices.insert(_streamVertices.end(), v.begin(), v.end());
+  for (uint32_t i : idx) _streamIndices.push_back(base + i);
+  Item it = MakeItem(_lineVao, &m, AddBlock(&m, Mat4(1)), firstIndex,
+                     static_cast<uint32_t>(idx.size()), kind);
+  it.pass = pass;
+  AddItem(it);
 }
 
-void RenderSystem::DrawLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos) {
+void RenderSystem::AddLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos) {
   std::vector<float> v;
   std::vector<uint32_t> idx;
   for (LineRenderer* l : lines) {
@@ -492,19 +666,14 @@ void RenderSystem::DrawLines(const std::vector<LineRenderer*>& lines, const Vec3
         idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
       }
     }
-    UploadLineMesh(v, idx);
     Material unlit;
     unlit.unlit = true;
     if (l->sharedMaterial()) unlit.mainTexture = l->sharedMaterial()->mainTexture;
-    SetMaterialUniforms(&unlit, Mat4(1));
-    glDisable(GL_CULL_FACE);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
-    glEnable(GL_CULL_FACE);
-    CountDraw(static_cast<int>(idx.size() / 3), Stats::kLine);
+    AddLineQuads(v, idx, unlit, Item::kLines, Stats::kLine);
   }
 }
 
-void RenderSystem::DrawDebugLines(const Vec3& camPos) {
+void RenderSystem::AddDebugLines(const Vec3& camPos) {
   const DebugLines* debug = _engine.GetSystem<DebugLines>();
   if (!debug || !debug->enabled() || debug->size() == 0) return;
   // All segments as thin camera-facing quads in one draw, on top of the scene's depth.
@@ -523,17 +692,114 @@ void RenderSystem::DrawDebugLines(const Vec3& camPos) {
     }
     idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
   });
-  if (idx.empty()) return;
-  UploadLineMesh(v, idx);
   Material unlit;
   unlit.unlit = true;
-  SetMaterialUniforms(&unlit, Mat4(1));
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_ALWAYS);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  CountDraw(static_cast<int>(idx.size() / 3), Stats::kDebug);
+  AddLineQuads(v, idx, unlit, Item::kDebug, Stats::kDebug);
+}
+
+void RenderSystem::DrawItem(const Item& it, bool depthOnly) {
+  glUseProgram(depthOnly ? (it.skinned ? _skinnedDepth : _depth) : it.skinned ? _skinned : _lit);
+  glBindBufferRange(GL_UNIFORM_BUFFER, kDrawBinding, _drawUbo, it.block, it.blockSize);
+  glBindVertexArray(it.vao);
+  if (!depthOnly) glBindTexture(GL_TEXTURE_2D, it.texture);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<uintptr_t>(it.first) * sizeof(uint32_t)));
+  if (!depthOnly) CountDraw(static_cast<int>(it.count / 3), it.kind);
+}
+
+void RenderSystem::DrawItems() {
+  // One upload each for the draws' blocks and the streamed vertices.
+  if (!_drawData.empty()) {
+    glBindBuffer(GL_UNIFORM_BUFFER, _drawUbo);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(_drawData.size()), _drawData.data(),
+                 GL_STREAM_DRAW);
+  }
+  if (!_streamIndices.empty()) {
+    glBindVertexArray(_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_streamVertices.size() * sizeof(float)),
+                 _streamVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(_streamIndices.size() * sizeof(uint32_t)),
+                 _streamIndices.data(), GL_STREAM_DRAW);
+  }
+  std::vector<const Item*> opaque, statics, lines, transparent, debug;
+  for (const Item& it : _items) {
+    switch (it.pass) {
+      case Item::kOpaque:
+        (it.prepass ? statics : opaque).push_back(&it);
+        break;
+      case Item::kLines:
+        lines.push_back(&it);
+        break;
+      case Item::kTransparent:
+        transparent.push_back(&it);
+        break;
+      case Item::kDebug:
+        debug.push_back(&it);
+        break;
+    }
+  }
+  // The city's depth first (no colour, no shading), so each of its pixels is shaded once.
+  // Then the small dynamic things front to back (grouped by program and mesh), which hide the
+  // city behind them, then the city itself.
+  auto byDistance = [](const Item* a, const Item* b) { return a->distance < b->distance; };
+  std::stable_sort(statics.begin(), statics.end(), byDistance);
+  // Merged characters by mesh and texture (instances of one template share both), so most
+  // of them bind nothing but their uniform block.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+    if (a->skinned != b->skinned) return a->skinned < b->skinned;
+    if (a->skinned) return std::tie(a->vao, a->texture) < std::tie(b->vao, b->texture);
+    return a->distance < b->distance;
+  });
+  if (_depthPrepass && !statics.empty()) {
+    // Depth needs no material: the runs of one batch are drawn as one where only chunks
+    // outside the view lie between them (those fall outside the view anyway).
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // What stands close to the camera (the hero) covers much of the screen and much of itself.
+    for (const Item* it : opaque) {
+      if (it->distance < kPrepassNear && it->vao != _lineVao) DrawItem(*it, true);
+    }
+    std::vector<const Item*> runs(statics);
+    std::stable_sort(runs.begin(), runs.end(), [](const Item* a, const Item* b) {
+      return std::tie(a->distance, a->vao, a->first) < std::tie(b->distance, b->vao, b->first);
+    });
+    for (size_t i = 0; i < runs.size();) {
+      Item joined = *runs[i];
+      joined.block = _identityBlock;  // depth needs only the (identity) model matrix
+      size_t j = i + 1;
+      while (j < runs.size() && runs[j]->vao == joined.vao && runs[j]->joinable &&
+             runs[j]->first >= joined.first + joined.count) {
+        joined.count = runs[j]->first + runs[j]->count - joined.first;
+        ++j;
+      }
+      DrawItem(joined, true);
+      i = j;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+  for (const Item* it : opaque) DrawItem(*it, false);
+  for (const Item* it : statics) DrawItem(*it, false);
+  if (!lines.empty()) {
+    glDisable(GL_CULL_FACE);
+    for (const Item* it : lines) DrawItem(*it, false);
+    glEnable(GL_CULL_FACE);
+  }
+  if (!transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item* it : transparent) DrawItem(*it, false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  if (!debug.empty()) {
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_ALWAYS);
+    for (const Item* it : debug) DrawItem(*it, false);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+  }
 }
 
 void RenderSystem::Render() {
@@ -570,7 +836,7 @@ void RenderSystem::Render() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   Mat4 viewProj(1);
-  if (cam) {
+  if (cam && _sceneDrawing) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -580,16 +846,21 @@ void RenderSystem::Render() {
     float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
     viewProj = cam->viewProjection(aspect);
     Frustum frustum(viewProj);
-    UseProgram(false);
-    SetFrameUniforms(*cam, viewProj);
+    _items.clear();
+    _drawData.clear();
+    _streamVertices.clear();
+    _streamIndices.clear();
+    _camPos = cam->transform().position();
+    BuildFrameBlock(*cam, viewProj);
+    _identityBlock = AddBlock(nullptr, Mat4(1));
     if (_batching && _batchesDirty) RebuildStaticBatches();
-    if (_batching) DrawBatches(frustum);
+    if (_batching) AddBatches(frustum);
 
     std::vector<LineRenderer*> lines;
     std::vector<std::pair<float, MeshRenderer*>> transparent;
     std::vector<std::pair<MergedRenderer*, float>> merged;
     std::vector<MeshRenderer*> shared;  // small meshes drawn together by material
-    Vec3 camPos = cam->transform().position();
+    const Vec3 camPos = _camPos;
     for (auto& ref : _renderers) {
       Renderer* r = ref.get();
       if (!r) continue;
@@ -624,7 +895,7 @@ void RenderSystem::Render() {
         const Material* m = FirstMaterial(*mr);
         if (!m || !m->transparent) shared.push_back(mr);
       } else {
-        DrawMesh(*mr, mr->transform().localToWorldMatrix(), false);
+        AddMesh(*mr, mr->transform().localToWorldMatrix(), false);
       }
       for (auto& m : mr->sharedMaterials()) {
         if (m && m->transparent) {
@@ -642,24 +913,16 @@ void RenderSystem::Render() {
     for (size_t i = 0; i < shared.size();) {
       size_t j = i + 1;
       while (j < shared.size() && FirstMaterial(*shared[j]) == FirstMaterial(*shared[i])) ++j;
-      DrawShared({shared.begin() + static_cast<std::ptrdiff_t>(i),
-                  shared.begin() + static_cast<std::ptrdiff_t>(j)},
-                 false);
+      AddShared({shared.begin() + static_cast<std::ptrdiff_t>(i),
+                 shared.begin() + static_cast<std::ptrdiff_t>(j)},
+                false);
       i = j;
     }
-    if (!merged.empty()) {
-      UseProgram(true);
-      SetFrameUniforms(*cam, viewProj);
-      for (auto& [m, distance] : merged) DrawMerged(*m, distance);
-      UseProgram(false);
-    }
-    DrawLines(lines, camPos);
+    for (auto& [m, distance] : merged) AddMerged(*m, distance);
+    AddLines(lines, camPos);
     if (!transparent.empty()) {
       std::sort(transparent.begin(), transparent.end(),
                 [](auto& a, auto& b) { return a.first > b.first; });
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
       // Back to front; small meshes of one material (glows, flares) are drawn together, in
       // their own back-to-front order, where the farthest of them falls.
       std::vector<std::vector<MeshRenderer*>> runs;
@@ -678,12 +941,10 @@ void RenderSystem::Render() {
           runs[it->second].push_back(mr);
         }
       }
-      for (auto& run : runs) DrawShared(run, true);
-      glDepthMask(GL_TRUE);
-      glDisable(GL_BLEND);
+      for (auto& run : runs) AddShared(run, true);
     }
-    DrawDebugLines(camPos);
-    glBindVertexArray(0);
+    AddDebugLines(camPos);
+    DrawItems();
   }
   // The UI's screen is the band too (UiSystem takes the same GameView).
   if (auto* ui = _engine.GetSystem<UiSystem>()) ui->Draw(*this, cam, viewProj);
@@ -695,7 +956,13 @@ void RenderSystem::Render() {
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!_backBufferValid) Render();
+  if (!_backBufferValid) {
+    // A picture is asked for: drawn even while frames are not (SetDrawing(false)).
+    const bool drawing = _drawing;
+    _drawing = true;
+    Render();
+    _drawing = drawing;
+  }
   if (!_backBufferValid) return false;
   width = _width;
   height = _height;

@@ -7,6 +7,7 @@
 // culled by world bounds); lines; transparent renderers back to front; the interface; the debug
 // overlay (F3 toggles it). Lighting: ambient, the first directional light (moon) and the
 // kMaxPointLights point lights nearest the camera; exponential fog; "_EmissionColor" adds light.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +29,18 @@ class Material;
 
 class RenderSystem : public EngineSystem {
  public:
-  static constexpr int kMaxPointLights = 8;
+  // Point lights a frame at most (the nearest to the camera; quality lowers it), and the light
+  // grid: kGridCells x kGridCells cells over the ground they reach, each listing at most
+  // kLightsPerCell of them.
+  static constexpr int kMaxPointLights = 16;
+  static constexpr int kGridCells = 16;
+  static constexpr int kLightsPerCell = 4;
+  // Arithmetic of the lit fragment shader, tallied by hand from its source (one per scalar
+  // add, multiply, compare, divide, square root or exponential): the part every lit fragment
+  // runs and the part each point light adds. render_bench multiplies them by the lights it
+  // counts.
+  static constexpr int kLitFragmentOps = 74;
+  static constexpr int kPointLightOps = 36;
 
   struct Stats {
     int drawCalls = 0;  // everything, interface included
@@ -69,12 +81,20 @@ class RenderSystem : public EngineSystem {
   void ContextLost();
 
   const Stats& stats() const { return _stats; }
-  // Off: Render does nothing (benches fast-forward a scene without paying for pictures).
+  // Off: Render does nothing (benches fast-forward a scene without paying for pictures; a
+  // headless run with fingers draws only the pictures it writes); ReadPixels still draws.
   void SetDrawing(bool on) { _drawing = on; }
   void SetStaticBatching(bool on);
   bool staticBatching() const { return _batching; }
   // Off: small dynamic meshes of one material are drawn one by one (see DrawShared).
   void SetSharedDraws(bool on) { _sharedDraws = on; }
+  // Off: frames clear and draw the interface only (render_bench's HUD-only frame).
+  void SetSceneDrawing(bool on) { _sceneDrawing = on; }
+  // The city's depth drawn first so each of its pixels is shaded once (on by default).
+  void SetDepthPrepass(bool on) { _depthPrepass = on; }
+  // Point lights used a frame, the nearest to the camera (1..kMaxPointLights; default 8).
+  void SetPointLights(int n) { _pointLights = std::clamp(n, 0, kMaxPointLights); }
+  int pointLights() const { return _pointLights; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
   void RebuildStaticBatches();
   const StaticBatcher& batcher() const { return _batcher; }
@@ -91,14 +111,37 @@ class RenderSystem : public EngineSystem {
   size_t rendererCount() const { return _renderers.size(); }
 
  private:
-  struct FrameLights;
+  // A draw recorded while the frame's renderers are walked; all are drawn at the end, after
+  // one upload of their uniform blocks and of the streamed vertices.
+  struct Item {
+    enum Pass : uint8_t { kOpaque, kLines, kTransparent, kDebug };
+    GLuint vao = 0, texture = 0;
+    uint32_t block = 0, blockSize = 0;  // the draw's range of the draw uniform buffer
+    uint32_t first = 0, count = 0;      // indices
+    float distance = 0;                 // camera to the thing drawn
+    Pass pass = kOpaque;
+    Stats::Kind kind = Stats::kMesh;
+    bool skinned = false;
+    bool prepass = false;  // the city (static batches): in the depth pre-pass too
+    bool joinable = true;  // its batch's previous run may be drawn on to it (depth pass)
+  };
+  static constexpr GLuint kFrameBinding = 0, kDrawBinding = 1;
+  // Opaque dynamic things nearer than this (world units) join the city in the depth pre-pass.
+  static constexpr float kPrepassNear = 6;
   bool EnsurePrograms();
-  void UseProgram(bool skinned);  // the plain or the merged-mesh variant of the lit program
-  void DrawMerged(MergedRenderer& m, float distance);  // distance: camera to its bounds' centre
-  void SetFrameUniforms(Camera& cam, const Mat4& viewProj);
-  void SetMaterialUniforms(const Material* m, const Mat4& model);
-  void DrawMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
-  void DrawBatches(const class Frustum& frustum);
+  void ReleaseGpu();
+  void BuildFrameBlock(Camera& cam, const Mat4& viewProj);
+  // A draw's uniform block (material, model matrix, and for merged meshes bones and colours)
+  // appended to the frame's; returns its offset.
+  uint32_t AddBlock(const Material* m, const Mat4& model, const void* skin = nullptr,
+                    size_t skinBytes = 0);
+  Item MakeItem(GLuint vao, const Material* m, uint32_t block, uint32_t first, uint32_t count,
+                Stats::Kind kind);
+  void AddItem(const Item& item);
+  void AddMerged(MergedRenderer& m, float distance);  // distance: camera to its bounds' centre
+  void AddMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
+  void AddBatches(const class Frustum& frustum);
+  void EnsureStaticPool();
   // Small dynamic meshes (lamps' glows, cars' flares, pickups) are drawn together by material:
   // their vertices, moved to world space here, streamed into one draw. Meshes of dynamic objects
   // with one sub-mesh and at most kSharedDrawVertices vertices qualify.
@@ -106,10 +149,14 @@ class RenderSystem : public EngineSystem {
   bool SharesDraws(const MeshRenderer& r) const;
   static const Material* FirstMaterial(const MeshRenderer& r);
   // `run`: renderers that share their first material (one is drawn as it always was).
-  void DrawShared(const std::vector<MeshRenderer*>& run, bool transparentPass);
-  void DrawLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos);
-  void DrawDebugLines(const Vec3& camPos);
-  void UploadLineMesh(const std::vector<float>& vertices, const std::vector<uint32_t>& indices);  // colliders, navigation mesh, paths (--debug-draw)
+  void AddShared(const std::vector<MeshRenderer*>& run, bool transparentPass);
+  void AddLines(const std::vector<LineRenderer*>& lines, const Vec3& camPos);
+  void AddDebugLines(const Vec3& camPos);  // colliders, navigation mesh, paths (--debug-draw)
+  void AddLineQuads(const std::vector<float>& v, const std::vector<uint32_t>& idx,
+                    const Material& m, Item::Pass pass, Stats::Kind kind);
+  uint32_t StreamBase() const;
+  void DrawItems();
+  void DrawItem(const Item& it, bool depthOnly);
 
   Engine& _engine;
   int _width, _height;
@@ -121,20 +168,31 @@ class RenderSystem : public EngineSystem {
   bool _batchesDirty = true;
   bool _overlay = false;
   bool _drawing = true;
+  bool _sceneDrawing = true;
   bool _backBufferValid = false;
   bool _programFailed = false;
-  GLuint _lit = 0, _skinned = 0;
-  uint64_t _programEpoch = 0;
+  bool _depthPrepass = true;
+  int _pointLights = 8;
+  int _frameLights = 0;
+  GLuint _lit = 0, _skinned = 0, _depth = 0, _skinnedDepth = 0;
+  GLuint _frameUbo = 0, _drawUbo = 0;
+  size_t _uboAlign = 256;
+  std::vector<Item> _items;
+  std::vector<uint8_t> _drawData;
+  std::vector<float> _streamVertices;
+  std::vector<uint32_t> _streamIndices;
+  Vec3 _camPos{0};
+  uint32_t _identityBlock = 0;
+  GpuMesh _pool;  // every static batch's mesh
+  std::vector<uint32_t> _poolFirst;
+  uint64_t _poolEpoch = 0;
+  const void* _poolBatches = nullptr;
+  bool _poolDirty = true;
+  uint64_t _programEpoch = 0;  // gl::ProgramEpoch() of the programs
+  uint64_t _contextEpoch = 0;  // gl::Epoch() of every other GPU object here
   GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;
   Stats _stats;
-  std::vector<float> _sharedVertices;
-  std::vector<uint32_t> _sharedIndices;
   uint64_t _lastTicks = 0;
-  struct Uniforms {
-    GLint model, viewProj, normalMat, texST, mainTex, color, emission, unlit, ambient, moonDir,
-        moonColor, pointCount, pointPos, pointColor, cameraPos, fogColor, fogDensity, bones,
-        partColor;
-  } _u{}, _litU{}, _skinnedU{};
 };
 
 }  // namespace vigil

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,12 +12,37 @@
 
 namespace vigil {
 
-FontCache::FontCache() : _pixels(static_cast<size_t>(kAtlas) * kAtlas * 4, 0) {
+FontCache::FontCache() {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
     _failed = true;
   }
-  for (size_t i = 0; i < _pixels.size(); i += 4) _pixels[i] = _pixels[i + 1] = _pixels[i + 2] = 255;
+  EnsurePixels();
+}
+
+void FontCache::EnsurePixels() {
+  if (!_pixels.empty()) return;
+  _pixels.assign(static_cast<size_t>(kAtlas) * kAtlas, 0);
+  MarkDirty(0, 0, kAtlas, kAtlas);
+}
+
+size_t FontCache::Release() {
+  size_t bytes = _pixels.capacity();
+  for (auto& [k, f] : _faces) {
+    bytes += f.glyphs.size() * sizeof(Glyph);
+    if (f.font) TTF_CloseFont(f.font);
+  }
+  _faces.clear();
+  if (_gl && _glEpoch == gl::Epoch()) {
+    glDeleteTextures(1, &_gl);
+    bytes += static_cast<size_t>(kAtlas) * kAtlas;
+  }
+  _gl = 0;
+  std::vector<uint8_t>().swap(_pixels);
+  _shelfX = _shelfY = _shelfH = 0;
+  _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
+  ++_generation;
+  return bytes;
 }
 
 FontCache::~FontCache() {
@@ -73,10 +99,11 @@ float FontCache::Advance(Face& f, char32_t c) {
 }
 
 void FontCache::ClearAtlas() {
+  EnsurePixels();
   for (auto& [k, f] : _faces) f.glyphs.clear();
-  for (size_t i = 3; i < _pixels.size(); i += 4) _pixels[i] = 0;
+  std::fill(_pixels.begin(), _pixels.end(), 0);
   _shelfX = _shelfY = _shelfH = 0;
-  _dirty = true;
+  MarkDirty(0, 0, kAtlas, kAtlas);
   ++_generation;
 }
 
@@ -89,6 +116,7 @@ const FontCache::Glyph* FontCache::GlyphFor(Face& f, char32_t c) {
     return nullptr;
   }
   g.advance = static_cast<float>(adv);
+  EnsurePixels();
   if (c != ' ' && c != '\t') {
     SDL_Surface* s =
         TTF_RenderGlyph32_Blended(f.font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
@@ -114,22 +142,34 @@ const FontCache::Glyph* FontCache::GlyphFor(Face& f, char32_t c) {
       for (int y = 0; y < rgba->h; ++y) {
         const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < rgba->w; ++x) {
-          size_t o = (static_cast<size_t>(g.y + y) * kAtlas + static_cast<size_t>(g.x + x)) * 4;
-          _pixels[o + 3] = src[x * 4 + 3];
+          size_t o = static_cast<size_t>(g.y + y) * kAtlas + static_cast<size_t>(g.x + x);
+          _pixels[o] = src[x * 4 + 3];
         }
       }
       SDL_UnlockSurface(rgba);
       SDL_FreeSurface(rgba);
       _shelfX += g.w + 1;
       _shelfH = std::max(_shelfH, g.h);
-      _dirty = true;
+      MarkDirty(g.x, g.y, g.x + g.w, g.y + g.h);
     }
   }
   return &(f.glyphs[c] = g);
 }
 
+void FontCache::MarkDirty(int x0, int y0, int x1, int y1) {
+  if (_dirtyX1 <= _dirtyX0) {
+    _dirtyX0 = x0, _dirtyY0 = y0, _dirtyX1 = x1, _dirtyY1 = y1;
+    return;
+  }
+  _dirtyX0 = std::min(_dirtyX0, x0), _dirtyY0 = std::min(_dirtyY0, y0);
+  _dirtyX1 = std::max(_dirtyX1, x1), _dirtyY1 = std::max(_dirtyY1, y1);
+}
+
 unsigned FontCache::AtlasTexture() {
+  EnsurePixels();
   if (_gl == 0 || _glEpoch != gl::Epoch()) {
+    // One channel of coverage, read as white with that alpha; allocated once, glyphs then
+    // added by sub-rectangle.
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -137,16 +177,27 @@ unsigned FontCache::AtlasTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 _pixels.data());
     _gl = id;
     _glEpoch = gl::Epoch();
-    _dirty = true;
+    _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
   }
-  if (_dirty) {
+  if (_dirtyX1 > _dirtyX0 && _dirtyY1 > _dirtyY0) {
     glBindTexture(GL_TEXTURE_2D, _gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlas, kAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 _pixels.data());
-    _dirty = false;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, kAtlas);
+    const uint8_t* from = _pixels.data() + static_cast<size_t>(_dirtyY0) * kAtlas +
+                          static_cast<size_t>(_dirtyX0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _dirtyY0, _dirtyX1 - _dirtyX0,
+                    _dirtyY1 - _dirtyY0, GL_RED, GL_UNSIGNED_BYTE, from);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
   }
   return _gl;
 }

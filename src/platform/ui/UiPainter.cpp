@@ -1,6 +1,8 @@
 #include "platform/ui/UiPainter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/render/Gl.h"
@@ -29,101 +31,153 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+  fragColor = texture(uTex, vUv) * vColor;
+#ifdef COUNTING
+  fragColor = vec4(1.0, 0.0, 0.0, 0.0) / 255.0;  // fragments shaded (render_bench)
+#endif
+}
 )";
 }  // namespace
 
 UiPainter::~UiPainter() {
   if (_epoch == gl::Epoch()) {
     if (_program) glDeleteProgram(_program);
-    if (_vao) glDeleteVertexArrays(1, &_vao);
-    if (_vbo) glDeleteBuffers(1, &_vbo);
+    for (Slot& s : _slots) {
+      if (s.vao) glDeleteVertexArrays(1, &s.vao);
+      if (s.vbo) glDeleteBuffers(1, &s.vbo);
+    }
   }
 }
 
-void UiPainter::ForgetGl() {
-  _program = _vao = _vbo = 0;
-  _epoch = 0;
-  _fonts.ForgetGl();
-}
-
-bool UiPainter::Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter) {
-  _counter = counter;
-  if (_epoch != gl::Epoch() || !_program) {
-    if (_failed) return false;
-    std::string err;
-    _program = gl::BuildProgram(kVertex, kFragment, err);
-    if (!_program) {
-      Log::Error("interface painter: " + err);
-      _failed = true;
-      return false;
+bool UiPainter::EnsureProgram() {
+  if (_programEpoch == gl::ProgramEpoch() && _program) return true;
+  if (_failed) return false;
+  const bool newContext = _epoch != gl::Epoch();
+  if (_program && !newContext) glDeleteProgram(_program);  // fragment counting switched
+  std::string err;
+  _program = gl::BuildProgram(kVertex, kFragment, err);
+  if (!_program) {
+    Log::Error("interface painter: " + err);
+    _failed = true;
+    return false;
+  }
+  _uMatrix = glGetUniformLocation(_program, "uMatrix");
+  _uTex = glGetUniformLocation(_program, "uTex");
+  glUseProgram(_program);
+  glUniform1i(_uTex, 0);
+  _programEpoch = gl::ProgramEpoch();
+  if (newContext) {
+    for (Slot& slot : _slots) {
+      slot = Slot{};
+      glGenVertexArrays(1, &slot.vao);
+      glGenBuffers(1, &slot.vbo);
+      glBindVertexArray(slot.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
+      const GLsizei stride = sizeof(Vertex);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(5 * sizeof(float)));
     }
-    _uMatrix = glGetUniformLocation(_program, "uMatrix");
-    _uTex = glGetUniformLocation(_program, "uTex");
-    glGenVertexArrays(1, &_vao);
-    glGenBuffers(1, &_vbo);
-    glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(5 * sizeof(float)));
     glBindVertexArray(0);
     _epoch = gl::Epoch();
   }
-  glUseProgram(_program);
-  glUniform1i(_uTex, 0);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
+  _matrixSet = false;
+  return true;
+}
+
+void UiPainter::ForgetGl() {
+  _program = 0;
+  for (Slot& slot : _slots) slot = Slot{};
+  _epoch = _programEpoch = 0;
+  _fonts.ForgetGl();
+}
+
+bool UiPainter::Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter, int slot) {
+  _counter = counter;
+  if (!EnsureProgram()) return false;
+  _slot = std::clamp(slot, 0, kSlots - 1);
   _texture = 0;
   _verts.clear();
+  _batches.clear();
+  _matrices.clear();
   SetMatrix(matrix, depthTest);
   return true;
 }
 
 void UiPainter::SetMatrix(const Mat4& matrix, bool depthTest) {
   Flush();
-  _matrix = matrix;
-  if (depthTest)
-    glEnable(GL_DEPTH_TEST);
-  else
-    glDisable(GL_DEPTH_TEST);
-  glUniformMatrix4fv(_uMatrix, 1, GL_FALSE, &_matrix[0][0]);
+  _matrices.push_back(matrix);
+  _depthTest = depthTest;
+}
+
+// Ends the batch being filled (its vertices stay in the pass's array).
+void UiPainter::Flush() {
+  const uint32_t first = _batches.empty() ? 0 : _batches.back().first + _batches.back().count;
+  const uint32_t count = static_cast<uint32_t>(_verts.size()) - first;
+  if (count == 0 || _matrices.empty()) return;
+  _batches.push_back({_texture, first, count, static_cast<int>(_matrices.size()) - 1, _depthTest});
 }
 
 void UiPainter::End() {
   Flush();
+  if (_batches.empty()) return;
+  Slot& slot = _slots[static_cast<size_t>(_slot)];
+  glUseProgram(_program);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(slot.vao);
+  // The vertices go to the GPU only when they differ from the ones this pass drew last time.
+  const size_t bytes = _verts.size() * sizeof(Vertex);
+  if (slot.sent.size() != bytes || std::memcmp(slot.sent.data(), _verts.data(), bytes) != 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _verts.data(), GL_STREAM_DRAW);
+    slot.sent.assign(reinterpret_cast<const uint8_t*>(_verts.data()),
+                     reinterpret_cast<const uint8_t*>(_verts.data()) + bytes);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  for (const Batch& b : _batches) {
+    const Mat4& m = _matrices[static_cast<size_t>(b.matrix)];
+    if (!_matrixSet || m != _uploadedMatrix) {
+      glUniformMatrix4fv(_uMatrix, 1, GL_FALSE, &m[0][0]);
+      _uploadedMatrix = m;
+      _matrixSet = true;
+    }
+    if (b.depthTest)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    if (_counter) _counter->CountDraw(static_cast<int>(b.count / 3), true);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
 
-void UiPainter::Flush() {
-  if (_verts.empty()) return;
-  glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(Vertex)),
-               _verts.data(), GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, _texture);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_verts.size()));
-  if (_counter) _counter->CountDraw(static_cast<int>(_verts.size() / 3), true);
-  _verts.clear();
-}
-
 void UiPainter::Triangles(unsigned texture, const std::vector<Vertex>& v) {
+  // A triangle whose corners are all fully transparent changes no pixel: left out.
+  bool any = false;
+  for (size_t i = 0; i + 2 < v.size() && !any; i += 3)
+    any = v[i].a > 0 || v[i + 1].a > 0 || v[i + 2].a > 0;
+  if (!any) return;
   if (texture != _texture) {
     Flush();
     _texture = texture;
   }
-  _verts.insert(_verts.end(), v.begin(), v.end());
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    if (v[i].a > 0 || v[i + 1].a > 0 || v[i + 2].a > 0)
+      _verts.insert(_verts.end(), v.begin() + static_cast<std::ptrdiff_t>(i),
+                    v.begin() + static_cast<std::ptrdiff_t>(i + 3));
+  }
 }
 
 void UiPainter::Quad(unsigned texture, const Vec3 c[4], const Vec4& uv, const Color& col) {

@@ -3,6 +3,7 @@
 // the matrix changes. Positions are in a target space mapped by the current matrix (screen
 // pixels with an orthographic matrix, or world units with the camera's view-projection).
 // Texture coordinates are given as sampled: t = 0 is the first (top) row of a picture.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ class UiPainter {
   UiPainter& operator=(const UiPainter&) = delete;
 
   // Starts a pass (blending on, depth test as asked). False when the program cannot be built.
-  bool Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter);
+  // A pass is drawn at End from one vertex buffer, sent again only when its vertices changed
+  // since the last pass of the same `slot` (0 the interface, 1 the debug overlay).
+  bool Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter, int slot = 0);
   void SetMatrix(const Mat4& matrix, bool depthTest);
   void End();
   // Three vertices a triangle.
@@ -48,18 +51,37 @@ class UiPainter {
              float pixelsPerUnit, const LabelStyle& style);
 
   FontCache& fonts() { return _fonts; }
+  size_t ReleaseRebuildable() { return _fonts.Release(); }
   void ForgetGl();
 
  private:
   void Flush();
+  bool EnsureProgram();  // built again for a new context or when fragment counting switches
   FontCache _fonts;
+  struct Batch {
+    unsigned texture;
+    uint32_t first, count;  // vertices
+    int matrix;             // into _matrices
+    bool depthTest;
+  };
+  struct Slot {
+    unsigned vao = 0, vbo = 0;
+    std::vector<uint8_t> sent;  // what the buffer holds
+  };
+  static constexpr int kSlots = 2;
   std::vector<Vertex> _verts;
+  std::vector<Batch> _batches;
+  std::vector<Mat4> _matrices;
+  bool _depthTest = false;
   unsigned _texture = 0;
-  Mat4 _matrix{1};
   RenderSystem* _counter = nullptr;
-  unsigned _program = 0, _vao = 0, _vbo = 0;
+  unsigned _program = 0;
+  Slot _slots[kSlots];
+  int _slot = 0;
+  Mat4 _uploadedMatrix{1};
+  bool _matrixSet = false;
   int _uMatrix = -1, _uTex = -1;
-  uint64_t _epoch = 0;
+  uint64_t _epoch = 0, _programEpoch = 0;
   bool _failed = false;
 };
 
