@@ -50,6 +50,8 @@ Engine::Engine(std::string assetsDir, std::string generatedDir)
     : _assets(std::move(assetsDir), std::move(generatedDir)) {
   assert(!g_current && "only one Engine may exist at a time");
   g_current = this;
+  static uint64_t engines = 0;
+  _id = ++engines;
   if (!_assets.root().empty()) {
     std::string err;
     std::string path = (std::filesystem::path(_assets.root()) / "project.json").string();
