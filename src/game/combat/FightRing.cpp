@@ -44,6 +44,24 @@ void FightRing::Update() {
   }
 }
 
+float FightRing::NearestBystander() const {
+  const FightCamera* cam = GetComponent<FightCamera>();
+  const Transform* player = cam ? cam->player() : nullptr;
+  const Transform* enemy = cam ? cam->enemy() : nullptr;
+  if (!player || !enemy || !isActiveAndEnabled()) return -1;
+  const Vec3 middle = (player->position() + enemy->position()) * 0.5f;
+  float nearest = -1;
+  for (const LivingEntity* person : Engine::Current().FindObjectsOfType<LivingEntity>()) {
+    const Transform& t = person->transform();
+    if (person->Dead || t.IsChildOf(*enemy) || t.IsChildOf(*player)) continue;
+    Vec3 d = t.position() - middle;
+    d.y = 0;
+    const float dist = glm::length(d);
+    if (nearest < 0 || dist < nearest) nearest = dist;
+  }
+  return nearest;
+}
+
 void FightRing::OnDisable() {
   for (const Ref<NavMeshAgent>& r : _held) {
     if (NavMeshAgent* agent = r.get()) agent->SetStopped(false);

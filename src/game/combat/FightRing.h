@@ -21,6 +21,9 @@ class FightRing : public Component {
   float Radius = 3.2f;  // scene data: the ring about the middle of the fight [Limit: > 0]
 
   int held() const { return static_cast<int>(_held.size()); }
+  // Ground distance from the middle of the fight to the nearest living person other than the
+  // two fighters; -1 without a fight or without anybody (the state dump's fight.ring).
+  float NearestBystander() const;
 
   void Update() override;
   void OnDisable() override;
