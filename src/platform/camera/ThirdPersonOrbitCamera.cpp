@@ -77,7 +77,7 @@ void ThirdPersonOrbitCamera::LateUpdate() {
   const bool aiming = t && t->IsAiming();
   const bool sprinting = t && t->IsSprinting();
 
-  Turn(Input::LookDelta(), flying);
+  Turn(Input::LookDelta(), flying, dt);
 
   const float k = math::Clamp01(smooth * dt);
   _smoothPivot = math::Lerp(_smoothPivot, aiming ? aimPivotOffset : pivotOffset, k);
@@ -97,13 +97,16 @@ float TurnBy(float look, float speed) {
 }
 }  // namespace
 
-void ThirdPersonOrbitCamera::Turn(const Vec2& look, bool flying) {
+void ThirdPersonOrbitCamera::Turn(const Vec2& look, bool flying, float dt) {
   _angleH = std::fmod(_angleH + TurnBy(look.x, horizontalAimingSpeed), 360.f);
   if (_angleH < 0) _angleH += 360;
   if (!(_angleH < 360)) _angleH = 0;  // -tiny + 360 rounds up to 360
   const float maxV = flying ? flyMaxVerticalAngle : maxVerticalAngle;
   const float v = _angleV + TurnBy(look.y, verticalAimingSpeed);
-  _angleV = std::clamp(v, std::min(minVerticalAngle, maxV), maxV);
+  // Above a lower limit than before (flight ended, or aiming began in the air) the view comes
+  // down to it at PitchReturnSpeed rather than at once: no swing of the whole view in a frame.
+  const float top = _angleV > maxV ? std::max(maxV, _angleV - PitchReturnSpeed * dt) : maxV;
+  _angleV = std::clamp(std::min(v, top), std::min(minVerticalAngle, maxV), top);
   if (!std::isfinite(_angleV)) _angleV = 0;  // limits from the scene data may be NaN
 }
 

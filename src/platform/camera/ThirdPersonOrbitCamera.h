@@ -30,6 +30,7 @@ class Transform;
 class ThirdPersonOrbitCamera final : public Component {
  public:
   static constexpr float ReferenceLookSpeed = 100;
+  static constexpr float PitchReturnSpeed = 120;  // degrees / s down to a lowered pitch limit
 
   static void Reflect(ClassBuilder& b);
 
@@ -63,7 +64,7 @@ class ThirdPersonOrbitCamera final : public Component {
  private:
   const IOrbitTarget* FindTarget() const;
   // Applies one frame's look (degrees at the reference speed): yaw wrapped, pitch limited.
-  void Turn(const Vec2& look, bool flying);
+  void Turn(const Vec2& look, bool flying, float dt);
   // The lens position from `pivot` towards `wanted`, pulled in before anything that blocks it.
   Vec3 KeepOutOfWalls(const Vec3& pivot, const Vec3& wanted) const;
   void Place(const Vec3& targetPos);

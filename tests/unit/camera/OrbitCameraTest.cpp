@@ -213,9 +213,17 @@ TEST_F(OrbitCameraTest, FlyingUsesItsOwnPitchLimit) {
   hero().flying = true;
   Look({0, 80});
   EXPECT_FLOAT_EQ(cam().angleV(), 60) << "flying limit";
+  // Back on the ground (or aiming from the air) the view comes down to the walking limit over a
+  // quarter of a second, not in one frame.
   hero().flying = false;
+  hero().aiming = true;
   Frames(1);
-  EXPECT_FLOAT_EQ(cam().angleV(), 30) << "back on the ground the walking limit holds again";
+  EXPECT_NEAR(cam().angleV(), 60 - 120 * 0.02f, 1e-3f) << "the view swung down at once";
+  Look({0, 10});
+  EXPECT_LT(cam().angleV(), 60 - 120 * 0.02f) << "looking up does not hold it above the limit";
+  Frames(20);
+  EXPECT_FLOAT_EQ(cam().angleV(), 30) << "the walking limit holds again";
+  hero().aiming = false;
   Look({0, -200});
   EXPECT_FLOAT_EQ(cam().angleV(), -60);
 }
