@@ -58,8 +58,12 @@ bool FightCamera::SeesFight(const Vec3& eye) const {
   struct Point {
     float along, height;
   };
-  static constexpr Point kPoints[] = {{0, SightHeight},    {0.25f, SightHeight}, {0.5f, SightHeight},
-                                      {0.75f, SightHeight}, {1, SightHeight},     {0, 0.7f},
+  static constexpr Point kPoints[] = {{0, SightHeight},
+                                      {0.25f, SightHeight},
+                                      {0.5f, SightHeight},
+                                      {0.75f, SightHeight},
+                                      {1, SightHeight},
+                                      {0, 0.7f},
                                       {1, 0.7f}};
   for (const Point& p : kPoints) {
     const Vec3 target = a + (b - a) * p.along + Vec3(0, p.height, 0);
@@ -68,8 +72,9 @@ bool FightCamera::SeesFight(const Vec3& eye) const {
     // Stop short of the fighter: his own capsule stands there.
     if (dist < 0.5f) continue;
     // A swept sphere as wide as a shoulder: a post that hides half a fighter counts.
-    for (const RaycastHit& hit : Physics::SphereCastAll(eye, SightRadius, line / dist, dist - 0.4f, _occluders,
-                                                        QueryTriggers::Ignore, QueryBodies::Ignore)) {
+    for (const RaycastHit& hit :
+         Physics::SphereCastAll(eye, SightRadius, line / dist, dist - 0.4f, _occluders,
+                                QueryTriggers::Ignore, QueryBodies::Ignore)) {
       if (hit.rigidbody || !hit.collider) continue;
       const Transform& ht = hit.collider->transform();
       if (ht.IsChildOf(*player) || ht.IsChildOf(*enemy)) continue;
@@ -110,8 +115,7 @@ void FightCamera::LateUpdate() {
 
 bool FightCamera::PlaceClear(float d) {
   // Nearest first: the normal place, swings either way, then the other side.
-  static constexpr float kOrbits[] = {0,   30,  -30,  55,  -55, 180,
-                                      150, 210, 125,  235};
+  static constexpr float kOrbits[] = {0, 30, -30, 55, -55, 180, 150, 210, 125, 235};
   for (float orbit : kOrbits) {
     const Vec3 local = LocalPlace(d, orbit);
     if (!SeesFight(WorldOf(local))) continue;
@@ -132,8 +136,9 @@ void FightCamera::PullIn(float d) {
   const float len = glm::distance(from, to);
   float reach = len;
   if (len > 1e-3f && Engine::TryCurrent()) {
-    for (const RaycastHit& hit : Physics::SphereCastAll(from, SightRadius, (to - from) / len, len, _occluders,
-                                                        QueryTriggers::Ignore, QueryBodies::Ignore)) {
+    for (const RaycastHit& hit :
+         Physics::SphereCastAll(from, SightRadius, (to - from) / len, len, _occluders,
+                                QueryTriggers::Ignore, QueryBodies::Ignore)) {
       if (hit.rigidbody || !hit.collider) continue;
       const Transform& ht = hit.collider->transform();
       if ((player && ht.IsChildOf(*player)) || (enemy && ht.IsChildOf(*enemy))) continue;

@@ -96,7 +96,8 @@ LivingEntity* EntityOf(const RaycastHit& hit) {
 }
 }  // namespace
 
-LivingEntity* Hook::Assisted(const Transform& cam, float within, Vec3& point, float& distance) const {
+LivingEntity* Hook::Assisted(const Transform& cam, float within, Vec3& point,
+                             float& distance) const {
   const PlayerControl* hero = PlayerControl::Instance;
   const Transform* heroRoot = hero ? &hero->transform() : nullptr;
   const Vec3 eye = cam.position(), forward = cam.forward();
@@ -113,7 +114,8 @@ LivingEntity* Hook::Assisted(const Transform& cam, float within, Vec3& point, fl
     if (c <= bestCos) continue;
     // In plain sight: nothing but the person (or the hero, whom the view may pass) in the way.
     bool seen = true;
-    for (const RaycastHit& h : Physics::RaycastAll(eye, line / d, d, _hookableLayers, QueryTriggers::Ignore)) {
+    for (const RaycastHit& h :
+         Physics::RaycastAll(eye, line / d, d, _hookableLayers, QueryTriggers::Ignore)) {
       const Transform* t = h.transform();
       if (heroRoot && t && t->IsChildOf(*heroRoot)) continue;
       if (EntityOf(h) == person) break;
@@ -135,7 +137,8 @@ bool Hook::Target(const Transform& cam, RaycastHit& hit, LivingEntity*& entity) 
   if (entity) return true;
   Vec3 point;
   float distance = 0;
-  if (LivingEntity* person = Assisted(cam, any ? hit.distance : PlayerStats::HookRange, point, distance)) {
+  if (LivingEntity* person =
+          Assisted(cam, any ? hit.distance : PlayerStats::HookRange, point, distance)) {
     entity = person;
     hit = RaycastHit{};
     hit.point = point;

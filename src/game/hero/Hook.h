@@ -80,7 +80,8 @@ class Hook : public Component {
   // What the shot takes: the view ray's hit, or a person near the crosshair in front of it (the
   // assist). `entity` is set for a person; false when there is nothing at all.
   bool Target(const Transform& cam, struct RaycastHit& hit, class LivingEntity*& entity) const;
-  class LivingEntity* Assisted(const Transform& cam, float within, Vec3& point, float& distance) const;
+  class LivingEntity* Assisted(const Transform& cam, float within, Vec3& point,
+                               float& distance) const;
   GameObject* MakeDragger(const Vec3& position);
   void MovePlayerToPoint(const Vec3& target);
   void OnPlayerRichedEnd();

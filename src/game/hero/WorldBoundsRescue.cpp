@@ -8,8 +8,8 @@
 
 #include "game/hero/PlayerControl.h"
 #include "game/interface/UIManager.h"
-#include "platform/core/Engine.h"
 #include "platform/camera/ThirdPersonOrbitCamera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -186,7 +186,8 @@ void WorldBoundsRescue::TurnBack(const Vec3& p) {
   Rigidbody* body = GetComponent<Rigidbody>();
   if (!body || body->isKinematic()) return;
   // The way back in, and how far out he is.
-  const Vec3 in(std::clamp(p.x, EdgeMin.x, EdgeMax.x) - p.x, 0, std::clamp(p.z, EdgeMin.z, EdgeMax.z) - p.z);
+  const Vec3 in(std::clamp(p.x, EdgeMin.x, EdgeMax.x) - p.x, 0,
+                std::clamp(p.z, EdgeMin.z, EdgeMax.z) - p.z);
   const float depth = glm::length(in);
   if (depth < 1e-4f) return;
   const Vec3 inward = in / depth;
@@ -197,7 +198,8 @@ void WorldBoundsRescue::TurnBack(const Vec3& p) {
   body->SetVelocity(v);
   if (Time::time() >= _nextEdgeNotice) {
     _nextEdgeNotice = Time::time() + EdgeNoticeInterval;
-    if (UIManager::Instance) UIManager::Instance->ShowPopupText(LocalizationManager::TextItems::CityEdgeNotice);
+    if (UIManager::Instance)
+      UIManager::Instance->ShowPopupText(LocalizationManager::TextItems::CityEdgeNotice);
   }
 }
 

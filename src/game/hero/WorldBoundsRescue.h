@@ -38,10 +38,10 @@ class WorldBoundsRescue : public Component {
   float StreetLevel = 0;  // height of the street surface (world units)
   uint32_t StreetAreas = NavArea::Bit(NavArea::Sidewalk) | NavArea::Bit(NavArea::Crossing) |
                          NavArea::Bit(NavArea::Road);
-  Vec3 EdgeMin{0};          // scene data: the turning-back rectangle (x and z; y unused)
+  Vec3 EdgeMin{0};  // scene data: the turning-back rectangle (x and z; y unused)
   Vec3 EdgeMax{0};
-  float EdgePush = 3;       // inward speed per unit past the line, units / s
-  float EdgeMaxSpeed = 12;  // the most inward speed the push gives, units / s
+  float EdgePush = 3;                             // inward speed per unit past the line, units / s
+  float EdgeMaxSpeed = 12;                        // the most inward speed the push gives, units / s
   static constexpr float EdgeNoticeInterval = 4;  // seconds of game time between notices
 
   // Whether `p` lies past the turning-back line (false without an edge).

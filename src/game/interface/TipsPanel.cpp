@@ -14,7 +14,8 @@ void TipsPanel::Reflect(ClassBuilder& b) {
 void TipsPanel::ShowTip(const std::string& tipText) {
   _tip = tipText;
   _hint.clear();
-  if (!_tipTextField) Log::Error("TipsPanel on '" + gameObject().Path() + "': _tipTextField is not set");
+  if (!_tipTextField)
+    Log::Error("TipsPanel on '" + gameObject().Path() + "': _tipTextField is not set");
   Write();
   gameObject().SetActive(true);
 }

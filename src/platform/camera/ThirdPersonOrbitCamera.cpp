@@ -158,8 +158,9 @@ Vec3 ThirdPersonOrbitCamera::KeepOutOfWalls(const Vec3& pivot, const Vec3& wante
   // the hero, cars, ragdolls, the target itself) would snap the view into the back of his head
   // for as long as it stays there; the sweep does not even look at bodies, so the crowd's
   // bodies need not be brought up to date for it.
-  for (const RaycastHit& hit : Physics::SphereCastAll(pivot, collisionRadius, dir, dist, collisionMask,
-                                                      QueryTriggers::Ignore, QueryBodies::Ignore)) {
+  for (const RaycastHit& hit :
+       Physics::SphereCastAll(pivot, collisionRadius, dir, dist, collisionMask,
+                              QueryTriggers::Ignore, QueryBodies::Ignore)) {
     if (hit.rigidbody) continue;
     if (target && hit.collider && hit.collider->transform().IsChildOf(*target)) continue;
     reach = std::min(reach, hit.distance);

@@ -21,7 +21,8 @@ class FightRingTest : public SceneFixture {
     // The fighters on the south sidewalk (z = -7.5), a metre apart; a walker between them and
     // a dead body beside them.
     auto person = [](const char* name, float x) {
-      return std::string(R"(,{"name":")") + name + R"(","transform":{"position":[)" + std::to_string(x) +
+      return std::string(R"(,{"name":")") + name + R"(","transform":{"position":[)" +
+             std::to_string(x) +
              R"(,0.15,-7.5]},"components":[{"type":"NavMeshAgent","radius":0.3},{"type":"LivingEntity"}]})";
     };
     Load(R"({"name":"City","children":[)" + StreetBlock() + R"(]},

@@ -101,7 +101,8 @@ TEST_F(HookTest, AnEntityHitDiesAtOnceAndItsBodyArrivesAtTheHookDecelerating) {
     EXPECT_NEAR(glm::distance(body->position(), from), start * 0.25f, 1.5f);
     EXPECT_TRUE(hook().isShot());
     EXPECT_TRUE(rope().enabled());
-    EXPECT_LT(glm::distance(rope().GetPosition(1), body->position()), 1.0f) << "the rope holds the body";
+    EXPECT_LT(glm::distance(rope().GetPosition(1), body->position()), 1.0f)
+        << "the rope holds the body";
     Run(1.04f);
     EXPECT_FALSE(hook().isShot());
     EXPECT_EQ(state(), States::Aim);
@@ -183,7 +184,8 @@ TEST_F(HookTest, APersonNearTheCrosshairIsTakenRatherThanTheWallBehindHim) {
     EXPECT_EQ(hook().Aimed().kind, c.kind);
     hook().Shot();
     EXPECT_EQ(Obj("Walker").GetComponent<LivingEntity>()->Dead, c.kind == Hook::Kind::Entity);
-    EXPECT_EQ(hips().isKinematic(), c.kind == Hook::Kind::Entity) << "pulled only when nobody was taken";
+    EXPECT_EQ(hips().isKinematic(), c.kind == Hook::Kind::Entity)
+        << "pulled only when nobody was taken";
   }
 }
 
