@@ -5,7 +5,7 @@
 
 namespace vigil {
 
-static_assert(static_cast<int>(LocalizationManager::TextItems::ControlsFighting) + 1 ==
+static_assert(static_cast<int>(LocalizationManager::TextItems::TipLeaveAimFirst) + 1 ==
                   LocalizationManager::TextItemCount,
               "a new key needs its texts in both tables");
 
@@ -103,6 +103,11 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     "ControlsWalking",
     "ControlsAiming",
     "ControlsFighting",
+    "AdvertNote",
+    "SecondsCountdown",
+    "CityEdgeNotice",
+    "TipLandFirst",
+    "TipLeaveAimFirst",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::engText = {
@@ -164,6 +169,11 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* ControlsWalking */ "WALKING",
     /* ControlsAiming */ "AIMING",
     /* ControlsFighting */ "FIGHTING",
+    /* AdvertNote */ "vigil ads",
+    /* SecondsCountdown */ "{0}s",
+    /* CityEdgeNotice */ "The city ends here. Turn back!",
+    /* TipLandFirst */ "Land first: tap the wings button.",
+    /* TipLeaveAimFirst */ "Leave aim mode first: tap the aim button.",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::ruText = {
@@ -203,7 +213,7 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* MissionFailedTitle */ "МИССИЯ ПРОВАЛЕНА",
     /* MissionFailedText */ "Миссия провалена, но вы всегда можете попробовать снова!",
     /* MissionDeadTitle */ "ГЕРОЙ ПОГИБ",
-    /* MissionDeadText */ "Герой погиб при выполении миссии. Вы можете начать миссию заново или просто воскресить героя.",
+    /* MissionDeadText */ "Герой погиб при выполнении миссии. Вы можете начать миссию заново или просто воскресить героя.",
     /* MissionComplete */ "МИССИЯ ВЫПОЛНЕНА",
     /* RewardVideoOffer */ "Вы можете <color=orange>увеличить</color> свою <color=orange>награду</color> за миссию, посмотрев <color=orange>короткое видео</color>!",
     /* QuestZoneBorderWarning */ "Вы покинули зону миссии!",
@@ -225,6 +235,11 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* ControlsWalking */ "ХОДЬБА",
     /* ControlsAiming */ "ПРИЦЕЛ",
     /* ControlsFighting */ "БОЙ",
+    /* AdvertNote */ "реклама в игре",
+    /* SecondsCountdown */ "{0} с",
+    /* CityEdgeNotice */ "Здесь город кончается. Поверните назад!",
+    /* TipLandFirst */ "Сначала приземлитесь: нажмите кнопку крыльев.",
+    /* TipLeaveAimFirst */ "Сначала выйдите из прицеливания: нажмите кнопку прицела.",
 };
 // clang-format on
 

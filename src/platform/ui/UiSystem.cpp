@@ -20,15 +20,25 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/render/GameView.h"
 
 namespace vigil {
 
-UiSystem::UiSystem(Engine& engine, int w, int h)
-    : _engine(engine), _width(std::max(w, 1)), _height(std::max(h, 1)) {}
+UiSystem::UiSystem(Engine& engine, int w, int h) : _engine(engine), _width(1), _height(1) {
+  SetScreenSize(w, h);
+}
+
+float UiSystem::LookDegreesPerPixel() const {
+  return dragLookDegrees / static_cast<float>(std::max(1, std::min(_width, _height)));
+}
 
 void UiSystem::SetScreenSize(int w, int h) {
-  _width = std::max(w, 1);
-  _height = std::max(h, 1);
+  const GameView view = GameView::Of(w, h);
+  _windowWidth = std::max(w, 1);
+  _windowHeight = std::max(h, 1);
+  _width = view.width;
+  _height = view.height;
+  _viewOrigin = Vec2(static_cast<float>(view.x), static_cast<float>(view.y));
 }
 
 // ---------------------------------------------------------------- layout
@@ -227,7 +237,10 @@ void UiSystem::PointerMove(int id, const Vec2& pos) {
     return;
   }
   if (p->look) {
-    Input::AddLook(e.delta * (dragLookDegrees / static_cast<float>(_width)));
+    // Measured on the screen's short side (the game's band in a tall window): phones of one size
+    // class share that side's length (about 6.5 cm), whatever their width, so a finger's travel
+    // turns the same angle on each.
+    Input::AddLook(e.delta * LookDegreesPerPixel());
     return;
   }
   if (GameObject* w = p->widget.get()) {
