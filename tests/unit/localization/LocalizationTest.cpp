@@ -201,7 +201,6 @@ TEST_F(LocalizationTest, KeysKeepTheirNamesAndNumbersAndAllHaveTexts) {
 
 TEST_F(LocalizationTest, AKeyOutsideTheTableIsLoggedAndEmpty) {
   Log::ClearRing();
-  const int past = LocalizationManager::TextItemCount;
   constexpr int past = LocalizationManager::TextItemCount;
   EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(past)), "");
   EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(-1)), "");
