@@ -88,6 +88,7 @@ City MakeCity(bool empty) {
     std::fprintf(stderr, "render_bench: %s\n", err.c_str());
     std::exit(1);
   }
+  city.window->renderer().SetSkipUnchanged(false);
   Engine& e = *city.engine;
   GameObject* cam = e.CreateObject("Camera");
   cam->SetTag("MainCamera");
@@ -188,6 +189,10 @@ std::unique_ptr<GameView> OpenGame() {
   o.fpsCap = 0;
   std::string err;
   v->window = Window::Create(*v->engine, o, err);
+  if (v->window) {
+    v->rs().SetSkipUnchanged(false);  // every frame timed is drawn
+    v->rs().SetRenderScale(1);        // the counts are per screen pixel, every one drawn
+  }
   if (!v->window || !v->engine->LoadSceneNow("game")) {
     std::fprintf(stderr, "render_bench: cannot open the game scene %s\n", err.c_str());
     std::exit(1);
@@ -255,7 +260,8 @@ constexpr double kFrameGoal = 3;
 
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
-  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0;
+  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0;
+  float scale = 1;
   int samples = 0;
 };
 
@@ -325,11 +331,16 @@ void MeasureView(GameView& v, ViewFigures& f) {
   gl::ResetCounts();
   RenderMs(rs, false);
   f.hudCalls += static_cast<double>(gl::counts().calls);
-  std::vector<double> full, hudOnly;
+  std::vector<double> full, hudOnly, scaled;
   for (int i = 0; i < 7; ++i) {
     full.push_back(RenderMs(rs, true));
     hudOnly.push_back(RenderMs(rs, false));
+    rs.SetRenderScale(0);  // the quality setting's (medium) scale for this screen
+    scaled.push_back(RenderMs(rs, true));
+    f.scale = rs.renderScale();
+    rs.SetRenderScale(1);
   }
+  f.scaledMs += Median(scaled);
   rs.Render();  // the back buffer holds the real frame again (screenshots)
   f.fragments += all.shaded / all.pixels;
   f.hudFragments += hud.shaded / hud.pixels;
@@ -411,10 +422,14 @@ bool PrintView(GameView& v, const char* label) {
   PrintGoal({"uniform uploads a frame", f.uniforms / n, kUniformGoal, true, ""});
   PrintGoal({"texture memory", static_cast<double>(gl::TextureMemory()) / (1024.0 * 1024.0),
              kTextureGoalMiB, true, "MiB"});
-  std::printf("  (%zu textures; frame %.2f ms, HUD-only frame %.2f ms and %.0f GL calls)\n",
-              gl::TextureCount(), f.frameMs / n, f.hudMs / n, f.hudCalls / n);
-  PrintGoal({"frame against a HUD-only frame", f.hudMs > 0 ? f.frameMs / f.hudMs : 0, kFrameGoal,
-             true, "x"});
+  std::printf("  (%zu textures; HUD-only frame %.2f ms and %.0f GL calls; frame %.2f ms at render "
+              "scale 1, %.2f ms at the default scale %.2f)\n",
+              gl::TextureCount(), f.hudMs / n, f.hudCalls / n, f.frameMs / n, f.scaledMs / n,
+              static_cast<double>(f.scale));
+  PrintGoal({"frame against a HUD-only frame, scale 1", f.hudMs > 0 ? f.frameMs / f.hudMs : 0,
+             kFrameGoal, true, "x"});
+  PrintGoal({"the same at the default render scale", f.hudMs > 0 ? f.scaledMs / f.hudMs : 0,
+             kFrameGoal, true, "x"});
   return within;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/window/Window.h"
 
 namespace vigil {
@@ -154,6 +155,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       PhysicsWorld::Get().SetDebugDraw(true);
       Navigation::Get().SetDebugDraw(true);
     }
+    GraphicsSettings::SetRenderScaleOverride(o.renderScale);
     std::unique_ptr<Window> window;
     if (windowed) {
       WindowOptions wo;

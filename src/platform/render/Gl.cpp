@@ -340,7 +340,8 @@ void BindFramebuffer(GLenum target, GLuint fb) {
     ++g_counts.skipped;
     return;
   }
-  if (target == GL_FRAMEBUFFER) g_state.framebuffer = fb;
+  // Binding only the read or the draw side leaves the pair unknown.
+  g_state.framebuffer = target == GL_FRAMEBUFFER ? fb : ~0u;
   Count("glBindFramebuffer");
   glBindFramebuffer(target, fb);
 }

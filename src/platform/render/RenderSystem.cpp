@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tuple>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -213,6 +215,7 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::ReleaseGpu() {
+  ReleaseSceneTarget();
   if (_poolEpoch == gl::Epoch()) MeshCache::Release(_pool);
   _poolEpoch = 0;
   if (_contextEpoch != gl::Epoch()) return;
@@ -226,6 +229,52 @@ void RenderSystem::ReleaseGpu() {
     *b = 0;
   }
   _lineVao = 0;
+}
+
+float RenderSystem::renderScale() const {
+  if (_scaleOverride > 0) return std::min(_scaleOverride, 1.f);
+  return GraphicsSettings::RenderScale(_width, _height);
+}
+
+// The target a scaled-down 3D picture is drawn into (colour and depth), made again for a new
+// size or context.
+bool RenderSystem::EnsureSceneTarget(int width, int height) {
+  if (_targetEpoch == gl::Epoch() && _sceneFbo && _targetW == width && _targetH == height)
+    return true;
+  if (_targetEpoch == gl::Epoch()) ReleaseSceneTarget();
+  glGenFramebuffers(1, &_sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+  glGenRenderbuffers(1, &_sceneColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+  glGenRenderbuffers(1, &_sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            _sceneDepth);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  _targetEpoch = gl::Epoch();
+  _targetW = width;
+  _targetH = height;
+  if (!ok) {
+    Log::Error("renderer: no scaled 3D target; drawing at full resolution");
+    ReleaseSceneTarget();
+    _scaleOverride = 1;
+    return false;
+  }
+  return true;
+}
+
+void RenderSystem::ReleaseSceneTarget() {
+  if (_targetEpoch == gl::Epoch()) {
+    if (_sceneFbo) glDeleteFramebuffers(1, &_sceneFbo);
+    if (_sceneColor) glDeleteRenderbuffers(1, &_sceneColor);
+    if (_sceneDepth) glDeleteRenderbuffers(1, &_sceneDepth);
+  }
+  _sceneFbo = _sceneColor = _sceneDepth = 0;
+  _targetW = _targetH = 0;
 }
 
 void RenderSystem::Add(Renderer* r) {
@@ -245,9 +294,12 @@ void RenderSystem::Remove(Renderer* r) {
 }
 
 void RenderSystem::SetScreenSize(int width, int height) {
-  _width = std::max(width, 1);
-  _height = std::max(height, 1);
-  _backBufferValid = false;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == _width && height == _height) return;
+  _width = width;
+  _height = height;
+  _backBufferValid = _shownValid = false;
 }
 
 void RenderSystem::SetStaticBatching(bool on) {
@@ -268,12 +320,14 @@ void RenderSystem::RebuildStaticBatches() {
 
 void RenderSystem::ContextLost() {
   _meshes.Forget();
+  _sceneFbo = _sceneColor = _sceneDepth = 0;
+  _targetEpoch = 0;
   _pool = {};
   _poolEpoch = 0;
   _lit = _skinned = _depth = _skinnedDepth = 0;
   _lineVao = _lineVbo = _lineIbo = _frameUbo = _drawUbo = 0;
   _programEpoch = _contextEpoch = 0;
-  _backBufferValid = false;
+  _backBufferValid = _shownValid = false;
 }
 
 // Every GPU object of the renderer itself (programs, uniform and stream buffers) is made here,
@@ -459,9 +513,7 @@ void RenderSystem::BuildFrameBlock(Camera& cam, const Mat4& viewProj) {
       }
     }
   }
-  glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
-  glBufferData(GL_UNIFORM_BUFFER, sizeof f, &f, GL_STREAM_DRAW);
-  glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, _frameUbo, 0, sizeof f);
+  _frameData.assign(reinterpret_cast<const uint8_t*>(&f), reinterpret_cast<const uint8_t*>(&f) + sizeof f);
 }
 
 void RenderSystem::AddMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass) {
@@ -706,7 +758,12 @@ void RenderSystem::DrawItem(const Item& it, bool depthOnly) {
 }
 
 void RenderSystem::DrawItems() {
-  // One upload each for the draws' blocks and the streamed vertices.
+  // One upload each for the frame's block, the draws' blocks and the streamed vertices.
+  glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(_frameData.size()), _frameData.data(),
+               GL_STREAM_DRAW);
+  glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, _frameUbo, 0,
+                    static_cast<GLsizeiptr>(_frameData.size()));
   if (!_drawData.empty()) {
     glBindBuffer(GL_UNIFORM_BUFFER, _drawUbo);
     glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(_drawData.size()), _drawData.data(),
@@ -808,36 +865,43 @@ void RenderSystem::Render() {
                                         static_cast<double>(SDL_GetPerformanceFrequency()));
   }
   _lastTicks = now;
+  const Stats shown = _stats;
   float frameMs = _stats.frameMs;
   _stats = {};
   _stats.frameMs = frameMs;
+  _drewFrame = false;
   if (Input::GetKeyDown(Key::F3)) _overlay = !_overlay;
   if (!EnsurePrograms()) return;
   _meshes.Collect();
 
-  glViewport(0, 0, _width, _height);
   Camera* cam = Camera::current();
   RenderSettings* settings = _engine.FindObjectOfType<RenderSettings>();
   Color sky = settings ? settings->skyColor : (cam ? cam->backgroundColor : Color::Black());
-  glClearColor(sky.r, sky.g, sky.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  _pointLights = _lightsOverride >= 0 ? _lightsOverride : GraphicsSettings::PointLights();
+  const float scale = renderScale();
+  const bool scaled = cam && _sceneDrawing && scale < 0.999f;
+  _sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(_width) * scale))) : _width;
+  _sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(_height) * scale))) : _height;
+  // A smaller 3D picture is drawn into its own target and scaled up onto the screen.
+  if (scaled && !EnsureSceneTarget(_sceneWidth, _sceneHeight)) {
+    _sceneWidth = _width;
+    _sceneHeight = _height;
+  }
+  const bool toTarget = _sceneWidth != _width || _sceneHeight != _height;
+  _items.clear();
+  _drawData.clear();
+  _frameData.clear();
+  _streamVertices.clear();
+  _streamIndices.clear();
 
+  // The frame is first collected (the 3D's draws and uniform blocks, the interface's passes),
+  // then drawn, unless it would show exactly what the screen shows already.
   Mat4 viewProj(1);
-  if (cam && _sceneDrawing) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    float aspect = static_cast<float>(_width) / static_cast<float>(_height);
+  const bool scene = cam && _sceneDrawing;
+  if (scene) {
+    float aspect = static_cast<float>(_width) / static_cast<float>(_height);  // of the screen
     viewProj = cam->viewProjection(aspect);
     Frustum frustum(viewProj);
-    _items.clear();
-    _drawData.clear();
-    _streamVertices.clear();
-    _streamIndices.clear();
     _camPos = cam->transform().position();
     BuildFrameBlock(*cam, viewProj);
     _identityBlock = AddBlock(nullptr, Mat4(1));
@@ -932,14 +996,82 @@ void RenderSystem::Render() {
       for (auto& run : runs) AddShared(run, true);
     }
     AddDebugLines(camPos);
+  }
+  UiSystem* ui = _engine.GetSystem<UiSystem>();
+  if (ui) {
+    ui->painter().SetDeferred(true);
+    ui->Draw(*this, cam, viewProj);
+  }
+  // What the frame would show, as a hash of everything it sends to GL.
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  };
+  const uint64_t programs = gl::ProgramEpoch();
+  const int sizes[4] = {_width, _height, _sceneWidth, _sceneHeight};
+  mix(&programs, sizeof programs);
+  mix(sizes, sizeof sizes);
+  mix(&sky, sizeof sky);
+  mix(&scene, sizeof scene);
+  mix(&_depthPrepass, sizeof _depthPrepass);
+  mix(_frameData.data(), _frameData.size());
+  mix(_drawData.data(), _drawData.size());
+  for (const Item& it : _items) {
+    const uint32_t key[6] = {it.vao, it.texture, it.block, it.first, it.count,
+                             static_cast<uint32_t>(it.pass) | (it.skinned ? 16u : 0u)};
+    mix(key, sizeof key);
+  }
+  mix(_streamVertices.data(), _streamVertices.size() * sizeof(float));
+  mix(_streamIndices.data(), _streamIndices.size() * sizeof(uint32_t));
+  if (ui) h = ui->painter().PendingHash(h);
+  if (_skipUnchanged && !_forceDraw && _shownValid && h == _shownHash) {
+    if (ui) ui->painter().SetDeferred(false);
+    _stats = shown;
+    _stats.frameMs = frameMs;
+    return;  // the screen keeps the frame it shows
+  }
+  _shownHash = h;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, toTarget ? _sceneFbo : 0);
+  glViewport(0, 0, _sceneWidth, _sceneHeight);
+  glClearColor(sky.r, sky.g, sky.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scene) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
     DrawItems();
   }
-  if (auto* ui = _engine.GetSystem<UiSystem>()) ui->Draw(*this, cam, viewProj);
+  if (toTarget) {
+    // Depth too: world-space interface (health bars) is hidden behind the city.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT,
+                      gl::FragmentCounting() ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, 0, 0, _width, _height, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, _width, _height);
+  if (ui) {
+    ui->painter().Submit();
+    ui->painter().SetDeferred(false);
+  }
   _backBufferValid = true;
+  _drewFrame = true;
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!_backBufferValid) Render();
+  if (!_backBufferValid) {
+    _forceDraw = true;
+    Render();
+    _forceDraw = false;
+  }
   if (!_backBufferValid) return false;
   width = _width;
   height = _height;

@@ -10,6 +10,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UiSystem.h"
@@ -437,15 +438,29 @@ bool Window::PumpEvents() {
   return open;
 }
 
+// Frame pacing: the cap (30 in battery saver, GraphicsSettings::FrameCap); while game time is
+// stopped (paused, a modal window) or the frame showed nothing new, at most kIdleFps loops a
+// second, and the wait ends early when an event comes (input is never late by a frame's wait).
+// A frame the renderer did not draw (nothing changed) is not swapped.
 void Window::Present() {
-  SDL_GL_SwapWindow(_window);
-  if (_render) _render->FramePresented();
-  if (_options.fpsCap > 0) {
+  const bool drew = !_render || _render->drewFrame();
+  if (drew) {
+    SDL_GL_SwapWindow(_window);
+    if (_render) _render->FramePresented();
+  }
+  int cap = GraphicsSettings::FrameCap(_options.fpsCap);
+  if (cap > 0 && (!drew || _engine->timeScale() == 0)) cap = std::min(cap, kIdleFps);
+  if (cap > 0) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double frame = 1.0 / _options.fpsCap;
+    const double frame = 1.0 / cap;
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastPresent) / freq;
-    if (_lastPresent != 0 && elapsed < frame)
-      SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000.0));
+    if (_lastPresent != 0 && elapsed < frame) {
+      const int ms = static_cast<int>((frame - elapsed) * 1000.0);
+      if (cap <= kIdleFps)
+        WaitForEvents(ms);
+      else
+        SDL_Delay(static_cast<Uint32>(ms));
+    }
   }
   _lastPresent = SDL_GetPerformanceCounter();
 }

@@ -57,12 +57,14 @@ struct WindowOptions {
   bool fullscreen = false;         // desktop fullscreen
   bool vsync = true;
   int fpsCap = 60;         // Present waits so frames are at least 1/fpsCap s apart; 0: none
+                           // (30 in battery saver; kIdleFps while idle, see Present)
   bool offscreen = false;  // SDL's offscreen video driver (tests, no display needed)
   std::string title = "Vigil";
 };
 
 class Window {
  public:
+  static constexpr int kIdleFps = 10;  // loops a second while idle (see Present)
   static std::unique_ptr<Window> Create(Engine& engine, const WindowOptions& options,
                                         std::string& err);
   ~Window();
