@@ -260,7 +260,7 @@ constexpr double kFrameGoal = 3;
 
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
-  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0;
+  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0, noPrepassMs = 0, cpuMs = 0;
   float scale = 1;
   int samples = 0;
 };
@@ -296,13 +296,17 @@ PixelSums CountFragments(GameView& v, bool scene) {
   return s;
 }
 
+double gCpuMs = 0;  // the last RenderMs's time in Render itself (the rest waits for the GPU)
+
 double RenderMs(RenderSystem& rs, bool scene) {
   rs.SetSceneDrawing(scene);
   auto t0 = std::chrono::steady_clock::now();
   rs.Render();
+  auto tc = std::chrono::steady_clock::now();
   glFinish();
   auto t1 = std::chrono::steady_clock::now();
   rs.SetSceneDrawing(true);
+  gCpuMs = std::chrono::duration<double, std::milli>(tc - t0).count();
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
@@ -331,16 +335,22 @@ void MeasureView(GameView& v, ViewFigures& f) {
   gl::ResetCounts();
   RenderMs(rs, false);
   f.hudCalls += static_cast<double>(gl::counts().calls);
-  std::vector<double> full, hudOnly, scaled;
+  std::vector<double> full, hudOnly, scaled, noPrepass, cpu;
   for (int i = 0; i < 7; ++i) {
     full.push_back(RenderMs(rs, true));
+    cpu.push_back(gCpuMs);
     hudOnly.push_back(RenderMs(rs, false));
     rs.SetRenderScale(0);  // the quality setting's (medium) scale for this screen
     scaled.push_back(RenderMs(rs, true));
     f.scale = rs.renderScale();
     rs.SetRenderScale(1);
+    rs.SetDepthPrepass(false);
+    noPrepass.push_back(RenderMs(rs, true));
+    rs.SetDepthPrepass(true);
   }
   f.scaledMs += Median(scaled);
+  f.noPrepassMs += Median(noPrepass);
+  f.cpuMs += Median(cpu);
   rs.Render();  // the back buffer holds the real frame again (screenshots)
   f.fragments += all.shaded / all.pixels;
   f.hudFragments += hud.shaded / hud.pixels;
@@ -426,6 +436,9 @@ bool PrintView(GameView& v, const char* label) {
               "scale 1, %.2f ms at the default scale %.2f)\n",
               gl::TextureCount(), f.hudMs / n, f.hudCalls / n, f.frameMs / n, f.scaledMs / n,
               static_cast<double>(f.scale));
+  std::printf("  (without the depth pre-pass: frame %.2f ms at scale 1; of a frame at scale 1, "
+              "%.2f ms are the renderer's own work before the GPU's)\n",
+              f.noPrepassMs / n, f.cpuMs / n);
   PrintGoal({"frame against a HUD-only frame, scale 1", f.hudMs > 0 ? f.frameMs / f.hudMs : 0,
              kFrameGoal, true, "x"});
   PrintGoal({"the same at the default render scale", f.hudMs > 0 ? f.scaledMs / f.hudMs : 0,

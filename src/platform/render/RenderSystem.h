@@ -3,10 +3,15 @@
 // made current, then the interface (UiSystem::Draw). Runs in the engine's Render step, after
 // LateUpdate. Added to the engine by Window::Create; never present when headless.
 //
-// Per frame: sky clear; static batches and dynamic mesh renderers inside the view (frustum
-// culled by world bounds); lines; transparent renderers back to front; the interface; the debug
-// overlay (F3 toggles it). Lighting: ambient, the first directional light (moon) and the
-// kMaxPointLights point lights nearest the camera; exponential fog; "_EmissionColor" adds light.
+// Per frame the draws are collected first (static batches and dynamic renderers inside the
+// view, frustum culled by world bounds; lines; transparent renderers back to front; the
+// interface), each with its uniform block, and drawn after one upload of the blocks: the city's
+// depth first, then opaque dynamic things, the city, lines, transparent ones, the interface at
+// full resolution over a 3D picture drawn at renderScale(). A frame that would show exactly
+// what the screen shows is not drawn (drewFrame()). Lighting: ambient, the first directional
+// light (moon) and the point lights nearest the camera, each fragment walking only those that
+// reach its cell of the light grid; exponential fog; "_EmissionColor" adds light.
+// docs/engine/render.md tells the whole frame.
 #include <algorithm>
 #include <cstdint>
 #include <string>
