@@ -1,6 +1,8 @@
 // One stored-preference write through PrefStore against a bare prepared SQLite upsert into the
 // same kind of table, same journal (WAL, synchronous NORMAL), in the same folder. Prints the
-// ratio (goal: at most 1.2x); times are never asserted.
+// ratio (goal: at most 1.2x); times are never asserted. Also a write while another connection
+// holds the store's write lock (as another process would), against the unlocked write: the
+// change waits in memory and the lock is never waited for (goal: at most 1.2x).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double g_storeNs = 0, g_bareNs = 0;
+double g_storeNs = 0, g_bareNs = 0, g_lockedNs = 0;
 
 fs::path BenchDir() {
   fs::path dir = fs::temp_directory_path() / ("vigil-prefs-bench-" + std::to_string(::getpid()));
@@ -37,6 +39,28 @@ void PrefStoreWrite(benchmark::State& state) {
       store->SetInt(Key(i), static_cast<int>(i));
       ++i;
     }
+  }
+  fs::remove_all(dir);
+}
+
+void PrefStoreWriteLocked(benchmark::State& state) {
+  fs::path dir = BenchDir();
+  const std::string path = (dir / "locked.db").string();
+  {
+    auto store = vigil::PrefStore::Open(path);
+    store->SetInt(Key(0), 0);
+    sqlite3* other = nullptr;
+    sqlite3_open(path.c_str(), &other);
+    if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError("the lock could not be taken");
+    }
+    int64_t i = 0;
+    for (auto _ : state) {
+      store->SetInt(Key(i), static_cast<int>(i));
+      ++i;
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
   }
   fs::remove_all(dir);
 }
@@ -75,7 +99,11 @@ class Collect : public benchmark::ConsoleReporter {
     for (auto& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       double ns = r.GetAdjustedRealTime();
-      if (r.benchmark_name().find("PrefStoreWrite") != std::string::npos) g_storeNs = ns;
+      if (r.benchmark_name().find("PrefStoreWriteLocked") != std::string::npos) {
+        g_lockedNs = ns;
+      } else if (r.benchmark_name().find("PrefStoreWrite") != std::string::npos) {
+        g_storeNs = ns;
+      }
       if (r.benchmark_name().find("BareUpsert") != std::string::npos) g_bareNs = ns;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -87,6 +115,7 @@ class Collect : public benchmark::ConsoleReporter {
 // The log's periodic checkpoints make single runs noisy; the ratio uses medians of five.
 BENCHMARK(PrefStoreWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BareUpsert)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PrefStoreWriteLocked)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -97,6 +126,11 @@ int main(int argc, char** argv) {
     std::printf("one preference write: PrefStore / bare SQLite upsert (WAL, synchronous NORMAL) = %.2fx "
                 "(goal <= 1.2x)\n",
                 g_storeNs / g_bareNs);
+  }
+  if (g_storeNs > 0 && g_lockedNs > 0) {
+    std::printf("one preference write while another connection holds the lock: %.2f us, %.2fx the unlocked "
+                "write (goal <= 1.2x; it used to wait the 1 s busy timeout)\n",
+                g_lockedNs, g_lockedNs / g_storeNs);
   }
   benchmark::Shutdown();
 }

@@ -11,6 +11,7 @@
 
 #include "app/Script.h"
 #include "app/StateDump.h"
+#include "app/TouchScript.h"
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
 #include "platform/Systems.h"
@@ -23,6 +24,7 @@
 #include "platform/physics/DebugLines.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/window/Window.h"
@@ -60,20 +62,16 @@ std::string DefaultPrefsPath() {
   return dir + "prefs.sqlite";
 }
 
-bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& err) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    err = path + ": cannot open";
-    return false;
-  }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ParseScript(ss.str(), path, out, err);
-}
-
-ScriptHooks MakeHooks(Engine& engine, Window* window) {
+ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
   ScriptHooks h;
-  if (auto* ui = engine.GetSystem<UiSystem>()) {
+  if (touch) {
+    h.tap = [touch](const std::string& n, std::string& err) { return touch->Tap(n, err); };
+    h.press = [touch](const std::string& n, std::string& err) { return touch->Press(n, err); };
+    h.release = [touch](const std::string& n, std::string& err) { return touch->Release(n, err); };
+    h.slide = [touch](const std::string& n, float t, std::string& err) { return touch->Slide(n, t, err); };
+    h.stick = [touch](float x, float y, std::string& err) { return touch->Stick(x, y, err); };
+    h.look = [touch](float dx, float dy, std::string& err) { return touch->Look(dx, dy, err); };
+  } else if (auto* ui = engine.GetSystem<UiSystem>()) {
     h.tap = [ui](const std::string& n, std::string& err) { return ui->TapByName(n, err); };
     h.press = [ui](const std::string& n, std::string& err) { return ui->PressByName(n, err); };
     h.release = [ui](const std::string& n, std::string& err) { return ui->ReleaseByName(n, err); };
@@ -86,8 +84,16 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
       return false;
     };
   }
-  h.stick = [](float x, float y) { Input::SetAxes(Input::AxisSource::Script, x, y); };
-  h.look = [](float dx, float dy) { Input::AddLook({dx, dy}); };
+  if (!touch) {
+    h.stick = [](float x, float y, std::string&) {
+      Input::SetAxes(Input::AxisSource::Script, x, y);
+      return true;
+    };
+    h.look = [](float dx, float dy, std::string&) {
+      Input::AddLook({dx, dy});
+      return true;
+    };
+  }
   h.key = [](const std::string& name, std::string& err) {
     Key k;
     if (!Input::KeyFromName(name, k)) {
@@ -99,6 +105,9 @@ ScriptHooks MakeHooks(Engine& engine, Window* window) {
   };
   h.teleport = [](float x, float y, float z, std::string& err) { return TeleportHero({x, y, z}, err); };
   h.dump = [&engine] { return BuildStateDump(engine); };
+  h.lookup = [&engine](const std::string& path) {
+    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))), path);
+  };
   h.quit = [&engine] { engine.Quit(); };
   return h;
 }
@@ -122,8 +131,9 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   // Headless runs draw only when a picture is asked for, through SDL's offscreen driver.
   bool wantsPicture = !o.screenshot.empty();
   for (auto& c : commands) wantsPicture = wantsPicture || c.kind == ScriptCommand::Kind::Screenshot;
-  bool windowed = !o.headless || wantsPicture;
-  if (o.headless && wantsPicture) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Fingers need a window whose event queue they pass through.
+  bool windowed = !o.headless || wantsPicture || o.touchInput;
+  if (o.headless && windowed) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!o.headless && !Window::DisplayAvailable()) {
     std::fputs(Window::NoDisplayMessage(), stderr);
     return 2;
@@ -164,6 +174,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       wo.height = o.height;
       wo.fpsCap = o.headless ? 0 : 60;
       wo.vsync = !o.headless;
+      // A script's waits count frames of real time: it keeps the usual pace while idle.
+      if (!o.script.empty()) wo.idleFps = 0;
       window = Window::Create(engine, wo, err);
       if (!window) {
         std::fprintf(stderr, "vigil: no window: %s\n", err.c_str());
@@ -179,14 +191,24 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       Prefs::SetStore(nullptr);
       return 2;
     }
-    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine, window.get()));
+    // Headless, frames are not drawn: only the pictures asked for are (the window is there
+    // for its event queue).
+    if (window && o.headless && !wantsPicture) window->renderer().SetDrawing(false);
+    bool windowOpen = true;
+    std::unique_ptr<TouchScript> touch;
+    if (o.touchInput && window) {
+      touch = std::make_unique<TouchScript>(*window, *engine.GetSystem<UiSystem>(), [&] {
+        windowOpen = window->PumpEvents() && windowOpen;
+      });
+    }
+    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine, window.get(), touch.get()));
     double realTime = 0;
     uint64_t frames = 0;
     auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
     while (true) {
       Input::BeginFrame();
-      if (window && !window->PumpEvents()) break;
+      if (window && !(window->PumpEvents() && windowOpen)) break;
       if (window && window->asleep()) {
         // Minimised or hidden: no frames, so no simulation, drawing or busy core, until an
         // event wakes the window. The clock restarts on waking: the gap is not a frame.
@@ -199,6 +221,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
         status = 1;
         break;
       }
+      if (touch) touch->StepDone();
+      if (!windowOpen) break;
       double dt = kHeadlessFrame;
       if (!o.headless) {
         auto now = std::chrono::steady_clock::now();
@@ -218,7 +242,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       std::printf("%llu frames, %.3f ms per frame\n", static_cast<unsigned long long>(frames),
                   frames ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
     }
-    if (!o.screenshot.empty() && window && !window->Screenshot(o.screenshot)) status = status ? status : 2;
+    if (!o.screenshot.empty() && window && !window->Screenshot(o.screenshot)) {
+      std::fprintf(stderr, "vigil: could not write the screenshot %s\n", o.screenshot.c_str());
+      status = status ? status : 2;
+    }
     window.reset();
     DetachCheckpointOnPause(engine, *store);
   }

@@ -25,6 +25,8 @@ std::string LaunchUsage() {
          "  --script FILE        play an input script\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
+         "  --touch-input        the script's taps, presses, slides, stick and look as fingers\n"
+         "                       through the window's events (an offscreen one when headless)\n"
          "  --assets DIR         the assets folder\n"
          "  --help               this text\n";
 }
@@ -70,9 +72,10 @@ bool ParentFolderExists(const std::string& flag, const std::string& path, std::s
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, std::string& err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    // A flag's value never starts with "--": `--prefs --headless` lacks the path.
+    // A flag's value never starts with "--": `--prefs --headless` lacks the path. An empty
+    // value (`--prefs ""`) is a missing one too.
     auto value = [&](std::string& v) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
         err = a + " needs a value";
         return false;
       }
@@ -92,6 +95,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       o.fps = true;
     } else if (a == "--debug-draw") {
       o.debugDraw = true;
+    } else if (a == "--touch-input") {
+      o.touchInput = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--seconds") {

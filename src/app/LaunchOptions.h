@@ -23,6 +23,7 @@ struct LaunchOptions {
   std::string script;
   bool fps = false;
   bool debugDraw = false;
+  bool touchInput = false;  // script taps, presses, slides, stick and look as SDL finger events
   std::string assets;  // the assets folder; found from the program's location when empty
   bool help = false;
 };

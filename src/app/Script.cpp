@@ -1,10 +1,15 @@
 #include "app/Script.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/core/Log.h"
 
 namespace vigil {
 namespace {
@@ -97,8 +102,16 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     err = label + ":" + std::to_string(lineNo) + ":" + std::to_string(col) + ": " + what;
     return false;
   };
+  if (text.size() > kMaxScriptBytes) {
+    err = label + ": the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+    return false;
+  }
+  std::vector<bool> blockWaits;  // by open repeat: a wait > 0 s lies inside it
   while (std::getline(in, line)) {
     ++lineNo;
+    if (line.size() > kMaxScriptLine) {
+      return fail(kMaxScriptLine + 1, "line longer than " + std::to_string(kMaxScriptLine) + " characters");
+    }
     std::vector<Token> words;
     size_t badCol = 0;
     if (!Tokenize(line, words, badCol)) return fail(badCol, "unterminated quoted string");
@@ -107,7 +120,7 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     for (const CommandShape& s : kCommands) {
       if (words[0].text == s.name) shape = &s;
     }
-    if (!shape) return fail(words[0].col, "unknown command '" + words[0].text + "'");
+    if (!shape) return fail(words[0].col, "unknown command " + Log::Quote(words[0].text, 40));
     int given = static_cast<int>(words.size()) - 1;
     if (given != shape->args) {
       size_t col = given > shape->args ? words[static_cast<size_t>(shape->args) + 1].col : line.size() + 1;
@@ -115,21 +128,23 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
                            (shape->args == 1 ? "" : "s") + ", got " + std::to_string(given));
     }
     ScriptCommand c;
+    bool blockWaited = true;
     c.kind = shape->kind;
     c.line = lineNo;
     c.text = line;
     auto number = [&](size_t idx, double& v) {
       switch (ToNumber(words[idx].text, v)) {
         case NumberRead::Ok: return true;
-        case NumberRead::OutOfRange: return fail(words[idx].col, "number out of range '" + words[idx].text + "'");
+        case NumberRead::OutOfRange: return fail(words[idx].col, "number out of range " + Log::Quote(words[idx].text, 40));
         case NumberRead::NotANumber: break;
       }
-      return fail(words[idx].col, "expected a number, got '" + words[idx].text + "'");
+      return fail(words[idx].col, "expected a number, got " + Log::Quote(words[idx].text, 40));
     };
     switch (c.kind) {
       case K::Wait:
         if (!number(1, c.numbers[0])) return false;
         if (c.numbers[0] < 0) return fail(words[1].col, "wait needs seconds >= 0");
+        if (c.numbers[0] > 0 && !blockWaits.empty()) blockWaits.back() = true;
         break;
       case K::Slide:
         c.arg = words[1].text;
@@ -158,9 +173,13 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
           return fail(words[1].col, "repeat needs a whole count 1..1000000");
         }
         open.push_back(cmds.size());
+        blockWaits.push_back(false);
         break;
       case K::Until:
         if (open.empty()) return fail(words[0].col, "until without repeat");
+        blockWaited = blockWaits.back();
+        blockWaits.pop_back();
+        if (!blockWaits.empty()) blockWaits.back() = true;  // the outer block waits through it
         c.block = open.back();
         open.pop_back();
         [[fallthrough]];
@@ -170,14 +189,14 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
         static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
         bool known = false;
         for (const char* op : kOps) known = known || c.op == op;
-        if (!known) return fail(words[2].col, "unknown comparison '" + c.op + "' (use == != < <= > >=)");
+        if (!known) return fail(words[2].col, "unknown comparison " + Log::Quote(c.op, 20) + " (use == != < <= > >=)");
         bool ok;
         double d;
         if (ToNumber(words[3].text, d) == NumberRead::OutOfRange) {
-          return fail(words[3].col, "number out of range '" + words[3].text + "'");
+          return fail(words[3].col, "number out of range " + Log::Quote(words[3].text, 40));
         }
         c.value = ParseValue(words[3].text, ok);
-        if (!ok) return fail(words[3].col, "malformed value " + words[3].text);
+        if (!ok) return fail(words[3].col, "malformed value " + Log::Quote(words[3].text, 40));
         break;
       }
       case K::Tap:
@@ -190,12 +209,17 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
         if (!c.arg.empty() && c.arg.front() == '"') {
           bool ok;
           nlohmann::json name = ParseValue(c.arg, ok);
-          if (!ok || !name.is_string()) return fail(words[1].col, "malformed quoted name " + c.arg);
+          if (!ok || !name.is_string()) return fail(words[1].col, "malformed quoted name " + Log::Quote(c.arg, 40));
           c.arg = name.get<std::string>();
         }
         break;
       case K::Quit:
         break;
+    }
+    if (!blockWaited) {
+      lineNo = cmds[c.block].line;
+      return fail(cmds[c.block].text.find_first_not_of(" \t") + 1,
+                  "repeat block without a wait of more than 0 s: every pass would run in one frame");
     }
     cmds.push_back(std::move(c));
   }
@@ -206,6 +230,28 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
   }
   out = std::move(cmds);
   return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& err) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    err = path + ": is a folder, not a script";
+    return false;
+  }
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    err = path + ": cannot open";
+    return false;
+  }
+  // Read no more than the limit allows (the "file" may be endless, like /dev/zero).
+  std::string text(kMaxScriptBytes + 1, '\0');
+  f.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (f.bad()) {
+    err = path + ": cannot read";
+    return false;
+  }
+  text.resize(static_cast<size_t>(f.gcount()));
+  return ParseScript(text, path, out, err);
 }
 
 nlohmann::json LookupPath(const nlohmann::json& doc, const std::string& path) {
@@ -277,8 +323,13 @@ bool ScriptRunner::Step(double realTime) {
   return true;
 }
 
+nlohmann::json ScriptRunner::Lookup(const std::string& path) const {
+  if (_hooks.lookup) return _hooks.lookup(path);
+  return _hooks.dump ? LookupPath(_hooks.dump(), path) : nlohmann::json();
+}
+
 bool ScriptRunner::Until(const ScriptCommand& c) {
-  nlohmann::json actual = _hooks.dump ? LookupPath(_hooks.dump(), c.arg) : nlohmann::json();
+  nlohmann::json actual = Lookup(c.arg);
   if (CompareJson(actual, c.op, c.value)) return true;
   const ScriptCommand& block = _commands[c.block];
   if (++_passes[c.block] >= static_cast<int>(block.numbers[0])) {
@@ -320,10 +371,12 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
         return fail(err);
       return true;
     case K::Stick:
-      if (_hooks.stick) _hooks.stick(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+      if (_hooks.stick && !_hooks.stick(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), err))
+        return fail(err);
       return true;
     case K::Look:
-      if (_hooks.look) _hooks.look(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+      if (_hooks.look && !_hooks.look(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), err))
+        return fail(err);
       return true;
     case K::Key:
       if (!need(_hooks.key, "key") || !_hooks.key(c.arg, err)) return fail(err);
@@ -336,17 +389,19 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
       }
       return true;
     case K::Expect: {
-      nlohmann::json actual = _hooks.dump ? LookupPath(_hooks.dump(), c.arg) : nlohmann::json();
+      nlohmann::json actual = Lookup(c.arg);
       if (!CompareJson(actual, c.op, c.value)) {
         return fail("expected " + c.arg + " " + c.op + " " + c.value.dump() + ", actual " + actual.dump());
       }
       return true;
     }
     case K::Dump: {
+      if (!_hooks.dump) return fail("dump is not available in this run");
       std::ofstream f(c.arg, std::ios::binary | std::ios::trunc);
-      if (!f || !_hooks.dump) return fail("cannot write " + c.arg);
+      if (!f) return fail("cannot write the dump " + c.arg + ": " + std::strerror(errno));
       f << _hooks.dump().dump(2) << "\n";
-      if (!f) return fail("cannot write " + c.arg);
+      f.close();  // a full disk shows only when the buffer goes out
+      if (f.fail()) return fail("cannot write the dump " + c.arg + ": " + std::strerror(errno));
       return true;
     }
     case K::Screenshot:

@@ -7,13 +7,22 @@
 // a number, true/false/null, a "quoted string" or a bare word (a string).
 // repeat N ... until: the lines between run again until the condition (read like expect's)
 // holds after a pass; after N passes without it the script fails naming the actual value.
-// Blocks nest.
+// Blocks nest. A block must hold a wait of more than 0 s (directly or in a nested block):
+// without one every pass would run inside the same frame and nothing could change.
+// A script is at most kMaxScriptBytes long, each line at most kMaxScriptLine characters.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace vigil {
+
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+inline constexpr size_t kMaxScriptLine = 4096;
+
+// Reads the script file at `path` (a regular file or a device; never more than
+// kMaxScriptBytes + 1 bytes of it) and parses it. False + err naming the path and the fault.
+bool LoadScript(const std::string& path, std::vector<struct ScriptCommand>& out, std::string& err);
 
 struct ScriptCommand {
   enum class Kind { Wait, Tap, Press, Release, Slide, Stick, Look, Key, Teleport, Expect, Dump, Screenshot, Quit, Repeat, Until };
@@ -41,11 +50,14 @@ nlohmann::json LookupPath(const nlohmann::json& doc, const std::string& path);
 struct ScriptHooks {
   std::function<bool(const std::string& name, std::string& err)> tap, press, release;
   std::function<bool(const std::string& name, float fraction, std::string& err)> slide;
-  std::function<void(float h, float v)> stick;
-  std::function<void(float dx, float dy)> look;
+  std::function<bool(float h, float v, std::string& err)> stick;
+  std::function<bool(float dx, float dy, std::string& err)> look;
   std::function<bool(const std::string& key, std::string& err)> key;
   std::function<bool(float x, float y, float z, std::string& err)> teleport;
   std::function<nlohmann::json()> dump;
+  // The value at a dotted path, building only the part of the dump it lies in (expect, until);
+  // without it the whole dump is built.
+  std::function<nlohmann::json(const std::string& path)> lookup;
   std::function<bool(const std::string& file, std::string& err)> screenshot;
   std::function<void()> quit;
 };
@@ -61,6 +73,7 @@ class ScriptRunner {
 
  private:
   bool Run(const ScriptCommand& c);
+  nlohmann::json Lookup(const std::string& path) const;
   // After a pass of a repeat block: back to its first line, on past it, or a failure.
   bool Until(const ScriptCommand& c);
   std::vector<ScriptCommand> _commands;

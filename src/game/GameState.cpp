@@ -17,38 +17,45 @@
 
 namespace vigil {
 
-void AddGameState(const Engine& engine, nlohmann::json& dump) {
-  dump["hero"] = HeroDump();
-  dump["hook"] = HookDump(engine);
-  dump["city"] = CityDump(engine);
-  dump["fight"] = FightDump();
-  dump["minimap"] = MinimapDump();
-  dump["pickups"] = PickupsDump(engine);
-  dump["ads"] = AdsDump(engine);
-  dump["menu"] = MenuDump();
-  dump["ui"] = HudDump(engine);  // the interface system adds what it draws beside it
-  dump["mission"] = MissionDump(engine);
-  dump["ui"]["dialog"] = DialogDump();
+void AddGameState(const Engine& engine, nlohmann::json& dump, std::string_view only) {
+  auto want = [only](std::string_view key) { return only.empty() || only == key; };
+  if (want("hero")) dump["hero"] = HeroDump();
+  if (want("hook")) dump["hook"] = HookDump(engine);
+  if (want("city")) dump["city"] = CityDump(engine);
+  if (want("fight")) dump["fight"] = FightDump();
+  if (want("minimap")) dump["minimap"] = MinimapDump();
+  if (want("pickups")) dump["pickups"] = PickupsDump(engine);
+  if (want("ads")) dump["ads"] = AdsDump(engine);
+  if (want("menu")) dump["menu"] = MenuDump();
+  if (want("ui")) {
+    dump["ui"] = HudDump(engine);  // the interface system adds what it draws beside it
+    dump["ui"]["dialog"] = DialogDump();
+  }
+  if (want("mission")) dump["mission"] = MissionDump(engine);
   if (!Prefs::HasStore()) return;
-  dump["stats"] = {{"Money", PlayerStats::Money()},
-                   {"Exp", PlayerStats::Exp()},
-                   {"Level", PlayerStats::Level()},
-                   {"Health", PlayerStats::Health()},
-                   {"CurrentHealth", PlayerStats::CurrentHealth()},
-                   {"Armor", PlayerStats::Armor()},
-                   {"CurrentArmor", PlayerStats::CurrentArmor()},
-                   {"ExpToNextLevel", PlayerStats::ExpToNextLevel()},
-                   {"EnemiesKilled", PlayerStats::EnemiesKilled()},
-                   {"CivilianKilled", PlayerStats::CivilianKilled()},
-                   {"Status", PlayerStats::Status()},
-                   {"HiddenObjectsCollected", PlayerStats::HiddenObjectsCollected()},
-                   {"ShowArmorBonus", PlayerStats::ShowArmorBonus()}};
-  dump["prefs"] = {{"CurQuest", Prefs::GetInt("CurQuest", 0)},
-                   {"RestartQuest", Prefs::GetInt("RestartQuest", 0)},
-                   {"MusicVolume", Prefs::GetFloat("MusicVolume", 1)},
-                   {"SoundVolume", Prefs::GetFloat("SoundVolume", 1)},
-                   {"GraphicsQuality", static_cast<int>(GraphicsSettings::quality())},
-                   {"BatterySaver", GraphicsSettings::batterySaver() ? 1 : 0}};
+  if (want("stats")) {
+    dump["stats"] = {{"Money", PlayerStats::Money()},
+                     {"Exp", PlayerStats::Exp()},
+                     {"Level", PlayerStats::Level()},
+                     {"Health", PlayerStats::Health()},
+                     {"CurrentHealth", PlayerStats::CurrentHealth()},
+                     {"Armor", PlayerStats::Armor()},
+                     {"CurrentArmor", PlayerStats::CurrentArmor()},
+                     {"ExpToNextLevel", PlayerStats::ExpToNextLevel()},
+                     {"EnemiesKilled", PlayerStats::EnemiesKilled()},
+                     {"CivilianKilled", PlayerStats::CivilianKilled()},
+                     {"Status", PlayerStats::Status()},
+                     {"HiddenObjectsCollected", PlayerStats::HiddenObjectsCollected()},
+                     {"ShowArmorBonus", PlayerStats::ShowArmorBonus()}};
+  }
+  if (want("prefs")) {
+    dump["prefs"] = {{"CurQuest", Prefs::GetInt("CurQuest", 0)},
+                     {"RestartQuest", Prefs::GetInt("RestartQuest", 0)},
+                     {"MusicVolume", Prefs::GetFloat("MusicVolume", 1)},
+                     {"SoundVolume", Prefs::GetFloat("SoundVolume", 1)},
+                     {"GraphicsQuality", static_cast<int>(GraphicsSettings::quality())},
+                     {"BatterySaver", GraphicsSettings::batterySaver() ? 1 : 0}};
+  }
 }
 
 void BeginFreshRun(uint64_t seed) {

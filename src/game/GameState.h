@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 namespace vigil {
 class Engine;
 // Adds the game's observable state to a state dump: "stats" (every stored hero stat by its
-// key), "prefs" (the other stored keys) and the keys of the subsystems that exist.
-void AddGameState(const Engine& engine, nlohmann::json& dump);
+// key), "prefs" (the other stored keys) and the keys of the subsystems that exist. With `only`,
+// just that top-level key (so a script's condition does not build the whole dump).
+void AddGameState(const Engine& engine, nlohmann::json& dump, std::string_view only = {});
 
 // Seeds the random source and puts back what the game keeps for the whole app run (the colours
 // the palette has handed out), so that a run started in a process that already played one plays

@@ -84,17 +84,13 @@ uint64_t HashPrefs() {
   const PrefStore& store = Prefs::Store();
   std::vector<std::string> keys = store.Keys();
   std::sort(keys.begin(), keys.end());
-  // The store answers a read of another type with the default, so two defaults that differ
-  // tell which type a key holds.
-  static const std::string kNotString = "\x01not a string";
   for (const std::string& k : keys) {
     h.Add(k);
-    if (std::string s = store.GetString(k, kNotString); s != kNotString) {
-      h.Add("s").Add(s);
-    } else if (int i = store.GetInt(k, 0); i == store.GetInt(k, 1)) {
-      h.Add("i").Add(i);
-    } else {
-      h.Add("f").Add(store.GetFloat(k, 0));
+    switch (store.TypeOf(k)) {
+      case PrefStore::ValueType::Text: h.Add("s").Add(store.GetString(k)); break;
+      case PrefStore::ValueType::Int: h.Add("i").Add(store.GetInt(k)); break;
+      case PrefStore::ValueType::Float: h.Add("f").Add(store.GetFloat(k)); break;
+      case PrefStore::ValueType::Absent: break;
     }
   }
   return h.value();

@@ -173,8 +173,16 @@ Json Fist(const Look& l, const std::string& root, const std::string& side) {
   }
   // Sized for the fight distances (1.0 to 1.3 between fighters): a straight arm reaches only
   // about 0.65 from the body's axis, so the volume reaches on well past the knuckles.
-  AddComponent(o, "SphereCollider",
-               {{"isTrigger", true}, {"center", Arr({0, -0.25, 0})}, {"radius", 0.5}});
+  // The other fighters' volume sits further out along the hand and is smaller: it reaches the
+  // body when the arm is stretched in a punch, not while the fists rest in the guard, so their
+  // wind-up can be seen and blocked before the blow lands.
+  if (IsHero(l)) {
+    AddComponent(o, "SphereCollider",
+                 {{"isTrigger", true}, {"center", Arr({0, -0.25, 0})}, {"radius", 0.5}});
+  } else {
+    AddComponent(o, "SphereCollider",
+                 {{"isTrigger", true}, {"center", Arr({0, -0.4, 0})}, {"radius", 0.35}});
+  }
   return o;
 }
 

@@ -222,6 +222,25 @@ void AddFight(std::map<std::string, Json>& out) {
   out["Punch2"] = MakeClip("Punch2", 0.65, false,
                            {{0, stance}, {0.15, dip}, {0.3, upper}, {0.4, upper}, {0.65, stance}});
 
+  // The other fighters' punches: the same three, after a wind-up a person can see coming and
+  // answer with Block (the arm draws back and the shoulders turn away for 0.45 s before the
+  // strike). Their fists reach the body only near full stretch.
+  Pose jabBack = stance;
+  jabBack.R("Chest", {5, 25, 0}).R("Head", {5, -10, 0});
+  jabBack.R("RightUpperArm", {25, 0, -25}).R("RightLowerArm", {-130, 0, 0});
+  out["NpcPunch0"] = MakeClip("NpcPunch0", 0.9, false,
+                              {{0, stance}, {0.45, jabBack}, {0.57, jab}, {0.67, jab}, {0.9, stance}});
+  Pose crossBack = stance;
+  crossBack.R("Hips", {0, -10, 0}).R("Chest", {5, -30, 0}).R("Head", {5, 10, 0});
+  crossBack.R("LeftUpperArm", {25, 0, 25}).R("LeftLowerArm", {-130, 0, 0});
+  out["NpcPunch1"] = MakeClip("NpcPunch1", 0.95, false,
+                              {{0, stance}, {0.45, crossBack}, {0.57, cross}, {0.69, cross}, {0.95, stance}});
+  Pose upperBack = jabBack;
+  upperBack.H({0, 0.93, 0});
+  upperBack.R("RightUpperArm", {30, 0, -10}).R("RightLowerArm", {-100, 0, 0});
+  out["NpcPunch2"] = MakeClip("NpcPunch2", 1.05, false,
+                              {{0, stance}, {0.4, upperBack}, {0.5, dip}, {0.62, upper}, {0.72, upper}, {1.05, stance}});
+
   Pose guard = stance;
   guard.R("Chest", {12, 0, 0}).R("Head", {15, 0, 0});
   guard.R("LeftUpperArm", {-75, 0, 28}).R("LeftLowerArm", {-125, 0, 0});

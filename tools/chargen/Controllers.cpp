@@ -58,8 +58,9 @@ void FighterParameters(Json& params) {
   params.push_back(Param("Damage", "trigger"));
 }
 
-// The fight states; `calm` is the state a fighter goes back to out of a fight.
-void FightStates(Json& states, const std::string& calm) {
+// The fight states; `calm` is the state a fighter goes back to out of a fight, `punchClip` the
+// prefix of the three punch clips (numbered 0 to 2).
+void FightStates(Json& states, const std::string& calm, const std::string& punchClip) {
   const Json inFight = Json::array({Cond("Fight", "If")});
   const Json outOfFight = Json::array({Cond("Fight", "IfNot")});
   states.push_back(State(
@@ -86,7 +87,7 @@ void FightStates(Json& states, const std::string& calm) {
   // it hands control back to the fighter controller (HitBehaviour, DamageBehaviour).
   for (int i = 0; i < 3; ++i) {
     Json s =
-        State("Punch" + std::to_string(i), "Punch" + std::to_string(i),
+        State("Punch" + std::to_string(i), punchClip + std::to_string(i),
               Json::array({To("FightIdle", 0.1, inFight, 0.95), To(calm, 0.2, outOfFight, 0.95)}));
     s["behaviours"] = Json::array({"HitBehaviour"});
     states.push_back(s);
@@ -147,7 +148,7 @@ Json HeroController(const std::string& dir) {
       Blend("Aim", "V", {{"AimWalkBack", -1}, {"Aim", 0}, {"AimWalk", 1}},
             Json::array({To("Fly", 0.25, Json::array({Cond("Fly", "If")})),
                          To("Locomotion", 0.2, Json::array({Cond("Aim", "IfNot")}))})));
-  FightStates(states, "Locomotion");
+  FightStates(states, "Locomotion", "Punch");
   c["states"] = states;
   Json any = Json::array();
   FightAnyState(any);
@@ -164,7 +165,7 @@ Json NpcController(const std::string& dir) {
   params.push_back(Param("Run", "trigger"));
   params.push_back(Param("Die", "trigger"));
   c["parameters"] = params;
-  std::vector<std::string> clips = {"Idle", "Walk", "Run"};
+  std::vector<std::string> clips = {"Idle", "Walk", "Run", "NpcPunch0", "NpcPunch1", "NpcPunch2"};
   clips.insert(clips.end(), kFightClips.begin(), kFightClips.end());
   c["clips"] = Clips(dir, clips);
   // Civilians never set a parameter: they walk from the start, as their agents do.
@@ -174,7 +175,7 @@ Json NpcController(const std::string& dir) {
   states.push_back(State("Walk", "Walk", toStance));
   states.push_back(State("Idle", "Idle", toStance));
   states.push_back(State("Run", "Run", toStance));
-  FightStates(states, "Idle");
+  FightStates(states, "Idle", "NpcPunch");
   c["states"] = states;
   Json any = Json::array();
   FightAnyState(any);

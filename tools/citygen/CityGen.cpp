@@ -412,6 +412,12 @@ Json Detector(const std::string& name, V3 centre, V3 size) {
   return d;
 }
 
+// Where the game scene puts the hero at the start (x, z), and how far round it the sidewalks
+// carry no thugs: the start's block and the one across the road, so that a new player can look
+// round, read the first window and walk off before anyone comes at him.
+constexpr double kStartX = -6.5, kStartZ = -25;
+constexpr double kQuietRadius = 35;
+
 Json MakeDistricts(Rng& rng, CityStats& stats) {
   Json detectors = Json::array();
   for (int a = 0; a < kBlocks / 2; ++a) {
@@ -425,8 +431,10 @@ Json MakeDistricts(Rng& rng, CityStats& stats) {
           const double cx = BlockCentre(i), cz = BlockCentre(j);
           const double centrality = 1.0 - std::min(1.0, std::hypot(cx, cz) / (kHalf * 1.2));
           const int size = std::min(3, 1 + (centrality > 0.55 ? 1 : 0) + (rng.Chance(0.45) ? 1 : 0));
-          children.push_back(District("Walkers_" + std::to_string(i) + "_" + std::to_string(j), "DistrictController",
-                                      {cx - centre.x, 0, cz - centre.z}, SidewalkLoop(), 1.5, size, stats));
+          Json walkers = District("Walkers_" + std::to_string(i) + "_" + std::to_string(j), "DistrictController",
+                                  {cx - centre.x, 0, cz - centre.z}, SidewalkLoop(), 1.5, size, stats);
+          if (std::hypot(cx - kStartX, cz - kStartZ) < kQuietRadius) walkers["components"][0]["_enemySpawnChance"] = 0;
+          children.push_back(std::move(walkers));
           stats.walkerDistricts++;
         }
       }

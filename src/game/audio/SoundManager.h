@@ -73,6 +73,10 @@ class SoundManager : public Component {
   // with none subscribed nothing is stored or raised. `volume` as the settings give it, 0..1.
   void SetSoundVolume(float volume);
   void SetMusicVolume(float volume);
+  // Plays the music at `volume` for now without storing it (the armor fanfare lowers it): the
+  // player's stored setting changes only through SetMusicVolume. Announced to the music sources
+  // that listen; MusicVolume() still reads the stored setting, to give back with this.
+  void SetMusicLevel(float volume) { MusicVolumeChange.Raise(volume); }
 
   void Awake() override;
   void OnDestroy() override;

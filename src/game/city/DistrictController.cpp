@@ -17,18 +17,21 @@ GameObject* PickFrom(const std::vector<Ref<GameObject>>& list) {
 }
 
 bool Contains(const std::vector<Ref<DistrictEntity>>& list, const DistrictEntity* entity) {
-  return std::any_of(list.begin(), list.end(), [entity](const Ref<DistrictEntity>& e) { return e.get() == entity; });
+  return std::any_of(list.begin(), list.end(),
+                     [entity](const Ref<DistrictEntity>& e) { return e.get() == entity; });
 }
 
 void Remove(std::vector<Ref<DistrictEntity>>& list, const DistrictEntity* entity) {
-  auto it = std::find_if(list.begin(), list.end(), [entity](const Ref<DistrictEntity>& e) { return e.get() == entity; });
+  auto it = std::find_if(list.begin(), list.end(),
+                         [entity](const Ref<DistrictEntity>& e) { return e.get() == entity; });
   if (it != list.end()) list.erase(it);
 }
 }  // namespace
 
 void DistrictController::Reflect(ClassBuilder& b) {
   BaseDistrict::Reflect(b);
-  b.Field("_relativeSize", &DistrictController::_relativeSize);
+  b.Field("_relativeSize", &DistrictController::_relativeSize)
+      .Field("_enemySpawnChance", &DistrictController::_enemySpawnChance);
 }
 
 void DistrictController::Start() {
@@ -57,10 +60,12 @@ void DistrictController::SpawnEntity(int waypointIndex) {
   if (_lastPickWasEnemy) _enemies.push_back(EntityList.back());
 }
 
-bool DistrictController::DrawSpawnsEnemy(float v) { return v >= 1.0f - Mayor::EnemySpawnChance; }
+bool DistrictController::DrawSpawnsEnemy(float v, float chance) {
+  return chance > 0 && v >= 1.0f - chance;
+}
 
 GameObject* DistrictController::GetEntityToSpawn() {
-  _lastPickWasEnemy = DrawSpawnsEnemy(Random::Value());
+  _lastPickWasEnemy = DrawSpawnsEnemy(Random::Value(), _enemySpawnChance);
   Mayor* mayor = Mayor::Instance;
   if (!mayor) return nullptr;
   return PickFrom(_lastPickWasEnemy ? mayor->EnemyPrefabs : mayor->CitizenPrefabs);
@@ -73,7 +78,9 @@ void DistrictController::OnEntityDisapeared(DistrictEntity* entity) {
   Remove(_enemies, entity);
 }
 
-bool DistrictController::IsEnemy(const DistrictEntity* entity) const { return Contains(_enemies, entity); }
+bool DistrictController::IsEnemy(const DistrictEntity* entity) const {
+  return Contains(_enemies, entity);
+}
 
 std::string DistrictController::GetWaypointTag() const { return Mayor::WaypointsTag; }
 

@@ -5,6 +5,7 @@
 // Mayor::EntitySpawnDelay seconds (game time) adds one entity at a random waypoint. The timer is
 // frozen while the district is full and resumes from its value when an entity dies.
 #include "game/city/BaseDistrict.h"
+#include "game/city/Mayor.h"
 
 namespace vigil {
 
@@ -17,8 +18,9 @@ class DistrictController : public BaseDistrict {
   void OnEntityDisapeared(DistrictEntity* entity) override;
   std::string GetWaypointTag() const override;  // Mayor::WaypointsTag
 
-  // True when a draw `v` in [0, 1] picks a thug: v >= 1 - Mayor::EnemySpawnChance.
-  static bool DrawSpawnsEnemy(float v);
+  // True when a draw `v` in [0, 1] picks a thug: v >= 1 - chance (Mayor::EnemySpawnChance
+  // unless given); a chance of 0 never picks one.
+  static bool DrawSpawnsEnemy(float v, float chance = Mayor::EnemySpawnChance);
   // Whether `entity` was spawned from one of the Mayor's thug templates.
   bool IsEnemy(const DistrictEntity* entity) const;
 
@@ -34,12 +36,15 @@ class DistrictController : public BaseDistrict {
  protected:
   // Spawns only while below the cap.
   void SpawnEntity(int waypointIndex) override;
-  // A thug template with chance Mayor::EnemySpawnChance, else a civilian one; none without a
-  // Mayor or when the chosen list is empty.
+  // A thug template with chance _enemySpawnChance, else a civilian one; none without a Mayor or
+  // when the chosen list is empty.
   GameObject* GetEntityToSpawn() override;
 
  private:
   int _relativeSize = 0;  // scene data: the district's size factor
+  // Scene data: the share of thugs among its walkers. The city makes the blocks round the
+  // hero's start quiet (0), so that a new player is not set upon before he has moved.
+  float _enemySpawnChance = Mayor::EnemySpawnChance;
   int _maxEntityCount = 0;
   int _currentEntityCount = 0;
   float _entitySpawnTimer = 0;

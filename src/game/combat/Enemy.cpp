@@ -10,6 +10,7 @@
 #include "game/hero/PlayerStats.h"
 #include "game/interface/UIManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -24,6 +25,7 @@ void Enemy::Reflect(ClassBuilder& b) {
   b.Field("State", &Enemy::State)
       .Field("EnemyIndex", &Enemy::EnemyIndex)
       .Field("AggroRadius", &Enemy::AggroRadius)
+      .Field("StreetPunchDelay", &Enemy::StreetPunchDelay)
       .Method("EndFight", &Enemy::EndFight)
       .Method("WaitForEndFight", &Enemy::WaitForEndFight)
       .Method("OnFight", &Enemy::OnFight);
@@ -53,6 +55,7 @@ void Enemy::Start() {
 }
 
 void Enemy::Update() {
+  if (_punchCooldown > 0) _punchCooldown -= Time::deltaTime();
   if (PlayerControl* hero = PlayerControl::Instance; hero && hero->IsDead()) return;
   if (State != EnemyStates::InFight) CheckState();
 }
@@ -68,8 +71,10 @@ void Enemy::CheckState() {
   const float d = DistanceToHero();
   switch (State) {
     case EnemyStates::Walking: {
-      const bool fight = FightManager::Instance && FightManager::Instance->IsFight();
-      if (d <= AggroRadius && !fight) SwitchState(EnemyStates::Chasing);
+      FightManager* manager = FightManager::Instance;
+      const bool fight = manager && manager->IsFight();
+      if (d <= AggroRadius && !fight && (!manager || manager->StreetChaserWanted()))
+        SwitchState(EnemyStates::Chasing);
       break;
     }
     case EnemyStates::Chasing: {
@@ -81,7 +86,8 @@ void Enemy::CheckState() {
         MoveToPlayer();
       } else if (d > stop || (agent && agent->remainingDistance() > stop)) {
         MoveToPlayer();
-      } else if (agent && agent->hasPath() && glm::dot(agent->velocity(), agent->velocity()) > 0.01f) {
+      } else if (agent && agent->hasPath() &&
+                 glm::dot(agent->velocity(), agent->velocity()) > 0.01f) {
         MoveToPlayer();
       } else {
         SwitchState(EnemyStates::CanHit);
@@ -101,8 +107,10 @@ void Enemy::CheckState() {
 void Enemy::HitOrChase(float d) {
   if (d > PlayerStats::MaximumFightDistance) {
     SwitchState(EnemyStates::Chasing);
-  } else if (vigil::FightController* fighter = FightController.get(); fighter && fighter->CanHit()) {
+  } else if (vigil::FightController* fighter = FightController.get();
+             fighter && fighter->CanHit() && _punchCooldown <= 0) {
     fighter->Hit();
+    if (fighter->CurrentState() == FighterStates::Attacking) _punchCooldown = StreetPunchDelay;
   }
 }
 
@@ -142,8 +150,14 @@ void Enemy::MoveToPlayer() {
 void Enemy::WaitForEndFight() { SwitchState(EnemyStates::Walking); }
 
 void Enemy::OnFight(bool fight) {
-  if (FightAiBehaviour* ai = _fightBehaviour.get()) ai->OnFight(fight);
-  if (vigil::FightController* fighter = FightController.get()) fighter->StartFight(fight, Player.get());
+  if (FightAiBehaviour* ai = _fightBehaviour.get()) {
+    ai->OnFight(fight);
+    // A punch thrown just before the fight began is this fight's first: the next one keeps the
+    // rhythm instead of following it at once.
+    if (fight) ai->HoldAttack(_punchCooldown);
+  }
+  if (vigil::FightController* fighter = FightController.get())
+    fighter->StartFight(fight, Player.get());
   if (Animator* anim = Anim.get()) anim->SetApplyRootMotion(fight);
   if (fight) {
     // The fight's steps are the animation's root motion; a held agent would pin the body to the
@@ -152,7 +166,8 @@ void Enemy::OnFight(bool fight) {
       agent->SetStopped(true);
       agent->SetEnabled(false);
     }
-    if (UIManager* hud = UIManager::Instance) hud->SetEnemyHealth(StartingHealth > 0 ? Health / StartingHealth : 0);
+    if (UIManager* hud = UIManager::Instance)
+      hud->SetEnemyHealth(StartingHealth > 0 ? Health / StartingHealth : 0);
     ShowHealthbar(false);
     for (const Ref<Collider>& r : _colls) {
       if (Collider* c = r.get()) c->SetEnabled(false);
@@ -170,7 +185,8 @@ void Enemy::TakeDamage(float damage) {
   if (!_isFighting) return;
   // The HUD shows the opponent's health; the bar over its head stays hidden in the fight.
   ShowHealthbar(false);
-  if (UIManager* hud = UIManager::Instance) hud->SetEnemyHealth(StartingHealth > 0 ? Health / StartingHealth : 0);
+  if (UIManager* hud = UIManager::Instance)
+    hud->SetEnemyHealth(StartingHealth > 0 ? Health / StartingHealth : 0);
 }
 
 void Enemy::Die() {
@@ -187,13 +203,14 @@ void Enemy::Die() {
 }
 
 void Enemy::EndFight() {
-  if (FightManager* manager = FightManager::Instance; manager && manager->IsFight()) manager->StartFight(false);
+  if (FightManager* manager = FightManager::Instance; manager && manager->IsFight())
+    manager->StartFight(false);
   _isFighting = false;
 }
 
 void Enemy::SetStatusPoints() {
   PlayerStats::SetStatus(PlayerStats::Status() + 1);
-  PlayerStats::SetEnemiesKilled(PlayerStats::EnemiesKilled() + 1);
+  PlayerStats::SetEnemiesKilled(PlayerStats::SaturatingAdd(PlayerStats::EnemiesKilled(), 1));
 }
 
 }  // namespace vigil

@@ -32,8 +32,12 @@ class Enemy : public LivingEntity {
   }
 
   EnemyStates State = EnemyStates::Walking;
-  int EnemyIndex = 0;       // which opponent portrait the HUD shows (tunable)
-  float AggroRadius = 10;   // world units: noticed within it, given up beyond it (tunable)
+  int EnemyIndex = 0;      // which opponent portrait the HUD shows (tunable)
+  float AggroRadius = 10;  // world units: noticed within it, given up beyond it (tunable)
+  // Seconds of game time between two punches thrown at the hero outside a fight (tunable; the
+  // fight AI's own rhythm by default). Outside a fight a punch plays no hit reaction, so
+  // without it an enemy at the hero would punch back to back.
+  float StreetPunchDelay = 2;
   Ref<vigil::FightController> FightController;  // the fighter on this object (Awake)
 
   bool isFighting() const { return _isFighting; }
@@ -71,6 +75,7 @@ class Enemy : public LivingEntity {
   int AnimWalkHash = 0, AnimIdleHash = 0, AnimRunHash = 0;
   std::vector<Ref<Collider>> _colls;  // body colliders: every non-trigger one below the root
   bool _isFighting = false;
+  float _punchCooldown = 0;  // game seconds until the next punch outside a fight may start
 };
 
 }  // namespace vigil

@@ -16,7 +16,8 @@ void FightAiBehaviour::Awake() {
   _fightController = GetComponent<FightController>();
   _trns = &transform();
   if (!_fightController)
-    Log::Error("FightAiBehaviour on '" + gameObject().Path() + "': no FightController on the object");
+    Log::Error("FightAiBehaviour on '" + gameObject().Path() +
+               "': no FightController on the object");
 }
 
 void FightAiBehaviour::Start() {
@@ -26,6 +27,13 @@ void FightAiBehaviour::Start() {
 }
 
 void FightAiBehaviour::OnFight(bool fight) { _isFight = fight; }
+
+void FightAiBehaviour::HoldAttack(float seconds) {
+  if (seconds <= 0) return;
+  if (_attack && _attackTimer >= seconds) return;
+  _attack = true;
+  _attackTimer = seconds;
+}
 
 void FightAiBehaviour::Update() {
   FightController* fighter = _fightController.get();

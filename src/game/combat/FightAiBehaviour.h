@@ -24,6 +24,9 @@ class FightAiBehaviour : public Component {
 
   // The enemy enters (true) or leaves (false) a fight.
   void OnFight(bool fight);
+  // The next punch waits at least `seconds` of game time (a punch thrown just before the fight
+  // began); a longer cool-down already running is kept.
+  void HoldAttack(float seconds);
   bool isFight() const { return _isFight; }
 
   void Awake() override;

@@ -120,6 +120,7 @@ void FightController::StartFight(bool start, Transform* enemy) {
 void FightController::Hit() {
   if (_state != FighterStates::Normal || _hitsInfo.empty()) return;
   _state = FighterStates::Attacking;
+  ++_swing;
   const FightAnimation& attack =
       _hitsInfo[static_cast<size_t>(Random::Range(0, static_cast<int>(_hitsInfo.size())))];
   Animator* anim = Anim();
@@ -186,6 +187,11 @@ void FightController::OnTriggerEnter(Collider& other) {
       _state == FighterStates::Dead)
     return;
   if (!other.CompareTag(_enemyHitTag)) return;
+  if (FightController* attacker = other.gameObject().GetComponentInParent<FightController>()) {
+    if (attacker == _lastAttacker.get() && attacker->_swing == _lastSwing) return;
+    _lastAttacker = attacker;
+    _lastSwing = attacker->_swing;
+  }
   if (_isFight) SwitchState(FighterStates::Damaged);
   if (IDamagable* entity = Entity()) entity->TakeDamage(_attackDamage);
 }

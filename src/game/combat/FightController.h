@@ -49,7 +49,9 @@ class FightController : public Component {
   FighterStates CurrentState() const { return _state; }
   float AttackDamage() const { return _attackDamage; }
   // Normal or Blocking: a punch may be asked for.
-  bool CanHit() const { return _state == FighterStates::Normal || _state == FighterStates::Blocking; }
+  bool CanHit() const {
+    return _state == FighterStates::Normal || _state == FighterStates::Blocking;
+  }
   bool IsFight() const { return _isFight; }
   Transform* Enemy() const { return _enemyTrns.get(); }
 
@@ -95,7 +97,7 @@ class FightController : public Component {
   std::string _moveDirectionName = "FightMoveDirection";
   std::string _damageTriggerName = "Damage";
   std::vector<FightAnimation> _hitsInfo;  // the attack variants (tunable; at least one)
-  std::string _enemyHitTag;  // tag of the opponents' hit volumes (tunable)
+  std::string _enemyHitTag;               // tag of the opponents' hit volumes (tunable)
   Ref<Transform> _enemyTrns;
   Ref<Transform> _trns;
   Ref<Animator> _anim;
@@ -104,8 +106,13 @@ class FightController : public Component {
   int _fightBoolHash = 0, _blockBoolHash = 0, _hitTriggerHash = 0, _hitTypeHash = 0,
       _moveBoolHash = 0, _moveDirHash = 0, _damageTriggerHash = 0;
   bool _isFight = false;
+  // Each attack is a new swing; a fist that leaves the opponent and touches him again in the
+  // same swing (a turn, a step, the fight starting mid-punch) does not hurt him twice.
+  unsigned _swing = 0;
 
  private:
+  Ref<FightController> _lastAttacker;  // whose swing hurt this fighter last, and which one
+  unsigned _lastSwing = 0;
   IDamagable* Entity() const;
   bool _handsOverWater = true;  // false when a DamageController beside it deals the water damage
 };

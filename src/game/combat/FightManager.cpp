@@ -7,6 +7,7 @@
 #include "game/combat/FightCamera.h"
 #include "game/combat/QuestEntity.h"
 #include "game/hero/PlayerControl.h"
+#include "game/interface/TimeStops.h"
 #include "game/interface/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@ FightManager* FightManager::Instance = nullptr;
 void FightManager::Reflect(ClassBuilder& b) {
   b.Field("_fightButton", &FightManager::_fightButton)
       .Field("_fightCam", &FightManager::_fightCam)
+      .Field("MaxStreetChasers", &FightManager::MaxStreetChasers)
       .Method("StartFight", &FightManager::StartFight)
       .Method("DisableFightButton", &FightManager::DisableFightButton);
 }
@@ -54,7 +56,7 @@ void FightManager::Start() {
 
 void FightManager::Update() {
   ForgetDestroyed();
-  if (Input::GetKeyDown(Key::Space)) StartFight(true);
+  if (Input::GetKeyDown(Key::Space) && !TimeStops::Stopped()) StartFight(true);
 }
 
 void FightManager::ForgetDestroyed() {
@@ -65,6 +67,15 @@ void FightManager::ForgetDestroyed() {
 
 void FightManager::ActivateButton(bool lit) {
   if (FightButton* button = _fightButton.get()) button->Activate(lit);
+}
+
+bool FightManager::StreetChaserWanted() const {
+  if (MaxStreetChasers <= 0) return true;
+  int street = 0;
+  for (const Ref<Enemy>& r : _fightersList) {
+    if (Enemy* e = r.get(); e && !dynamic_cast<QuestEntity*>(e)) ++street;
+  }
+  return street < MaxStreetChasers;
 }
 
 bool FightManager::AddFighterToList(Enemy* fighter) {
@@ -107,7 +118,8 @@ void FightManager::Tell(bool start, Enemy* opponent) {
   if (opponent) opponent->OnFight(start);
   if (PlayerControl* hero = PlayerControl::Instance)
     hero->OnFight(start, opponent ? opponent->Tform.get() : nullptr);
-  if (UIManager* hud = UIManager::Instance) hud->OnFight(start, opponent ? opponent->EnemyIndex : 0);
+  if (UIManager* hud = UIManager::Instance)
+    hud->OnFight(start, opponent ? opponent->EnemyIndex : 0);
   OnFight.Raise(start);
 }
 
@@ -154,7 +166,8 @@ void FightManager::OnQuestFightUpdated() {
   // The living guards among the listed enemies, in the order they joined.
   std::vector<QuestEntity*> guards;
   for (const Ref<Enemy>& e : _fightersList) {
-    if (auto* guard = dynamic_cast<QuestEntity*>(e.get()); guard && !guard->Dead) guards.push_back(guard);
+    if (auto* guard = dynamic_cast<QuestEntity*>(e.get()); guard && !guard->Dead)
+      guards.push_back(guard);
   }
   if (guards.empty()) return;
   for (const QuestEntity* guard : guards) {

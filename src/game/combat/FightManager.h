@@ -42,6 +42,12 @@ class FightManager : public Component {
 
   // Lists `fighter` (false, and nothing else, when it is listed already) and lights the button.
   bool AddFighterToList(Enemy* fighter);
+  // Whether one more street thug may start chasing the hero: fewer than MaxStreetChasers of
+  // them are listed (mission guards do not count; 0 means no limit).
+  bool StreetChaserWanted() const;
+  // Scene data: how many street thugs may be after the hero at once. Those beyond it keep
+  // walking their routes, so that a crowd does not close round him while he fights one.
+  int MaxStreetChasers = 0;
   // Unlists `fighter` when listed; an emptied list darkens the button.
   void RemoveFighterFromList(Enemy* fighter);
   // The listed enemy nearest the hero (strictly nearer wins, so ties go to the earlier one;

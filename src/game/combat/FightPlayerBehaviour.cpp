@@ -16,7 +16,8 @@ void FightPlayerBehaviour::Reflect(ClassBuilder& b) {
 void FightPlayerBehaviour::Start() {
   _fightController = GetComponent<FightController>();
   if (!_fightController)
-    Log::Error("FightPlayerBehaviour on '" + gameObject().Path() + "': no FightController on the object");
+    Log::Error("FightPlayerBehaviour on '" + gameObject().Path() +
+               "': no FightController on the object");
 }
 
 FightController* FightPlayerBehaviour::Controller() const { return _fightController.get(); }
@@ -26,7 +27,18 @@ void FightPlayerBehaviour::Attack() {
 }
 
 void FightPlayerBehaviour::Block(bool block) {
+  _blockHeld = block;
   if (FightController* c = Controller()) c->Block(block);
+}
+
+void FightPlayerBehaviour::Update() {
+  FightController* c = Controller();
+  if (!_blockHeld || !c) return;
+  if (!c->IsFight()) {
+    _blockHeld = false;  // the fight is over: the hold belonged to it
+    return;
+  }
+  if (c->CurrentState() == FighterStates::Normal) c->Block(true);
 }
 
 void FightPlayerBehaviour::Move(int direction) {

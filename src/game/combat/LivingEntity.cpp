@@ -128,7 +128,7 @@ void LivingEntity::Die() {
 
 void LivingEntity::SetStatusPoints() {
   PlayerStats::SetStatus(PlayerStats::Status() - 5);
-  PlayerStats::SetCivilianKilled(PlayerStats::CivilianKilled() + 1);
+  PlayerStats::SetCivilianKilled(PlayerStats::SaturatingAdd(PlayerStats::CivilianKilled(), 1));
 }
 
 void LivingEntity::EnableRigs(bool enable) {

@@ -1,13 +1,15 @@
 #include "game/hero/HeroKeyboardControls.h"
 
 #include "game/hero/PlayerControl.h"
+#include "game/interface/TimeStops.h"
 #include "platform/input/Input.h"
 
 namespace vigil {
 
 void HeroKeyboardControls::Update() {
   PlayerControl* hero = PlayerControl::Instance;
-  if (!hero) return;
+  // Under a pause, a window or a dialog the keys reach the panel, not the hero (as taps do).
+  if (!hero || TimeStops::Stopped()) return;
   if (Input::GetKeyDown(Key::F)) hero->SetFly();
   if (Input::GetKeyDown(Key::E)) hero->SwitchAim();
 }

@@ -4,6 +4,7 @@
 #include "game/combat/LivingEntity.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/TimeStops.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -41,7 +42,7 @@ void Hook::Start() {
 }
 
 void Hook::Update() {
-  if (Input::GetKeyDown(Key::V)) Shot();
+  if (Input::GetKeyDown(Key::V) && !TimeStops::Stopped()) Shot();
 }
 
 bool Hook::CastView(const Transform& cam, RaycastHit& hit) const {

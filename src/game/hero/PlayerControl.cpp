@@ -1,11 +1,13 @@
 #include "game/hero/PlayerControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/audio/SoundManager.h"
 #include "game/combat/FightController.h"
 #include "game/hero/PlayerStats.h"
 #include "game/hero/WingsController.h"
+#include "game/interface/TimeStops.h"
 #include "game/interface/UIManager.h"
 #include "game/missions/QuestManager.h"
 #include "platform/anim/Animator.h"
@@ -271,6 +273,20 @@ void PlayerControl::SwitchState(CharacterStates state) {
       break;
   }
   _state = state;
+  // Aiming belongs to the state: whatever leaves it (flight, a fight, death) takes the hook
+  // gear, the aim camera and the HUD's crosshair and hook button with it.
+  ShowAiming(state == States::Aim || state == States::Shooting);
+}
+
+void PlayerControl::ShowAiming(bool aim) {
+  if (aim == _aimShown) return;
+  _aimShown = aim;
+  SetActive(_hookObject, aim);
+  Animator* anim = Anim();
+  if (anim) anim->SetApplyRootMotion(!aim);
+  SetCameraSpeeds(aim);
+  if (anim) anim->SetBool(_aimBool, aim);
+  if (UIManager::Instance) UIManager::Instance->ShowAimImage(aim);
 }
 
 // ---------------------------------------------------------------- steps
@@ -396,13 +412,8 @@ void PlayerControl::SetCameraSpeeds(bool aim) {
 }
 
 void PlayerControl::SetAim(bool aim) {
-  if (!Transition(aim ? StateTrigger::AimOn : StateTrigger::AimOff)) return;
-  SetActive(_hookObject, aim);
-  Animator* anim = Anim();
-  if (anim) anim->SetApplyRootMotion(!aim);
-  SetCameraSpeeds(aim);
-  if (anim) anim->SetBool(_aimBool, aim);
-  if (UIManager::Instance) UIManager::Instance->ShowAimImage(aim);
+  // The state's entry shows or hides the aiming (ShowAiming).
+  Transition(aim ? StateTrigger::AimOn : StateTrigger::AimOff);
 }
 
 void PlayerControl::SwitchAim() {
@@ -433,7 +444,8 @@ void PlayerControl::OnGetHooked(bool hooked) {
 void PlayerControl::SetFight() {
   if (IsLocked(_state)) return;
   // Outside a fight a punch turns to the closest target the scanner finds.
-  if (FightController* fighter = _fightController.get(); fighter && fighter->CanHit()) fighter->Hit();
+  if (FightController* fighter = _fightController.get(); fighter && fighter->CanHit())
+    fighter->Hit();
   PlaySound(SoundManager::SoundName::PlayerHit);
 }
 
@@ -455,7 +467,8 @@ void PlayerControl::OnFight(bool fight, Transform* enemy) {
 
 void PlayerControl::TakeDamage(float damage) {
   if (_state == States::Dead) return;
-  const int d = static_cast<int>(damage);
+  // A hit beyond any health there is (or not a number) is held to the range an int can hold.
+  const int d = std::isnan(damage) ? 0 : static_cast<int>(std::clamp(damage, -1e9f, 1e9f));
   if (PlayerStats::CurrentArmor() < 1) {
     PlayerStats::SetCurrentHealth(PlayerStats::CurrentHealth() - d);
   } else {
@@ -493,8 +506,11 @@ void PlayerControl::OnDie() {
     if (UIManager::Instance) UIManager::Instance->OnMissionFailed(EndType::MissionDeath);
     return;
   }
-  Time::SetTimeScale(0);
-  if (UIManager::Instance) UIManager::Instance->SwitchState(UIManager::GameStates::End);
+  if (UIManager* hud = UIManager::Instance) {
+    hud->End();
+  } else {
+    TimeStops::Set(TimeStops::Reason::EndPanel, true);
+  }
 }
 
 void PlayerControl::OnLevelUp() {

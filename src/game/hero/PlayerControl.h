@@ -82,10 +82,10 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   bool IsAiming() const override { return _state == CharacterStates::Aim; }
   bool IsSprinting() const override { return _isSprinting; }
   bool isMoving() const { return _isMoving; }
-  Rigidbody* HookBone() const;  // the ragdoll bone the hook holds
-  Rigidbody* MainRig() const;   // the main body on the root
+  Rigidbody* HookBone() const;       // the ragdoll bone the hook holds
+  Rigidbody* MainRig() const;        // the main body on the root
   FightController* Fighter() const;  // the hero's fighter controller, or nullptr
-  bool IsGrounded() const;      // ray from 0.1 above the feet, 0.2 down, triggers ignored
+  bool IsGrounded() const;           // ray from 0.1 above the feet, 0.2 down, triggers ignored
 
   // --- locomotion ---
   // Fly toggle (HUD button, F key): Normal/Aim/Falling -> Fly; Fly -> Normal on the ground, else
@@ -93,8 +93,10 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   void SetFly();
 
   // --- aiming and the hook ---
-  // Aim (true) or back to Normal (false), with the hook gear, root motion, camera speeds, the
-  // "Aim" bool. Nothing in the locked states. Acts on the value given, not as a toggle.
+  // Aim (true) or back to Normal (false). Nothing in the locked states. Acts on the value given,
+  // not as a toggle. The hook gear, root motion, camera speeds, the "Aim" bool and the HUD's aim
+  // elements follow the state (Aim and Shooting aim), so any way out of aiming (flight, a fight,
+  // death) takes them along.
   void SetAim(bool aim);
   // Normal -> SetAim(true); Aim -> SetAim(false); otherwise nothing (HUD button, E key).
   void SwitchAim();
@@ -164,11 +166,13 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   void OnDie();                 // delayed call
   void DisableLevelUpEffect();  // delayed call
   void SetCameraSpeeds(bool aim);
+  void ShowAiming(bool aim);  // the aiming's gear, camera, animator bool and HUD, when it changes
   void SetRagdoll(bool simulate);
   Transform* CameraTransform();
   Animator* Anim() const;
 
   CharacterStates _state = CharacterStates::Normal;
+  bool _aimShown = false;  // what ShowAiming last showed
   bool _isMoving = false;
   bool _isSprinting = false;
   float _speed = 0;
@@ -189,9 +193,9 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   Ref<Transform> _trns;
   Ref<FixedJoint> _fxdJoint;  // scene data: ties the main body to the ragdoll while pulled
   Ref<FightController> _fightController;  // the hero's PlayerFightController (Awake)
-  Ref<GameObject> _shadow;         // scene data: the blob shadow
-  Ref<GameObject> _levelUpEffect;  // scene data: the level-up effect
-  float _timeToSprint = 5;         // seconds of held stick before sprinting (tunable)
+  Ref<GameObject> _shadow;                // scene data: the blob shadow
+  Ref<GameObject> _levelUpEffect;         // scene data: the level-up effect
+  float _timeToSprint = 5;                // seconds of held stick before sprinting (tunable)
   float _sprintTimer = 5;
 };
 

@@ -6,9 +6,14 @@
 // the app. A key never written reads as its default (fresh install: level 1, 0 of 250
 // experience, 100/100 health, 0/100 armor, 0 money, status 50).
 //
-// Callers change a value by reading, computing and writing back (SetStatus(Status() + 1)), then
-// ask the HUD to refresh. No setter validates except SetStatus (clamped to 0..100); floors are
-// the callers' business. Needs a preference store (Prefs::SetStore). Main thread only.
+// Callers change a value by reading, computing and writing back (SetStatus(Status() + 1), with
+// SaturatingAdd for the open-ended counters), then ask the HUD to refresh. Every stat has a
+// range, and every setter clamps to it: Money, EnemiesKilled, CivilianKilled 0..INT_MAX; Level
+// 1..MaxLevel; Health and Armor 1..MaxHealth; CurrentHealth 0..Health, CurrentArmor 0..Armor;
+// Exp 0..ExpToNextLevel (at most MaxExp); ExpToNextLevel 1..MaxExp; HiddenObjectsCollected
+// 0..TotalHidObjCount; Status 0..100. A stored value outside its range (an old or edited
+// store) reads clamped, with one warning per key and value. Needs a preference store
+// (Prefs::SetStore). Main thread only.
 #include <string>
 
 namespace vigil {
@@ -24,13 +29,25 @@ class PlayerStats {
   static constexpr float HookRange = 100.0f;   // world units: the grappling hook's reach
   static constexpr int TotalHidObjCount = 20;  // hidden objects in the game
 
+  // Highest level and experience figures; the level-up sequence stops growing at them.
+  static constexpr int MaxLevel = 999;
+  static constexpr float MaxExp = 1e30f;
+  static constexpr int MaxHealth = 1000000;  // also the top of maximum armor
+
+  // a + b, held at the int range instead of overflowing.
+  static int SaturatingAdd(int a, int b);
+
   static int Money();
   static bool SetMoney(int value);
+  // Adds to the money, held at the range (a pickup at INT_MAX keeps INT_MAX).
+  static bool AddMoney(int amount);
 
   // Experience inside the current level. Setting a value >= ExpToNextLevel() gains one level
-  // (never more per write): the surplus stays as Exp, ExpToNextLevel grows by 1.7 times, Level
-  // rises by 1, and the hero (health refill and effect) and the HUD (level text and sound) are
-  // told when they exist. The stored values change even when neither exists.
+  // (never more per write): the surplus stays as Exp, ExpToNextLevel grows by 1.7 times (up to
+  // MaxExp), Level rises by 1, and the hero (health refill and effect) and the HUD (level text
+  // and sound) are told when they exist. The stored values change even when neither exists. At
+  // MaxLevel experience fills up to ExpToNextLevel and stays there. NaN, -inf and negative
+  // values count as 0, +inf as MaxExp.
   static float Exp();
   static bool SetExp(float value);
 
@@ -78,6 +95,9 @@ class PlayerStats {
   static constexpr float NextLvlMultuplier = 1.7f;
 
   static std::string HidObjKey(int index);
+  // The stored value of `key` held to lo..hi (logged once when it lies outside).
+  static int ReadInt(const char* key, int def, int lo, int hi);
+  static float ReadFloat(const char* key, float def, float lo, float hi);
   static bool StoreInt(const char* key, int value);
   static bool StoreFloat(const char* key, float value);
 };

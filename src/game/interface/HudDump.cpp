@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/interface/TimeStops.h"
 #include "game/interface/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -39,6 +40,7 @@ nlohmann::json HudDump(const Engine& engine) {
   if (!hud) return nlohmann::json::object();
   const UIManager::Shown s = hud->WhatIsShown();
   return {{"state", UIManager::StateName(hud->state())},
+          {"timeStops", TimeStops::Describe()},
           {"latinLabels", LatinLabels(engine)},
           {"hud",
            {{"health", s.health},

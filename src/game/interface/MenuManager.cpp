@@ -1,6 +1,7 @@
 #include "game/interface/MenuManager.h"
 
 #include "game/audio/SoundManager.h"
+#include "game/interface/TimeStops.h"
 #include "game/monetisation/RewardedAdPanelScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -38,7 +39,7 @@ void MenuManager::OnDestroy() {
 }
 
 void MenuManager::Start() {
-  Time::SetTimeScale(1);
+  TimeStops::ClearSceneReasons();
   ShowMenu();
   if (Device::InternetReachable()) {
     const bool russian = Device::Language() == SystemLanguage::Russian;

@@ -90,7 +90,7 @@ void QuestCompletePanel::ShowResultPanel(bool reward) {
   if (CustomSlider* bar = _expSlider.get()) bar->SetValue(_startValue);
 
   PlayerStats::SetExp(PlayerStats::Exp() + static_cast<float>(_reward.Exp));
-  PlayerStats::SetMoney(PlayerStats::Money() + _reward.Gold);
+  PlayerStats::AddMoney(_reward.Gold);
   if (UIManager* hud = UIManager::Instance) {
     hud->SetExp();
     hud->SetMoney();

@@ -1,7 +1,6 @@
 #include "game/interface/TextWindow.h"
 
-#include "game/interface/UIManager.h"
-#include "platform/core/Engine.h"
+#include "game/interface/TimeStops.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -16,7 +15,7 @@ void TextWindow::Reflect(ClassBuilder& b) {
 }
 
 void TextWindow::ShowText(const std::string& titleText, const std::string& mainText) {
-  if (UIManager* hud = UIManager::Instance) hud->Pause(true);
+  TimeStops::Set(TimeStops::Reason::Window, true);
   gameObject().SetActive(true);
   if (Text* t = _titleTextField.get())
     t->SetText(titleText);
@@ -29,9 +28,8 @@ void TextWindow::ShowText(const std::string& titleText, const std::string& mainT
 }
 
 void TextWindow::Hide() {
-  if (UIManager* hud = UIManager::Instance) hud->Pause(false);
-  // Also without a HUD, and whatever stopped time before: the window never leaves it stopped.
-  Time::SetTimeScale(1);
+  // Only the window's own hold goes: a pause panel or an advert under it keeps time stopped.
+  TimeStops::Set(TimeStops::Reason::Window, false);
   gameObject().SetActive(false);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A modal window with a title and a text (the new-missions notice). Showing it stops game time
-// and pauses the sound through the HUD; hiding it always leaves game time running, even when it
-// was stopped before the window opened. Bind its close control to Hide.
+// A modal window with a title and a text (the new-missions notice). While it shows it holds game
+// time and the sound stopped (the reason Window, TimeStops); hiding it takes back only that
+// hold, so time runs again unless something else (the pause panel, an advert) still stops it.
+// Bind its close control to Hide.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -14,9 +15,9 @@ class Text;
 
 class TextWindow : public Component {
  public:
-  // UIManager::Instance->Pause(true) (when a HUD exists); activates the window; sets both texts.
+  // Holds time (Window); activates the window; sets both texts.
   void ShowText(const std::string& titleText, const std::string& mainText);
-  // UIManager::Instance->Pause(false) (when a HUD exists); time scale := 1; deactivates.
+  // Lets go of the window's hold on time; deactivates.
   void Hide();
 
   static void Reflect(ClassBuilder& b);

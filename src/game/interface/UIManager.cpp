@@ -1,5 +1,6 @@
 #include "game/interface/UIManager.h"
 
+#include <limits>
 #include <string>
 
 #include "game/audio/SoundManager.h"
@@ -11,6 +12,7 @@
 #include "game/interface/QuestCompletePanel.h"
 #include "game/interface/QuestDialogWindow.h"
 #include "game/interface/TextWindow.h"
+#include "game/interface/TimeStops.h"
 #include "game/interface/TipsPanel.h"
 #include "game/interface/UIQuestLighter.h"
 #include "game/missions/QuestBorderWarning.h"
@@ -27,6 +29,14 @@
 #include "platform/ui/Text.h"
 
 namespace vigil {
+
+namespace {
+// A figure for the HUD: whole units, held to what an int holds (NaN shows 0).
+int ShownWhole(float v) {
+  if (!(v > 0)) return 0;
+  return v >= 2147483520.f ? std::numeric_limits<int>::max() : static_cast<int>(v);
+}
+}  // namespace
 
 UIManager* UIManager::Instance = nullptr;
 
@@ -48,18 +58,20 @@ RewardedAdPanelScript* UIManager::rewardPanel() const { return _rewardPanel.get(
 void UIManager::ShowQuestDialog(LocalizationManager::TextItems dialogText) {
   QuestDialogWindow* window = _dialogWindow.get();
   if (!window) {
-    Log::Error("UIManager on '" + gameObject().Path() + "': _dialogWindow is not set; dialog skipped");
+    Log::Error("UIManager on '" + gameObject().Path() +
+               "': _dialogWindow is not set; dialog skipped");
     if (QuestManager* quests = QuestManager::Instance) quests->OnDialogEnded();
     return;
   }
-  Pause(true);
+  TimeStops::Set(TimeStops::Reason::Dialog, true);
   const auto title = QuestManager::Instance ? QuestManager::Instance->GetCurrentQuestName()
                                             : LocalizationManager::TextItems::Q1Name;
-  window->InitiateDialog(LocalizationManager::GetText(title), LocalizationManager::GetText(dialogText));
+  window->InitiateDialog(LocalizationManager::GetText(title),
+                         LocalizationManager::GetText(dialogText));
 }
 
 void UIManager::HideQuestDialog() {
-  Pause(false);
+  TimeStops::Set(TimeStops::Reason::Dialog, false);
   if (QuestDialogWindow* window = _dialogWindow.get()) window->gameObject().SetActive(false);
   if (QuestManager* quests = QuestManager::Instance) quests->OnDialogEnded();
 }
@@ -67,7 +79,8 @@ void UIManager::HideQuestDialog() {
 void UIManager::ShowQuestLighter(int questId, int stageId, bool show) {
   for (const Ref<UIQuestLighter>& l : _questLighters) {
     UIQuestLighter* lighter = l.get();
-    if (lighter && lighter->QuestId == questId && lighter->StageId == stageId) lighter->Enable(show);
+    if (lighter && lighter->QuestId == questId && lighter->StageId == stageId)
+      lighter->Enable(show);
   }
 }
 
@@ -78,7 +91,8 @@ void UIManager::ShowQuestBorderWarning(bool show, QuestBase* quest) {
 void UIManager::ShowQuestCompletePanel(QuestReward& reward) {
   QuestCompletePanel* panel = _questCompletePanel.get();
   if (!panel) {
-    Log::Error("UIManager on '" + gameObject().Path() + "': _questCompletePanel is not set; the mission ends unpaid");
+    Log::Error("UIManager on '" + gameObject().Path() +
+               "': _questCompletePanel is not set; the mission ends unpaid");
     if (QuestManager* quests = QuestManager::Instance) quests->OnQuestEnded(true);
     return;
   }
@@ -151,7 +165,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
-  Time::SetTimeScale(1);
+  TimeStops::ClearSceneReasons();
   PlayerStats::SetCurrentHealth(PlayerStats::Health());
   SetHealth();
   SetArmor();
@@ -172,7 +186,11 @@ void UIManager::Start() {
 }
 
 void UIManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  TimeStops::ClearSceneReasons();
+  // Left during the fanfare (the menu, a restart): the music that plays on is at the setting.
+  RaiseMusicAgain();
 }
 
 void UIManager::SetLevel() {
@@ -215,8 +233,7 @@ void UIManager::SetExp() {
   const float whole = PlayerStats::ExpToNextLevel();
   if (CustomSlider* bar = _expSlider.get()) bar->SetValue(whole > 0 ? exp / whole : 0);
   if (Text* label = _expTextField.get())
-    label->SetText(std::to_string(static_cast<int>(exp)) + "/" +
-                   std::to_string(static_cast<int>(whole)));
+    label->SetText(std::to_string(ShownWhole(exp)) + "/" + std::to_string(ShownWhole(whole)));
 }
 
 void UIManager::UpdateStatus() {
@@ -268,8 +285,8 @@ void UIManager::ShowHiddenObjectsText() {
   Text* label = _hidObjText.get();
   GameObject* holder = _hiddenObjectsTextContainer.get();
   if (!label || !holder) {
-    Log::Error("UIManager on '" + gameObject().Path() + "': " +
-               (label ? "_hiddenObjectsTextContainer" : "_hidObjText") + " is not set");
+    Log::Error("UIManager on '" + gameObject().Path() +
+               "': " + (label ? "_hiddenObjectsTextContainer" : "_hidObjText") + " is not set");
     return;
   }
   label->SetText(std::to_string(PlayerStats::HiddenObjectsCollected()) + "/" +
@@ -320,8 +337,10 @@ void UIManager::Update() {
 }
 
 void UIManager::OnApplicationPause(bool paused) {
-  // Only a running game opens the pause panel; a panel already up stays as it is.
+  // Only a running game opens the pause panel; a panel already up stays as it is. Whatever
+  // shows, nothing runs while the app is away.
   if (paused && _state == GameStates::Game) Pause();
+  TimeStops::Set(TimeStops::Reason::Background, paused);
 }
 
 void UIManager::SwitchState(GameStates state) {
@@ -330,6 +349,10 @@ void UIManager::SwitchState(GameStates state) {
   if (GameObject* p = _pausePanel.get()) p->SetActive(false);
   if (GameObject* p = _settingsPanel.get()) p->SetActive(false);
   if (EndPanel* end = _endPanel.get()) end->Hide();
+  // The pause and settings panels and the end panel hold time for as long as they show.
+  TimeStops::Set(TimeStops::Reason::PausePanel,
+                 state == GameStates::Pause || state == GameStates::Settings);
+  TimeStops::Set(TimeStops::Reason::EndPanel, state == GameStates::End);
   switch (state) {
     case GameStates::Game:
       SetGroup(_gamePanel, "_gamePanel", true);
@@ -350,23 +373,9 @@ void UIManager::SwitchState(GameStates state) {
   }
 }
 
-void UIManager::Pause(bool pause) {
-  Time::SetTimeScale(pause ? 0.f : 1.f);
-  SoundManager* hub = SoundManager::Instance;
-  if (!hub) return;
-  SoundManager::MethodContainer& notice = pause ? hub->AudioPause : hub->AudioResume;
-  if (!notice.empty()) notice.Raise();
-}
+void UIManager::Pause() { SwitchState(GameStates::Pause); }
 
-void UIManager::Pause() {
-  SwitchState(GameStates::Pause);
-  Pause(true);
-}
-
-void UIManager::UnPause() {
-  SwitchState(GameStates::Game);
-  Pause(false);
-}
+void UIManager::UnPause() { SwitchState(GameStates::Game); }
 
 void UIManager::Settings() { SwitchState(GameStates::Settings); }
 
@@ -386,13 +395,10 @@ void UIManager::OnBack() {
   }
 }
 
-void UIManager::End() {
-  Time::SetTimeScale(0);
-  SwitchState(GameStates::End);
-}
+void UIManager::End() { SwitchState(GameStates::End); }
 
 void UIManager::OnMissionFailed(EndType endType) {
-  Time::SetTimeScale(0);
+  TimeStops::Set(TimeStops::Reason::EndPanel, true);
   if (EndPanel* end = _endPanel.get()) {
     end->Show(endType);
   } else {
@@ -406,8 +412,8 @@ void UIManager::Restart() {
 }
 
 void UIManager::Resume() {
-  Time::SetTimeScale(1);
   if (EndPanel* end = _endPanel.get()) end->Hide();
+  TimeStops::Set(TimeStops::Reason::EndPanel, false);
 }
 
 void UIManager::Revive() {
@@ -459,6 +465,11 @@ void UIManager::HideTip() {
   if (TipsPanel* tips = _tipsPanel.get()) tips->gameObject().SetActive(false);
 }
 
+bool UIManager::MayOpenWindow() const {
+  const FightManager* fights = FightManager::Instance;
+  return _state == GameStates::Game && !TimeStops::Stopped() && !(fights && fights->IsFight());
+}
+
 void UIManager::ShowTextWindow(LocalizationManager::TextItems title,
                                LocalizationManager::TextItems text) {
   TextWindow* window = _textWindow.get();
@@ -475,8 +486,15 @@ void UIManager::ShowArmorBonus() {
   SoundManager* hub = SoundManager::Instance;
   if (!hub) return;
   if (!hub->Play.empty()) hub->Play.Raise(SoundManager::SoundName::ArmorBonus);
-  _musicVolume = SoundManager::MusicVolume();
-  hub->SetMusicVolume(ArmorBonusMusicVolume);
+  // Lowered for the fanfare only: the player's stored volume stays as he set it.
+  _musicLowered = true;
+  hub->SetMusicLevel(ArmorBonusMusicVolume);
+}
+
+void UIManager::RaiseMusicAgain() {
+  if (!_musicLowered) return;
+  _musicLowered = false;
+  if (SoundManager* hub = SoundManager::Instance) hub->SetMusicLevel(SoundManager::MusicVolume());
 }
 
 Routine UIManager::ArmorBarRoutine() {
@@ -487,7 +505,7 @@ Routine UIManager::ArmorBarRoutine() {
     if (amount > 1) break;
     co_await EndOfFrame();
   }
-  if (SoundManager* hub = SoundManager::Instance) hub->SetMusicVolume(_musicVolume);
+  RaiseMusicAgain();
   HidePopupText();
 }
 
@@ -508,7 +526,8 @@ UIManager::Shown UIManager::WhatIsShown() const {
   out.money = text(_moneyTextField);
   if (Image* icon = _heroIcon.get()) {
     for (size_t i = 0; i < _heroImages.size() && i < 2; ++i)
-      if (icon->sprite() && icon->sprite() == _heroImages[i]) out.portrait = i == 0 ? "good" : "evil";
+      if (icon->sprite() && icon->sprite() == _heroImages[i])
+        out.portrait = i == 0 ? "good" : "evil";
   }
   return out;
 }

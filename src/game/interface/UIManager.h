@@ -62,7 +62,8 @@ class UIManager : public Component, public IShowVideo {
   // ---- end of the mission interface ----
 
   void Awake() override;
-  // The scene's start, in this order: time scale 1; the hero at full health (CurrentHealth :=
+  // The scene's start, in this order: time runs (the scene's reasons for stopping it dropped,
+  // TimeStops); the hero at full health (CurrentHealth :=
   // Health); every bar and text refreshed; the armor fanfare when a watched video granted armor
   // (ShowArmorBonus, then the stored flag cleared); the current mission begun when the scene
   // was reloaded for a restart (RestartQuest, then cleared); the game music.
@@ -118,33 +119,33 @@ class UIManager : public Component, public IShowVideo {
   // The back key (Escape, the device's back key) went down this frame: OnBack().
   void Update() override;
   // The app goes to the background while playing (state Game): the pause panel opens over
-  // stopped time, so coming back shows it and not a running game.
+  // stopped time, so coming back shows it and not a running game. In any state time stands
+  // still while the app is away (the reason Background).
   void OnApplicationPause(bool paused) override;
 
   // _state := state; the game, pause and settings panels off and the end panel hidden; then
   // Game shows the game panel, Pause the pause panel, Settings the settings panel, End the end
-  // panel for a hero death. Time is not touched.
+  // panel for a hero death. The pause and settings panels hold time stopped (and the sound) as
+  // the reason PausePanel, the hero's end panel as EndPanel (TimeStops); other reasons (a
+  // window, a dialog, an advert) keep time stopped in every state.
   void SwitchState(GameStates state);
-  // Time scale 0 (true) or 1; the sound hub's AudioPause or AudioResume when a hub exists and
-  // something listens.
-  void Pause(bool pause);
-  // Buttons. Pause: SwitchState(Pause), Pause(true). UnPause: SwitchState(Game), Pause(false).
-  // Settings: SwitchState(Settings), time untouched.
+  // Buttons. Pause: SwitchState(Pause). UnPause: SwitchState(Game). Settings:
+  // SwitchState(Settings), time still stopped for the panel.
   void Pause();
   void UnPause();
   void Settings();
   // Game: like Pause(); Pause: like UnPause(); Settings: back to the pause panel, time still
   // stopped; End: nothing.
   void OnBack();
-  // The hero died outside a mission: time scale 0, SwitchState(End).
+  // The hero died outside a mission: SwitchState(End), time stopped for the panel.
   void End();
-  // A mission ended badly: time scale 0 and the end panel for `endType`; the state stays as it
-  // was and the game panel stays up (so the back key turns it into the pause panel).
+  // A mission ended badly: time stopped (EndPanel) and the end panel for `endType`; the state
+  // stays as it was and the game panel stays up (so the back key turns it into the pause panel).
   void OnMissionFailed(EndType endType);
   // End panel buttons. Restart: RestartQuest := true, the active scene reloaded by name.
-  // Resume: time scale 1, the end panel hidden, the state unchanged. Revive: the armor offer
-  // (kind Armor, this HUD to call back, 0 points); when it closes the scene reloads. Menu: the
-  // menu scene (build index 0).
+  // Resume: the end panel hidden and its hold on time taken back, the state unchanged. Revive: the
+  // armor offer (kind Armor, this HUD to call back, 0 points); when it closes the scene reloads.
+  // Menu: the menu scene (build index 0).
   void Restart();
   void Resume();
   void Revive();
@@ -162,11 +163,16 @@ class UIManager : public Component, public IShowVideo {
   // first hid adds a second delayed call; the first still fires at its own time.
   void ShowTip(LocalizationManager::TextItems textItem, float autohideTime);
   void HideTip();
+  // Whether a window may open over the game now: the state is Game, nothing stops time (no
+  // pause, window, dialog, advert or end panel) and no fight runs. A notice that falls due
+  // otherwise waits (the mission manager asks again).
+  bool MayOpenWindow() const;
   // The text window with both localized texts (the window stops game time itself).
   void ShowTextWindow(LocalizationManager::TextItems title, LocalizationManager::TextItems text);
   // The armor fanfare: the "ARMOR IS SET!" popup, the armor bar filling from empty over 3 s of
-  // game time, and the ArmorBonus sound over music turned down to 0.1 (given back when the bar
-  // is full, when a hub exists).
+  // game time, and the ArmorBonus sound over music played at 0.1 (when a hub exists). The lowered
+  // volume is never stored: the music comes back at the stored setting when the bar is full or
+  // when the HUD goes (a scene left during the fanfare).
   void ShowArmorBonus();
   static constexpr float ArmorBarFillTime = 3.0f;  // seconds of game time
   static constexpr float ArmorBonusMusicVolume = 0.1f;
@@ -222,12 +228,15 @@ class UIManager : public Component, public IShowVideo {
   Ref<RewardedAdPanelScript> _rewardPanel;  // the armor offer used for reviving
   Ref<TipsPanel> _tipsPanel;                // the tip line
   GameStates _state = GameStates::Game;     // runtime
-  float _musicVolume = 1;                   // runtime: the music volume while the fanfare plays
+  bool _musicLowered = false;               // runtime: the fanfare plays the music low
 
   void SetGroup(const Ref<GameObject>& group, const char* field, bool active);
   CustomSlider* Bar(const Ref<CustomSlider>& bar, const char* field);
   void Missing(const char* field);
   Routine ArmorBarRoutine();
+  // The fanfare's lowered music back at the player's stored volume (once; nothing when not
+  // lowered).
+  void RaiseMusicAgain();
 };
 
 }  // namespace vigil

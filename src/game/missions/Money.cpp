@@ -11,7 +11,7 @@ namespace vigil {
 void Money::Reflect(ClassBuilder& b) { CollectableObject::Reflect(b); }
 
 void Money::WhatToDo() {
-  PlayerStats::SetMoney(PlayerStats::Money() + Random::Range(MinAmount, MaxAmount));
+  PlayerStats::AddMoney(Random::Range(MinAmount, MaxAmount));
   if (UIManager* hud = UIManager::Instance) hud->SetMoney();
   pickups::PlaySound(SoundManager::SoundName::Cash);
 }

@@ -122,6 +122,10 @@ void QuestManager::ShowNewQuestsNotice() {
   QuestBase* quest = CurrentQuest();
   if (!quest) return;
   UIManager* hud = UIManager::Instance;
+  if (hud && !hud->MayOpenWindow()) {
+    Invoke("ShowNewQuestsNotice", NoticeRetryDelay);
+    return;
+  }
   if (hud)
     hud->ShowTextWindow(LocalizationManager::TextItems::NewMissionNoticeTitle,
                         LocalizationManager::TextItems::NewMissionsNotice);

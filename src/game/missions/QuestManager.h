@@ -6,8 +6,9 @@
 // played one after the other: the stored "CurQuest" is the id of the current one (the number
 // won so far). _newQuestNoticeDelay seconds of game time after the scene starts, or after a
 // mission ends, the HUD's text window announces new missions and the current mission's start
-// marker is placed (plus the joystick tip for the first mission). Not on a scene reloaded to
-// restart a mission: the HUD's start step begins it at once (UIManager::RestartQuest).
+// marker is placed (plus the joystick tip for the first mission); a notice that falls due
+// while the player is busy (paused, a window up, a fight) waits until he is free. Not on a scene
+// reloaded to restart a mission: the HUD's start step begins it at once (UIManager::RestartQuest).
 //
 // Who calls what:
 //   QuestBase::Begin        -> OnQuestStart()            (mission active; fight button off)
@@ -81,6 +82,10 @@ class QuestManager : public Component {
   void BeginCurrentQuestAtItsStart();
 
   static constexpr float TipJoystickTime = 5.0f;  // seconds the first mission's joystick tip stays
+  // A notice that falls due while the HUD is busy (a pause, a window, a dialog, an advert, a
+  // fight) is asked again this many seconds of game time later, so it opens once the player is
+  // free: after Resume, or within this time of the fight's end.
+  static constexpr float NoticeRetryDelay = 0.5f;
 
   static void Reflect(ClassBuilder& b);
 

@@ -9,7 +9,10 @@
 
 namespace vigil {
 
-void AdsInGame::Reflect(ClassBuilder& b) { b.Field("_adsDelayTime", &AdsInGame::_adsDelayTime); }
+void AdsInGame::Reflect(ClassBuilder& b) {
+  b.Field("_adsDelayTime", &AdsInGame::_adsDelayTime)
+      .Field("_afterFightDelay", &AdsInGame::_afterFightDelay);
+}
 
 bool AdsInGame::FightRunning() {
   const FightManager* fights = FightManager::Instance;
@@ -27,7 +30,8 @@ void AdsInGame::Start() {
 void AdsInGame::Update() {
   if (!_running) return;
   _adsTimer -= Time::deltaTime();
-  if (_adsTimer > 0 || FightRunning()) return;
+  _sinceFight = FightRunning() ? 0 : _sinceFight + Time::deltaTime();
+  if (_adsTimer > 0 || _sinceFight < _afterFightDelay) return;
   if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitial();
   _adsTimer = _adsDelayTime;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The game scene's interstitial timer: every _adsDelayTime seconds of game time (so it stands
 // still while the game is paused) an interstitial is shown, if one is loaded, but never during
-// a fight: an advert due in a fight comes in the first frame after it, and the next one a full
-// interval later. No fight manager in the scene counts as no fight.
+// a fight nor right as one ends, while the player's fingers are still on the fight controls: an
+// advert due then comes _afterFightDelay seconds of game time after the fight's end, and the
+// next one a full interval later. No fight manager in the scene counts as no fight.
 //
-// Scene data: _adsDelayTime (seconds, > 0). A value at or below 0 is logged at start and the
-// timer stays off; play goes on.
+// Scene data: _adsDelayTime (seconds, > 0), _afterFightDelay (seconds, default 3). An interval
+// at or below 0 is logged at start and the timer stays off; play goes on.
 #include "platform/core/Component.h"
 
 namespace vigil {
@@ -28,9 +29,11 @@ class AdsInGame : public Component {
   static void Reflect(ClassBuilder& b);
 
   float _adsDelayTime = 120;
+  float _afterFightDelay = 3;
 
  private:
   float _adsTimer = 0;
+  float _sinceFight = 1e9f;  // seconds of game time since a fight was last seen running
   bool _running = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/interface/MenuManager.h"
+#include "game/interface/TimeStops.h"
 #include "game/monetisation/RewardedAdPanelScript.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/core/Engine.h"
@@ -34,7 +35,9 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  if (_overlayShown) TimeStops::Set(TimeStops::Reason::Advert, false);
 }
 
 void AdsManager::Start() {
@@ -92,12 +95,8 @@ void AdsManager::LateUpdate() {
   const AdOverlay o = sdk ? sdk->Overlay() : AdOverlay{};
   if (o.showing != _overlayShown) ShowOverlay(o.showing);
   if (o.showing) {
-    // A scene load under the advert restarts time; the advert still holds the game.
-    Engine& e = Engine::Current();
-    if (e.timeScale() != 0) {
-      _scaleBeforeAdvert = e.timeScale();
-      e.SetTimeScale(0);
-    }
+    // A scene load under the advert sets the engine's scale back; the advert still holds time.
+    TimeStops::Apply();
     if (Text* t = _advertCountdown.get()) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::ceil(o.secondsLeft)));
@@ -109,15 +108,7 @@ void AdsManager::LateUpdate() {
 void AdsManager::ShowOverlay(bool on) {
   _overlayShown = on;
   if (GameObject* panel = _advertPanel.get()) panel->SetActive(on);
-  Engine* e = Engine::TryCurrent();
-  if (!e) return;
-  if (on) {
-    _scaleBeforeAdvert = e->timeScale();
-    e->SetTimeScale(0);
-  } else if (e->timeScale() == 0) {
-    // Something else may have changed the scale meanwhile (a scene load sets 1); keep that.
-    e->SetTimeScale(_scaleBeforeAdvert);
-  }
+  TimeStops::Set(TimeStops::Reason::Advert, on);
 }
 
 void AdsManager::OnAdvertClick() {

@@ -6,7 +6,7 @@
 // feeds the menu's launch progress.
 //
 // While an advert covers the screen it shows _advertPanel (the "Advertisement" overlay with
-// _advertCountdown) and stops game time, then restores the time scale it found.
+// _advertCountdown) and holds game time stopped (the reason Advert, TimeStops) until it ends.
 //
 // One per run: the first to wake becomes Instance and survives scene loads; a later copy (the
 // menu scene loaded again, or a game scene's own) destroys its object. The key is never logged.
@@ -75,7 +75,6 @@ class AdsManager : public Component, public RewardedVideoListener {
   Ref<Text> _advertCountdown;    // scene data, optional: seconds left
   bool _overlayShown = false;
   int _interstitialsShown = 0;
-  float _scaleBeforeAdvert = 1;
 };
 
 }  // namespace vigil

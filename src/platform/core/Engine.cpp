@@ -859,6 +859,20 @@ void Engine::NotifyApplicationPause(bool paused) {
   applicationPause.Raise(paused);
 }
 
+size_t Engine::NotifyLowMemory() {
+  size_t total = 0;
+  std::string parts;
+  for (auto& s : _systems) {
+    const size_t freed = s->ReleaseRebuildable();
+    if (freed == 0) continue;
+    total += freed;
+    parts += (parts.empty() ? "" : ", ") + s->profileName() + " " + std::to_string(freed / 1024) + " KB";
+  }
+  Log::Info("low memory: released " + std::to_string(total / 1024) + " KB that is made again when needed" +
+            (parts.empty() ? std::string(" (nothing held)") : " (" + parts + ")"));
+  return total;
+}
+
 // ---------------------------------------------------------------- scenes and templates
 
 void Engine::LoadScene(int index) {

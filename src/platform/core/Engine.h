@@ -41,6 +41,9 @@ class EngineSystem {
   virtual void SceneUnloading() {}           // before a scene's objects are destroyed
   virtual void SceneLoaded() {}              // after a new scene's Awake/OnEnable pass
   virtual void ApplicationPause(bool /*paused*/) {}
+  // The system is short of memory (Android's low-memory notice): drop what can be made again
+  // when next needed, and return about how many bytes that freed (0: nothing to drop).
+  virtual size_t ReleaseRebuildable() { return 0; }
   // The section the profiler times this system's part of the frame under.
   virtual std::string profileName() const;
 };
@@ -143,6 +146,9 @@ class Engine {
   // Pause/background notice from the platform: OnApplicationPause on every live component,
   // then systems and subscribers (the preference store checkpoints here).
   void NotifyApplicationPause(bool paused);
+  // Low memory: every system releases what it can rebuild (EngineSystem::ReleaseRebuildable);
+  // logs what each freed. Returns the bytes freed in all.
+  size_t NotifyLowMemory();
   Event<bool> applicationPause;
 
   const Project& project() const { return _project; }

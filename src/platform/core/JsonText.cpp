@@ -1,7 +1,10 @@
 #include "platform/core/JsonText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+#include "platform/core/Log.h"
 
 namespace vigil {
 
@@ -67,6 +70,7 @@ class Builder {
   bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
   bool start_object(std::size_t) { return Open(Json::object()); }
   bool key(Json::string_t& k) {
+    if (_open.back()->contains(k)) _duplicates = true;
     _keys.back() = std::move(k);
     return true;
   }
@@ -83,6 +87,7 @@ class Builder {
   }
 
   bool failed() const { return _failed; }
+  bool hasDuplicates() const { return _duplicates; }
 
   void Describe(std::string_view text, JsonError& e) const {
     for (size_t i = 0; i < _open.size(); ++i) {
@@ -145,14 +150,82 @@ class Builder {
   std::vector<Json*> _open;
   std::vector<std::string> _keys;  // the current key of each open object
   bool _failed = false;
+  bool _duplicates = false;
   size_t _position = 0;
   std::string _token, _message;
   int _id = 0;
 };
 
+// Finds where each repeated key of an object sits, with the path to it. Runs only on a valid
+// document that has some (the parser noticed them), so it can skip what is not a key.
+void LocateDuplicateKeys(std::string_view text, std::vector<JsonError>& out) {
+  struct Frame {
+    bool isObject;
+    bool expectKey;
+    size_t index = 0;
+    std::string key;  // the current key
+    std::vector<std::string> keys;
+  };
+  std::vector<Frame> frames;
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      lineStart = i + 1;
+    } else if (c == '{' || c == '[') {
+      frames.push_back({c == '{', c == '{'});
+    } else if (c == '}' || c == ']') {
+      if (!frames.empty()) frames.pop_back();
+    } else if (c == ',' && !frames.empty()) {
+      Frame& f = frames.back();
+      if (f.isObject) {
+        f.expectKey = true;
+      } else {
+        ++f.index;
+      }
+    } else if (c == '"') {
+      const size_t start = i;
+      bool escaped = false;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') {
+          escaped = true;
+          ++i;
+        }
+      }
+      if (frames.empty() || !frames.back().isObject || !frames.back().expectKey) continue;
+      Frame& f = frames.back();
+      std::string_view raw = text.substr(start, i + 1 - start);
+      std::string key(raw.substr(1, raw.size() - 2));
+      if (escaped) {
+        Json decoded = Json::parse(raw, nullptr, false);
+        if (decoded.is_string()) key = decoded.get<std::string>();
+      }
+      f.expectKey = false;
+      f.key = key;
+      if (std::find(f.keys.begin(), f.keys.end(), key) == f.keys.end()) {
+        f.keys.push_back(std::move(key));
+        continue;
+      }
+      JsonError e;
+      e.line = line;
+      e.col = start - lineStart + 1;
+      for (const Frame& step : frames) {
+        if (step.isObject) {
+          e.path.push_back({step.key, 0, false});
+        } else {
+          e.path.push_back({std::string(), step.index, true});
+        }
+      }
+      e.what = "duplicate key " + Log::Quote(f.key, 60) + ": the later value is used";
+      out.push_back(std::move(e));
+    }
+  }
+}
+
 }  // namespace
 
-bool ParseJson(std::string_view text, Json& out, JsonError& e) {
+bool ParseJson(std::string_view text, Json& out, JsonError& e, std::vector<JsonError>* duplicates) {
   out = nullptr;
   e = JsonError{};
   size_t badPos = 0;
@@ -163,7 +236,10 @@ bool ParseJson(std::string_view text, Json& out, JsonError& e) {
   }
   Builder b(out);
   bool ok = Json::sax_parse(text.begin(), text.end(), &b);
-  if (ok && !b.failed()) return true;
+  if (ok && !b.failed()) {
+    if (b.hasDuplicates() && duplicates) LocateDuplicateKeys(text, *duplicates);
+    return true;
+  }
   b.Describe(text, e);
   return false;
 }
@@ -192,7 +268,11 @@ std::string FormatJsonError(const std::string& label, const JsonError& e) {
 
 bool ParseJsonText(std::string_view text, const std::string& label, Json& out, std::string& err) {
   JsonError e;
-  if (ParseJson(text, out, e)) return true;
+  std::vector<JsonError> duplicates;
+  if (ParseJson(text, out, e, &duplicates)) {
+    for (const JsonError& d : duplicates) Log::Warning(FormatJsonError(label, d));
+    return true;
+  }
   err = FormatJsonError(label, e);
   out = nullptr;
   return false;

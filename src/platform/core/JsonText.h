@@ -35,8 +35,9 @@ struct JsonError {
 
 // False and `e` filled when the text is not a JSON document within the limits; `out` then
 // holds the part read before the fault (names of enclosing objects, for messages), or null
-// when the nesting was refused before reading.
-bool ParseJson(std::string_view text, Json& out, JsonError& e);
+// when the nesting was refused before reading. A key given twice in one object keeps its later
+// value; with `duplicates`, each repeat is added there (line, column, the path to the key).
+bool ParseJson(std::string_view text, Json& out, JsonError& e, std::vector<JsonError>* duplicates = nullptr);
 
 // "gravity[1]", "objects[0].components[2].speed".
 std::string JsonPathString(const std::vector<JsonStep>& path, size_t from = 0);
@@ -45,7 +46,8 @@ std::string JsonPathString(const std::vector<JsonStep>& path, size_t from = 0);
 std::string FormatJsonError(const std::string& label, const JsonError& e);
 
 // Parses `text` and formats any fault with FormatJsonError; the usual entry for readers that
-// have no better way to name where a fault sits.
+// have no better way to name where a fault sits. A repeated key is logged as a warning in the
+// same form.
 bool ParseJsonText(std::string_view text, const std::string& label, Json& out, std::string& err);
 
 // A number that fits a float (finite, magnitude at most FLT_MAX); false for anything else,

@@ -2,6 +2,7 @@
 // Error and information messages: to stderr and to a ring of recent lines that tests and the
 // state dump read. Main thread (the ring is guarded, so a worker may log too).
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vigil {
@@ -23,6 +24,10 @@ class Log {
   // Quiet: stop echoing info lines to stderr (errors still go out). Tests and headless runs.
   static void SetEchoInfo(bool echo);
   static void SetEcho(bool echo);  // all output to stderr on/off
+
+  // `text` in single quotes for a message, cut to its first `max` bytes (then "...' (N bytes)"),
+  // so no outside value, however long, fills a log line.
+  static std::string Quote(std::string_view text, size_t max = 80);
 };
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 
 namespace vigil {
@@ -100,6 +101,8 @@ class SceneLoader::Impl final : public LoadContext {
   bool Patch(const Json& list, GameObject* root);
   bool ReadTransform(const Json& j, GameObject* go);
   bool ReadCommon(const Json& j, GameObject* go);
+  // Siblings given the same name: a path reaches only the first of them (said once each).
+  void WarnSameNames(const Json& list, const std::string& prefix) const;
 
   Engine& _engine;
   std::string _label;
@@ -108,6 +111,19 @@ class SceneLoader::Impl final : public LoadContext {
   std::vector<Pending> _pending;
   std::string _err;
 };
+
+void SceneLoader::Impl::WarnSameNames(const Json& list, const std::string& prefix) const {
+  if (!list.is_array() || list.size() < 2) return;
+  std::unordered_map<std::string, int> seen;
+  for (const Json& o : list) {
+    const Json* name = Member(&o, "name");
+    if (!name || !name->is_string()) continue;  // unnamed objects are not reached by path
+    if (++seen[name->get<std::string>()] == 2) {
+      Log::Warning(_label + ": object " + Log::Quote(prefix + name->get<std::string>(), 120) +
+                   ": more than one object of this name under the same parent; a path reaches only the first");
+    }
+  }
+}
 
 bool SceneLoader::Impl::ReadTransform(const Json& j, GameObject* go) {
   if (!j.is_object()) return Fail(At(go), "'transform' must be an object");
@@ -270,6 +286,7 @@ GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const st
       return nullptr;
     }
     std::string path = (parent ? parentPath + "/" : std::string()) + go->name();
+    WarnSameNames(ch, path + "/");
     for (const Json& cj : ch) {
       if (!Build(cj, go, path)) return nullptr;
     }
@@ -281,7 +298,8 @@ GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const st
 bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::string& err) {
   Json doc;
   JsonError je;
-  if (!ParseJson(text, doc, je)) {
+  std::vector<JsonError> duplicates;
+  if (!ParseJson(text, doc, je, &duplicates)) {
     std::string where = DescribeScenePath(doc, je.path);
     if (where.empty()) {
       err = FormatJsonError(_label, je);
@@ -289,6 +307,11 @@ bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::strin
       err = _label + ":" + std::to_string(je.line) + ":" + std::to_string(je.col) + ": " + where + je.what;
     }
     return false;
+  }
+  for (const JsonError& d : duplicates) {
+    std::string where = DescribeScenePath(doc, d.path);
+    Log::Warning(where.empty() ? FormatJsonError(_label, d)
+                               : _label + ":" + std::to_string(d.line) + ":" + std::to_string(d.col) + ": " + where + d.what);
   }
   bool ok = [&] {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -298,6 +321,7 @@ bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::strin
       if (k != "objects") return Fail("", "unknown top-level field '" + k + "'");
     }
     if (asTemplate && doc["objects"].size() != 1) return Fail("", "a template holds exactly one root object");
+    WarnSameNames(doc["objects"], "");
     for (const Json& oj : doc["objects"]) {
       if (!Build(oj, nullptr, std::string())) return false;
     }

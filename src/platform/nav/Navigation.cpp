@@ -66,6 +66,21 @@ void Navigation::DropMesh() {
   _meshLinesDirty = true;
 }
 
+size_t Navigation::ReleaseRebuildable() {
+  size_t bytes = 0;
+  for (auto it = _cache.begin(); it != _cache.end();) {
+    if (it->second == _baked) {
+      ++it;
+      continue;
+    }
+    if (it->second) {
+      for (const auto& tile : it->second->tiles) bytes += tile.size();
+    }
+    it = _cache.erase(it);
+  }
+  return bytes;
+}
+
 void Navigation::Rebuild() {
   DropMesh();
   _state = MeshState::None;

@@ -41,6 +41,8 @@ class Navigation final : public EngineSystem {
 
   // Rebuilds (or re-takes from the cache or the scene's bake) the mesh from the current scene now.
   void Rebuild();
+  // Low memory: meshes kept from earlier scenes of this run go (the one in use stays).
+  size_t ReleaseRebuildable() override;
   bool hasMesh() const { return _mesh != nullptr; }
   int buildCount() const { return _builds; }  // Recast builds this run (cache hits and bakes excluded)
   int bakeLoads() const { return _bakeLoads; }  // meshes taken from a bake file this run

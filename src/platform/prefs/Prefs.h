@@ -29,11 +29,15 @@ class PrefStore {
   static std::unique_ptr<PrefStore> OpenInMemory();
   virtual ~PrefStore() = default;
 
-  // Reads return `def` when the key is absent or holds another type.
+  // Reads return `def` when the key is absent or holds another type (or an integer an int
+  // cannot hold); a stored value refused that way is logged once per key and store.
   virtual int GetInt(std::string_view key, int def = 0) const = 0;
   virtual float GetFloat(std::string_view key, float def = 0) const = 0;
   virtual std::string GetString(std::string_view key, const std::string& def = {}) const = 0;
   virtual bool HasKey(std::string_view key) const = 0;
+  // The type the key holds, without reading it as any (and so without a log line).
+  enum class ValueType { Absent, Int, Float, Text };
+  virtual ValueType TypeOf(std::string_view key) const = 0;
   // Writes return true when the change is committed (inside a batch: held until the batch
   // commits). False: the disk refused it, or the value is not storable (NaN, logged). A refused
   // change is kept for the session all the same: reads see it, and it is retried.

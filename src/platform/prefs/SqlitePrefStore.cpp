@@ -2,16 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <set>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/StoreImage.h"
 
 namespace vigil {
 namespace {
@@ -20,11 +25,23 @@ namespace fs = std::filesystem;
 
 constexpr int kApplicationId = 0x5647494C;  // "VGIL"
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 1000;
+// Opening waits this long for another process's lock (once, at start-up); a write on the frame's
+// thread never waits: a store that is locked keeps the change pending and retries later.
+constexpr int kOpenBusyTimeoutMs = 1000;
+constexpr int kReadBusyTimeoutMs = 20;
+// Frames in the log after which a commit runs a passive checkpoint (SQLite's own automatic
+// checkpoint is off: a log must never restart without our identity page in its first commit).
+constexpr int kCheckpointFrames = 1000;
+
+constexpr const char* kIdentityTable =
+    "CREATE TABLE store_identity(id BLOB NOT NULL, generation INTEGER NOT NULL);"
+    "INSERT INTO store_identity VALUES(randomblob(16), 0);";
 
 constexpr const char* kCreateSchema =
     "BEGIN;"
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+    "CREATE TABLE store_identity(id BLOB NOT NULL, generation INTEGER NOT NULL);"
+    "INSERT INTO store_identity VALUES(randomblob(16), 0);"
     "PRAGMA application_id = 1447512396;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
@@ -91,10 +108,26 @@ OpenStatus Fail(int rc, sqlite3* db, std::string& reason) {
 // Checks that `db` is either an empty database (fresh = true) or one of our stores. Reads
 // only: a foreign file must not be touched before it is moved aside. The identity is checked
 // before the content, so damage is only called salvageable in a file that says it is ours.
+// The file's own header names our application id (read directly: a file whose page count runs
+// past its end cannot even answer PRAGMA application_id).
+bool HeaderSaysOurs(sqlite3* db) {
+  const char* name = sqlite3_db_filename(db, "main");
+  if (!name || !*name) return false;
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return false;
+  unsigned char h[72] = {};
+  bool read = std::fread(h, 1, sizeof h, f) == sizeof h;
+  std::fclose(f);
+  return read && std::memcmp(h, "SQLite format 3", 16) == 0 && std::memcmp(h + 68, "VGIL", 4) == 0;
+}
+
 OpenStatus Validate(sqlite3* db, bool& fresh, bool& salvageable, std::string& reason) {
   std::string text;
   int rc = QueryText(db, "PRAGMA application_id", text);
-  if (rc != SQLITE_OK) return Fail(rc, db, reason);
+  if (rc != SQLITE_OK) {
+    salvageable = IsDamage(rc) && HeaderSaysOurs(db);
+    return Fail(rc, db, reason);
+  }
   const std::string idText = text;
   const bool ours = idText == std::to_string(kApplicationId);
   if ((rc = QueryText(db, "PRAGMA quick_check", text)) != SQLITE_OK) {
@@ -142,8 +175,19 @@ OpenStatus Configure(sqlite3* db, bool fresh, std::string& reason) {
     Log::Warning("preference store: journal mode is '" + mode + "', not WAL");
   }
   char* err = nullptr;
-  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &err);
+  if (rc == SQLITE_OK && !fresh) {
+    // A store made before stores carried an identity gets one; a locked store gets it later.
+    std::string have;
+    if (QueryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'store_identity'", have) == SQLITE_OK &&
+        have == "0") {
+      std::string sql = std::string("BEGIN IMMEDIATE;") + kIdentityTable + "COMMIT;";
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+    }
+  }
   if (rc != SQLITE_OK) {
     reason = err ? err : sqlite3_errmsg(db);
     sqlite3_free(err);
@@ -177,16 +221,51 @@ sqlite3* OpenConnection(const std::string& name, int flags, std::string& reason)
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+  return db;
+}
+
+// The committed state of a store whose log SQLite cannot read (no -shm index can be made beside
+// it), copied into memory. Null when there is no committed log or the copy does not open.
+sqlite3* OpenImageInMemory(const std::string& path) {
+  StoreImage img = StoreImage::Read(path);
+  if (!img.hasCommittedWal()) return nullptr;
+  std::string bytes = img.Image();
+  if (bytes.empty()) return nullptr;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  auto size = static_cast<sqlite3_int64>(bytes.size());
+  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+  if (!copy) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::memcpy(copy, bytes.data(), bytes.size());
+  int rc = sqlite3_deserialize(db, "main", copy, size, size,
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
   return db;
 }
 
 // Opens an existing file for reading only: first as a plain read-only connection (which reads
-// the log too when its index can be shared), then as an immutable file, which needs no index
-// file at all (a folder where not even that can be made) but cannot see an uncheckpointed log.
+// the log too when its index can be shared); where not even the index can be made (a read-only
+// file system), a copy in memory of the file with its committed log laid over it; with no log,
+// the file as immutable.
 sqlite3* OpenForReading(const std::string& path, std::string& reason) {
-  for (const char* query : {"mode=ro", "immutable=1"}) {
-    sqlite3* db = OpenConnection(FileUri(path, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason);
+  for (const char* query : {"mode=ro", "", "immutable=1"}) {
+    sqlite3* db = nullptr;
+    if (*query) {
+      db = OpenConnection(FileUri(path, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason);
+    } else if (!(db = OpenImageInMemory(path))) {
+      continue;
+    }
     if (!db) continue;
     std::string text;
     int rc = QueryText(db, "SELECT count(*) FROM sqlite_schema", text);
@@ -233,10 +312,12 @@ OpenAttempt TryOpen(const std::string& path) {
   return a;
 }
 
-// Reads every row of a damaged store that can still be read: forwards in key order until the
-// first unreadable page, then backwards from the end down to it.
+// Reads every row of a damaged store that can still be read. SQLite reads in key order until the
+// first unreadable page, then backwards from the end down to it; the page walker then adds the
+// rows on every other leaf page that still reads (a lost root or interior page, a file cut
+// short). A row SQLite read wins over the walker's copy.
 std::map<std::string, SqlitePrefStore::Value, std::less<>> Salvage(const std::string& path) {
-  std::map<std::string, SqlitePrefStore::Value, std::less<>> rows;
+  std::map<std::string, SqlitePrefStore::Value, std::less<>> rows = StoreImage::Read(path).SalvageRows();
   std::string reason;
   sqlite3* db = OpenForReading(path, reason);
   if (!db) return rows;
@@ -273,11 +354,74 @@ std::map<std::string, SqlitePrefStore::Value, std::less<>> Salvage(const std::st
     return rc == SQLITE_DONE;
   };
   if (!collect("SELECT key, value FROM prefs ORDER BY key", nullptr)) {
-    std::string last = rows.empty() ? std::string() : rows.rbegin()->first;
+    std::string last;
     collect("SELECT key, value FROM prefs WHERE key > ?1 ORDER BY key DESC", &last);
   }
   sqlite3_close(db);
   return rows;
+}
+
+// Makes a rename or a new file in `folder` durable.
+void SyncFolder(const std::string& file) {
+  fs::path parent = fs::path(file).parent_path();
+  int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Salvage is built beside the damaged store and swapped in only when complete:
+//   1. rows go into PATH.salvage-tmp (rollback journal, synchronous FULL), which is closed;
+//   2. it is renamed to PATH.salvaged (the salvage is now complete and durable);
+//   3. the damaged PATH is moved aside with its log;
+//   4. PATH.salvaged is renamed to PATH.
+// A start that finds PATH.salvage-tmp drops it (the damaged file is still in place, so the
+// salvage is redone); one that finds PATH.salvaged finishes steps 3 and 4.
+std::string SalvageTemp(const std::string& path) { return path + ".salvage-tmp"; }
+std::string SalvageDone(const std::string& path) { return path + ".salvaged"; }
+
+bool BuildSalvaged(const std::string& path, const std::map<std::string, SqlitePrefStore::Value, std::less<>>& rows,
+                   std::string& reason) {
+  const std::string tmp = SalvageTemp(path);
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(tmp + suffix, ec);
+  sqlite3* db = OpenConnection(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
+  if (!db) return false;
+  bool ok = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* ins = nullptr;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &ins, nullptr) == SQLITE_OK;
+  for (auto it = rows.begin(); ok && it != rows.end(); ++it) {
+    const SqlitePrefStore::Value& v = it->second;
+    sqlite3_bind_text(ins, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+    switch (v.kind) {
+      case SqlitePrefStore::Value::Kind::Int: sqlite3_bind_int64(ins, 2, v.i); break;
+      case SqlitePrefStore::Value::Kind::Float: sqlite3_bind_double(ins, 2, v.f); break;
+      case SqlitePrefStore::Value::Kind::Text:
+        sqlite3_bind_text(ins, 2, v.s.empty() ? "" : v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+        break;
+      case SqlitePrefStore::Value::Kind::Deleted: continue;
+    }
+    ok = sqlite3_step(ins) == SQLITE_DONE;
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) reason = sqlite3_errmsg(db);
+  sqlite3_close(db);
+  if (ok) {
+    fs::rename(tmp, SalvageDone(path), ec);
+    if (ec) reason = ec.message();
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove(tmp, ec);
+    fs::remove(tmp + "-journal", ec);
+    return false;
+  }
+  SyncFolder(path);
+  return true;
 }
 
 // Renames `path` to the first free PATH.corrupt-N, taking its journal files along (a stale
@@ -289,11 +433,8 @@ std::string MoveAside(const std::string& path, std::string& err) {
     target = path + ".corrupt-" + std::to_string(n);
     if (!fs::exists(fs::symlink_status(target, ec))) break;
   }
-  fs::rename(path, target, ec);
-  if (ec) {
-    err = ec.message();
-    return {};
-  }
+  // The journals go first: a kill between the renames must not leave the damaged file's log
+  // beside whatever takes its place.
   for (const char* suffix : {"-wal", "-journal"}) {
     std::string leftover = path + suffix;
     if (!fs::exists(fs::symlink_status(leftover, ec))) continue;
@@ -301,16 +442,50 @@ std::string MoveAside(const std::string& path, std::string& err) {
     if (ec) fs::remove(leftover, ec);
   }
   fs::remove(path + "-shm", ec);
+  fs::rename(path, target, ec);
+  if (ec) {
+    err = ec.message();
+    return {};
+  }
+  SyncFolder(path);
   return target;
 }
 
 }  // namespace
 
 SqlitePrefStore::SqlitePrefStore(sqlite3* db, std::string path, bool writable)
-    : _db(db), _path(std::move(path)), _writable(writable) {}
+    : _db(db), _path(std::move(path)), _writable(writable) {
+  Attach();
+}
+
+void SqlitePrefStore::Attach() {
+  _identityDue = true;
+  _walFrames = 0;
+  if (!_db || _path.empty()) return;
+  sqlite3_busy_timeout(_db, kReadBusyTimeoutMs);
+  sqlite3_wal_hook(_db, &SqlitePrefStore::OnWalCommit, this);
+}
+
+int SqlitePrefStore::OnWalCommit(void* self, sqlite3* db, const char* name, int frames) {
+  auto* store = static_cast<SqlitePrefStore*>(self);
+  if (frames < store->_walFrames) {
+    // Another connection emptied the log and this commit started it again without our identity.
+    store->_identityDue = true;
+    store->_identityNow = true;
+  }
+  store->_walFrames = frames;
+  if (frames >= kCheckpointFrames) {
+    int log = 0, done = 0;
+    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &log, &done) == SQLITE_OK && log == done) {
+      store->_identityDue = true;  // the next write starts the log again
+    }
+  }
+  return SQLITE_OK;
+}
 
 SqlitePrefStore::~SqlitePrefStore() {
   _batchDepth = 0;
+  _closing = true;
   if (HasPending() && !Flush()) {
     Log::Error("progress lost: " + std::to_string(_pending.size()) +
                " preference changes of this run could not be saved to " + _path);
@@ -331,30 +506,135 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenMemory() {
   return store;
 }
 
+namespace {
+
+// True when another process has the store open: every connection holds a shared lock on the
+// index file's "DMS" byte (SQLite's unix VFS, byte 128 of the -shm) for as long as it is open.
+bool OpenElsewhere(const std::string& path) {
+  int fd = ::open((path + "-shm").c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct flock probe{};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 128;
+  probe.l_len = 1;
+  bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+// A log beside the store that was not written for it is never replayed into it. SQLite's log
+// names no database, so our store marks every log it writes: the first transaction of each log
+// rewrites the store_identity row (a random id made with the store). A log whose first commit
+// does not carry the main file's id belongs to another database (or to another store of ours)
+// and is moved to the first free PATH-wal.foreign-N, with the -shm index removed. A store
+// without an id (damaged, or too old to have one) and a log that commits nothing are left to
+// SQLite; a log that another running process has open is never touched.
+void SetAsideForeignLog(const std::string& path) {
+  std::error_code ec;
+  const std::string wal = path + "-wal";
+  if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0 || OpenElsewhere(path)) return;
+  sqlite3* db = nullptr;
+  std::string ignored;
+  db = OpenConnection(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ignored);
+  if (!db) return;
+  std::string page, idHex;
+  bool known = QueryText(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'store_identity'", page) == SQLITE_OK &&
+               !page.empty() && QueryText(db, "SELECT hex(id) FROM store_identity", idHex) == SQLITE_OK &&
+               idHex.size() == 32;
+  sqlite3_close(db);
+  if (!known) return;
+  std::string id;
+  for (size_t i = 0; i + 1 < idHex.size(); i += 2) {
+    id.push_back(static_cast<char>(std::stoi(idHex.substr(i, 2), nullptr, 16)));
+  }
+  StoreImage img = StoreImage::Read(path);
+  if (!img.hasCommittedWal()) return;
+  const uint32_t identityPage = static_cast<uint32_t>(std::stoul(page));
+  if (img.WalBelongs(identityPage, id)) return;
+  std::string target;
+  for (int n = 1;; ++n) {
+    target = wal + ".foreign-" + std::to_string(n);
+    if (!fs::exists(fs::symlink_status(target, ec))) break;
+  }
+  fs::remove(path + "-shm", ec);
+  fs::rename(wal, target, ec);
+  if (ec) {
+    Log::Error(wal + " does not belong to the preference store " + path + " and cannot be moved aside (" +
+               ec.message() + "); the store is opened read-only from its main file");
+    return;
+  }
+  SyncFolder(path);
+  Log::Error(wal + " does not belong to the preference store " + path + " (" +
+             (img.wal().pageSize != img.pageSize() ? std::string("another page size")
+                                                   : std::string("its first commit lacks the store's identity")) +
+             "); moved to " + target + "; the store's own values are kept");
+}
+
+// Finishes or drops a salvage that a kill interrupted (see BuildSalvaged).
+void FinishInterruptedSalvage(const std::string& path) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal"}) fs::remove(SalvageTemp(path) + suffix, ec);
+  const std::string done = SalvageDone(path);
+  if (!fs::exists(done, ec)) return;
+  std::string aside, err;
+  if (fs::exists(fs::symlink_status(path, ec))) {
+    aside = MoveAside(path, err);
+    if (aside.empty()) {
+      Log::Error("an interrupted salvage of " + path + " cannot be finished (" + err + ")");
+      return;
+    }
+  }
+  for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix, ec);
+  fs::rename(done, path, ec);
+  if (ec) {
+    Log::Error("an interrupted salvage of " + path + " cannot be finished (" + ec.message() + ")");
+    return;
+  }
+  SyncFolder(path);
+  Log::Info("finished an interrupted salvage of " + path +
+            (aside.empty() ? std::string() : "; the damaged file is " + aside));
+}
+
+}  // namespace
+
 std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenFile(const std::string& path) {
   if (path.empty()) return OpenMemory();
   std::error_code ec;
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
 
+  FinishInterruptedSalvage(path);
+  SetAsideForeignLog(path);
   OpenAttempt a = TryOpen(path);
   std::map<std::string, Value, std::less<>> salvaged;
   if (a.status == OpenStatus::NotAStore) {
     if (a.salvageable) salvaged = Salvage(path);
     std::string err;
+    const std::string kept = salvaged.empty() ? std::string("starting from defaults")
+                                              : std::to_string(salvaged.size()) + " values salvaged";
+    // Salvaged rows are made durable under a temporary name before the damaged file moves.
+    std::string buildErr;
+    bool built = !salvaged.empty() && BuildSalvaged(path, salvaged, buildErr);
     std::string aside = MoveAside(path, err);
-    std::string kept = salvaged.empty() ? std::string("starting from defaults")
-                                        : std::to_string(salvaged.size()) + " values salvaged";
     if (aside.empty()) {
+      if (built) fs::remove(SalvageDone(path), ec);
       Log::Error(path + " is not a valid preference store (" + a.reason +
-                 "); it could not be moved aside (" + err + "); " + kept +
-                 ", kept in memory for this run");
+                 "); it could not be moved aside (" + err + "); " + kept + ", kept in memory for this run");
       std::unique_ptr<SqlitePrefStore> store = OpenMemory();
       for (auto& [key, value] : salvaged) store->Write(key, value);
       return store;
     }
-    Log::Error(path + " is not a valid preference store (" + a.reason + "); moved to " + aside +
-               "; " + kept);
+    if (built) {
+      fs::rename(SalvageDone(path), path, ec);
+      if (!ec) {
+        SyncFolder(path);
+        salvaged.clear();  // they are in the file now
+      } else {
+        fs::remove(SalvageDone(path), ec);  // written into a fresh store below instead
+      }
+    }
+    Log::Error(path + " is not a valid preference store (" + a.reason + "); moved to " + aside + "; " + kept);
     a = TryOpen(path);
   }
   std::unique_ptr<SqlitePrefStore> store;
@@ -383,7 +663,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenFile(const std::string& pa
 }
 
 void SqlitePrefStore::FinalizeStatements() {
-  for (sqlite3_stmt** s : {&_get, &_upsert, &_delete, &_deleteAll, &_keys}) {
+  for (sqlite3_stmt** s : {&_get, &_upsert, &_delete, &_deleteAll, &_keys, &_bumpIdentity}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -408,6 +688,11 @@ bool SqlitePrefStore::PrepareStatements() {
     if (sqlite3_prepare_v3(_db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr) != SQLITE_OK) {
       return false;
     }
+  }
+  // Absent in a store without an identity (an old store that was locked when it was opened).
+  if (!_path.empty()) {
+    sqlite3_prepare_v3(_db, "UPDATE store_identity SET generation = generation + 1", -1,
+                       SQLITE_PREPARE_PERSISTENT, &_bumpIdentity, nullptr);
   }
   return true;
 }
@@ -434,29 +719,79 @@ int FitInt(int64_t v, int def) {
   bool fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
   return fits ? static_cast<int>(v) : def;
 }
+
+// The stored value at the read statement's row, quoted for a log line (at most 40 characters).
+std::string QuotedColumn(sqlite3_stmt* s) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  std::string v = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 0))) : "";
+  if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return v;
+  return "'" + (v.size() > 40 ? v.substr(0, 40) + "...' (" + std::to_string(v.size()) + " bytes)" : v + "'");
+}
+
 }  // namespace
+
+void SqlitePrefStore::NoteRefusedRead(std::string_view key, const std::string& stored, const char* wanted) const {
+  if (!_refusedReads.emplace(key).second) return;
+  std::string shownKey = key.size() > 60 ? std::string(key.substr(0, 60)) + "..." : std::string(key);
+  Log::Warning("stored preference '" + shownKey + "' holds " + stored + ", not " + wanted +
+               "; it reads as the default");
+}
 
 int SqlitePrefStore::GetInt(std::string_view key, int def) const {
   if (const Value* p = Pending(key)) return p->kind == Value::Kind::Int ? FitInt(p->i, def) : def;
   StatementReset reset(_get);
-  if (FindValue(key) != SQLITE_INTEGER) return def;
-  return FitInt(sqlite3_column_int64(_get, 0), def);
+  int type = FindValue(key);
+  if (type == 0) return def;
+  const int64_t v = type == SQLITE_INTEGER ? sqlite3_column_int64(_get, 0) : 0;
+  if (type != SQLITE_INTEGER || v != FitInt(v, 0) || v != FitInt(v, 1)) {
+    NoteRefusedRead(key, QuotedColumn(_get), "an int");
+    return def;
+  }
+  return static_cast<int>(v);
 }
 
 float SqlitePrefStore::GetFloat(std::string_view key, float def) const {
   if (const Value* p = Pending(key)) return p->kind == Value::Kind::Float ? static_cast<float>(p->f) : def;
   StatementReset reset(_get);
-  if (FindValue(key) != SQLITE_FLOAT) return def;
+  int type = FindValue(key);
+  if (type == 0) return def;
+  if (type != SQLITE_FLOAT) {
+    NoteRefusedRead(key, QuotedColumn(_get), "a float");
+    return def;
+  }
   return static_cast<float>(sqlite3_column_double(_get, 0));
 }
 
 std::string SqlitePrefStore::GetString(std::string_view key, const std::string& def) const {
   if (const Value* p = Pending(key)) return p->kind == Value::Kind::Text ? p->s : def;
   StatementReset reset(_get);
-  if (FindValue(key) != SQLITE_TEXT) return def;
+  int type = FindValue(key);
+  if (type == 0) return def;
+  if (type != SQLITE_TEXT) {
+    NoteRefusedRead(key, QuotedColumn(_get), "text");
+    return def;
+  }
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_get, 0));
   int bytes = sqlite3_column_bytes(_get, 0);
   return text ? std::string(text, static_cast<size_t>(bytes)) : def;
+}
+
+PrefStore::ValueType SqlitePrefStore::TypeOf(std::string_view key) const {
+  if (const Value* p = Pending(key)) {
+    switch (p->kind) {
+      case Value::Kind::Int: return ValueType::Int;
+      case Value::Kind::Float: return ValueType::Float;
+      case Value::Kind::Text: return ValueType::Text;
+      case Value::Kind::Deleted: return ValueType::Absent;
+    }
+  }
+  StatementReset reset(_get);
+  switch (FindValue(key)) {
+    case SQLITE_INTEGER: return ValueType::Int;
+    case SQLITE_FLOAT: return ValueType::Float;
+    case SQLITE_TEXT: return ValueType::Text;
+    default: return ValueType::Absent;
+  }
 }
 
 bool SqlitePrefStore::HasKey(std::string_view key) const {
@@ -490,9 +825,15 @@ bool SqlitePrefStore::RunDelete(std::string_view key) {
 }
 
 bool SqlitePrefStore::Write(std::string_view key, Value v) {
-  if (_batchDepth == 0 && !HasPending() && _db && _writable) {
+  if (_batchDepth == 0 && !HasPending() && _db && _writable && !(_identityDue && _bumpIdentity)) {
     bool deleting = v.kind == Value::Kind::Deleted;
-    if (deleting ? RunDelete(key) : RunUpsert(key, v)) return true;
+    sqlite3_busy_timeout(_db, 0);  // a locked store must not hold the frame
+    bool ok = deleting ? RunDelete(key) : RunUpsert(key, v);
+    sqlite3_busy_timeout(_db, kReadBusyTimeoutMs);
+    if (ok) {
+      if (_identityNow) Flush();
+      return true;
+    }
     std::string reason = sqlite3_errmsg(_db);
     _pending.insert_or_assign(std::string(key), std::move(v));
     NoteRefusal(reason);
@@ -564,6 +905,7 @@ bool SqlitePrefStore::Reconnect(std::string& reason) {
   sqlite3_close(_db);
   _db = a.db;
   _writable = true;
+  Attach();
   if (!PrepareStatements()) {
     reason = sqlite3_errmsg(_db);
     _writable = false;
@@ -578,7 +920,15 @@ bool SqlitePrefStore::Flush() {
     NoteRefusal(reason);
     return false;
   }
+  // No wait for another process's lock (it is retried with the next change or checkpoint), except
+  // at close, when nothing else is left to do.
+  sqlite3_busy_timeout(_db, _closing ? kOpenBusyTimeoutMs : 0);
   bool ok = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  const bool bump = _identityDue && _bumpIdentity;
+  if (ok && bump) {
+    StatementReset reset(_bumpIdentity);
+    ok = sqlite3_step(_bumpIdentity) == SQLITE_DONE;
+  }
   if (ok && _pendingClearAll) {
     StatementReset reset(_deleteAll);
     ok = sqlite3_step(_deleteAll) == SQLITE_DONE;
@@ -590,8 +940,14 @@ bool SqlitePrefStore::Flush() {
   if (!ok) {
     reason = sqlite3_errmsg(_db);
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(_db, kReadBusyTimeoutMs);
     NoteRefusal(reason);
     return false;
+  }
+  sqlite3_busy_timeout(_db, kReadBusyTimeoutMs);
+  if (bump) {
+    _identityDue = false;
+    _identityNow = false;
   }
   size_t saved = _pending.size();
   _pending.clear();
@@ -617,8 +973,15 @@ void SqlitePrefStore::Checkpoint() {
   // While the disk refuses, the checkpoint would fail the same way: the refusal is logged once.
   if (!_db || !_writable || _cannotSave || _path.empty()) return;
   // TRUNCATE waits for readers, copies every frame, fsyncs the file and empties the log.
-  int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
+  // Another process's lock is not waited for: the checkpoint is only skipped.
+  sqlite3_busy_timeout(_db, 0);
+  int log = -1;
+  int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, nullptr);
+  sqlite3_busy_timeout(_db, kReadBusyTimeoutMs);
+  if (rc == SQLITE_OK && log == 0) {
+    _identityDue = true;  // the log is empty: the next write starts it again
+    _walFrames = 0;
+  } else if (rc != SQLITE_OK) {
     Log::Warning("preference checkpoint of " + _path + " incomplete: " + sqlite3_errmsg(_db));
   }
 }

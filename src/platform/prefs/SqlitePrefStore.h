@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/prefs/Prefs.h"
@@ -32,6 +33,7 @@ class SqlitePrefStore final : public PrefStore {
   float GetFloat(std::string_view key, float def = 0) const override;
   std::string GetString(std::string_view key, const std::string& def = {}) const override;
   bool HasKey(std::string_view key) const override;
+  ValueType TypeOf(std::string_view key) const override;
   bool SetInt(std::string_view key, int v) override;
   bool SetFloat(std::string_view key, float v) override;
   bool SetString(std::string_view key, std::string_view v) override;
@@ -73,6 +75,11 @@ class SqlitePrefStore final : public PrefStore {
   bool Reconnect(std::string& reason);
   void NoteRefusal(const std::string& reason);
   bool HasPending() const { return _pendingClearAll || !_pending.empty(); }
+  // Logs once per key that its stored value was refused by a read as `wanted`.
+  void NoteRefusedRead(std::string_view key, const std::string& stored, const char* wanted) const;
+  // Sets the connection's waits and log hook (after every open of the file).
+  void Attach();
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
   sqlite3* _db = nullptr;
   std::string _path;
@@ -81,11 +88,20 @@ class SqlitePrefStore final : public PrefStore {
   int _batchDepth = 0;
   std::map<std::string, Value, std::less<>> _pending;
   bool _pendingClearAll = false;  // a DeleteAll waits: stored values no longer count
+  // The log's first transaction must rewrite the identity row (see SetAsideForeignLog): due
+  // after every open and every checkpoint that emptied the log; "now" when another connection
+  // restarted the log under us, so the mark follows at once.
+  bool _identityDue = true;
+  bool _identityNow = false;
+  int _walFrames = 0;
+  bool _closing = false;
+  mutable std::set<std::string, std::less<>> _refusedReads;
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _upsert = nullptr;
   sqlite3_stmt* _delete = nullptr;
   sqlite3_stmt* _deleteAll = nullptr;
   sqlite3_stmt* _keys = nullptr;
+  sqlite3_stmt* _bumpIdentity = nullptr;
 };
 
 }  // namespace vigil

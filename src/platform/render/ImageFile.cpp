@@ -22,6 +22,10 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/core/Log.h"
 
 namespace vigil {
@@ -47,8 +51,29 @@ bool ImageFile::WritePng(const std::string& path, int width, int height,
     Log::Error("screenshot: no pixels to write to '" + path + "'");
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    Log::Error("cannot write PNG '" + path + "'");
+  // Encoded in memory, then written with every step checked: stb's own file writer ignores the
+  // results of fwrite and fclose, so a full disk went unnoticed.
+  std::vector<unsigned char> png;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    Log::Error("cannot encode PNG '" + path + "'");
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    Log::Error("cannot write PNG '" + path + "': " + std::strerror(errno));
+    return false;
+  }
+  bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  ok = std::fflush(f) == 0 && ok;
+  int err = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    Log::Error("cannot write PNG '" + path + "': " + std::strerror(err ? err : errno));
     return false;
   }
   return true;

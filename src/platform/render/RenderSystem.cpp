@@ -1068,9 +1068,14 @@ void RenderSystem::Render() {
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!_backBufferValid) {
+    // A picture is asked for: drawn even while frames are not (SetDrawing(false)), and even
+    // when it would show what the screen shows.
+    const bool drawing = _drawing;
+    _drawing = true;
     _forceDraw = true;
     Render();
     _forceDraw = false;
+    _drawing = drawing;
   }
   if (!_backBufferValid) return false;
   width = _width;

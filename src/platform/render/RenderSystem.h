@@ -95,7 +95,8 @@ class RenderSystem : public EngineSystem {
   void ContextLost();
 
   const Stats& stats() const { return _stats; }
-  // Off: Render does nothing (benches fast-forward a scene without paying for pictures).
+  // Off: Render does nothing (benches fast-forward a scene without paying for pictures; a
+  // headless run with fingers draws only the pictures it writes); ReadPixels still draws.
   void SetDrawing(bool on) { _drawing = on; }
   void SetStaticBatching(bool on);
   bool staticBatching() const { return _batching; }

@@ -5,16 +5,25 @@
 namespace vigil {
 
 void Button::OnPress(const PointerEventData& e) {
+  const bool was = isPressed();
   Selectable::OnPress(e);
-  InvokeAll(onPointerDownCalls);
+  // A second finger on a held control changes nothing: it is held once.
+  if (!was) InvokeAll(onPointerDownCalls);
 }
 
 void Button::OnRelease(const PointerEventData& e, bool over) {
-  bool was = isPressed();
+  const bool was = isPressed();
   Selectable::OnRelease(e, over);
-  // A held control (block, steps) lets go however the finger leaves it.
+  if (!was || isPressed()) return;  // another finger still holds it
+  // A held control (block, steps) lets go however the last finger leaves it.
+  InvokeAll(onPointerUpCalls);
+  if (over) Click();
+}
+
+void Button::OnDisable() {
+  const bool was = isPressed();
+  Selectable::OnDisable();
   if (was) InvokeAll(onPointerUpCalls);
-  if (was && over) Click();
 }
 
 void Button::Click() {

@@ -12,11 +12,37 @@
 
 namespace vigil {
 
-FontCache::FontCache() : _pixels(static_cast<size_t>(kAtlas) * kAtlas, 0) {
+FontCache::FontCache() {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
     _failed = true;
   }
+  EnsurePixels();
+}
+
+void FontCache::EnsurePixels() {
+  if (!_pixels.empty()) return;
+  _pixels.assign(static_cast<size_t>(kAtlas) * kAtlas, 0);
+  MarkDirty(0, 0, kAtlas, kAtlas);
+}
+
+size_t FontCache::Release() {
+  size_t bytes = _pixels.capacity();
+  for (auto& [k, f] : _faces) {
+    bytes += f.glyphs.size() * sizeof(Glyph);
+    if (f.font) TTF_CloseFont(f.font);
+  }
+  _faces.clear();
+  if (_gl && _glEpoch == gl::Epoch()) {
+    glDeleteTextures(1, &_gl);
+    bytes += static_cast<size_t>(kAtlas) * kAtlas;
+  }
+  _gl = 0;
+  std::vector<uint8_t>().swap(_pixels);
+  _shelfX = _shelfY = _shelfH = 0;
+  _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
+  ++_generation;
+  return bytes;
 }
 
 FontCache::~FontCache() {
@@ -73,6 +99,7 @@ float FontCache::Advance(Face& f, char32_t c) {
 }
 
 void FontCache::ClearAtlas() {
+  EnsurePixels();
   for (auto& [k, f] : _faces) f.glyphs.clear();
   std::fill(_pixels.begin(), _pixels.end(), 0);
   _shelfX = _shelfY = _shelfH = 0;
@@ -89,6 +116,7 @@ const FontCache::Glyph* FontCache::GlyphFor(Face& f, char32_t c) {
     return nullptr;
   }
   g.advance = static_cast<float>(adv);
+  EnsurePixels();
   if (c != ' ' && c != '\t') {
     SDL_Surface* s =
         TTF_RenderGlyph32_Blended(f.font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
@@ -138,6 +166,7 @@ void FontCache::MarkDirty(int x0, int y0, int x1, int y1) {
 }
 
 unsigned FontCache::AtlasTexture() {
+  EnsurePixels();
   if (_gl == 0 || _glEpoch != gl::Epoch()) {
     // One channel of coverage, read as white with that alpha; allocated once, glyphs then
     // added by sub-rectangle.

@@ -44,12 +44,16 @@ class FontCache {
   // The atlas as a GL texture, with new glyphs uploaded; needs a current context.
   unsigned AtlasTexture();
   void ForgetGl() { _gl = 0; }
+  // Closes every face and drops the glyphs and the atlas (CPU pixels and texture); all are made
+  // again on demand. Returns about the bytes freed. Between frames only: Face pointers die.
+  size_t Release();
 
   static std::string FindFontFile(bool bold);
 
  private:
   static constexpr int kAtlas = 1024;
   void ClearAtlas();
+  void EnsurePixels();  // the atlas's CPU pixels, allocated blank when released
   void MarkDirty(int x0, int y0, int x1, int y1);
   std::map<std::pair<bool, int>, Face> _faces;
   std::vector<uint8_t> _pixels;

@@ -40,6 +40,7 @@ void Joystick::Apply(const Vec2& axes, const Vec2& handleOffset) {
 
 void Joystick::OnPress(const PointerEventData& e) {
   Selectable::OnPress(e);
+  if (_pointer != kNoPointer) return;  // the first finger keeps the stick
   _pointer = e.pointerId;
   OnDrag(e);
 }

@@ -4,7 +4,8 @@
 // (canvas units; 0 = half the rectangle's smaller side), clamped to the unit circle; offsets
 // shorter than deadZone (0..1 of the radius) read 0 and the rest is rescaled to start at 0.
 // Fed through Input::SetAxes(Input::AxisSource::Joystick, h, v); 0, 0 when released or
-// disabled. The handle (if set) follows the finger inside the radius.
+// disabled. The handle (if set) follows the finger inside the radius. The first finger on it
+// steers until it lifts; a second finger pressed on it meanwhile is ignored.
 #include "platform/core/Math.h"
 #include "platform/ui/Selectable.h"
 
@@ -23,6 +24,9 @@ class Joystick : public Selectable {
 
   // The axes for an offset in own units (also used by the drag).
   Vec2 AxesFor(const Vec2& offset) const;
+
+  // The radius in use, own units (`radius`, or half the smaller side when that is 0).
+  float radiusUnits() const { return Radius(); }
 
   static void Reflect(ClassBuilder& b);
 

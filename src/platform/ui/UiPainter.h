@@ -56,6 +56,7 @@ class UiPainter {
              float pixelsPerUnit, const LabelStyle& style);
 
   FontCache& fonts() { return _fonts; }
+  size_t ReleaseRebuildable() { return _fonts.Release(); }
   void ForgetGl();
 
  private:

@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
@@ -37,10 +38,11 @@ namespace {
 struct Walk {
   std::vector<UiSystem::Item>* out;
   Canvas* canvas;
+  double now;  // real time, for the groups' tap guards
 };
 
 void Visit(Walk& w, Transform& t, const Mat4& parentM, const Vec2& parentSize,
-           const Vec2& parentPivot, float alpha, bool interactable, bool blocks) {
+           const Vec2& parentPivot, float alpha, bool interactable, bool blocks, bool guarded) {
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
   Mat4 m = parentM;
@@ -56,13 +58,16 @@ void Visit(Walk& w, Transform& t, const Mat4& parentM, const Vec2& parentSize,
     alpha *= std::clamp(g->alpha, 0.f, 1.f);
     interactable = interactable && g->interactable;
     blocks = blocks && g->blocksRaycasts;
+    guarded = guarded || g->Guarding(w.now);
   }
   if (rt) {
     for (Graphic* g : go.GetComponents<Graphic>()) {
-      if (g->isActiveAndEnabled()) w.out->push_back({g, rt, w.canvas, alpha, interactable, blocks});
+      if (g->isActiveAndEnabled())
+        w.out->push_back({g, rt, w.canvas, alpha, interactable && !guarded, blocks, guarded});
     }
   }
-  for (Transform* c : t.children()) Visit(w, *c, m, size, pivot, alpha, interactable, blocks);
+  for (Transform* c : t.children())
+    Visit(w, *c, m, size, pivot, alpha, interactable, blocks, guarded);
 }
 
 }  // namespace
@@ -107,22 +112,24 @@ std::vector<UiSystem::Item> UiSystem::Collect(Camera* camera) {
       rt->SetLayoutDirect(m, size);
       rt->pivot = c->renderMode == Canvas::RenderMode::ScreenSpace ? Vec2(0) : p;
     }
-    Walk w{&items, c};
+    Walk w{&items, c, _engine.realtimeSinceStartup()};
     GameObject& go = c->gameObject();
     float alpha = 1;
-    bool inter = true, blocks = true;
+    bool inter = true, blocks = true, guarded = false;
     if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
       alpha = g->alpha;
       inter = g->interactable;
       blocks = g->blocksRaycasts;
+      guarded = g->Guarding(w.now);
     }
     if (rt) {
       for (Graphic* g : go.GetComponents<Graphic>()) {
-        if (g->isActiveAndEnabled()) items.push_back({g, rt, c, alpha, inter, blocks});
+        if (g->isActiveAndEnabled())
+          items.push_back({g, rt, c, alpha, inter && !guarded, blocks, guarded});
       }
     }
     for (Transform* ch : c->transform().children())
-      Visit(w, *ch, m, size, pivot, alpha, inter, blocks);
+      Visit(w, *ch, m, size, pivot, alpha, inter, blocks, guarded);
   }
   return items;
 }
@@ -254,12 +261,14 @@ void UiSystem::CancelAllPointers() {
 
 // ---------------------------------------------------------------- scripts
 
-GameObject* UiSystem::FindNamedWidget(const std::string& name, Vec2& center) {
+GameObject* UiSystem::FindNamedWidget(const std::string& name, Vec2& center, bool* guarded) {
   std::vector<Item> items = Collect();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (it->canvas->renderMode != Canvas::RenderMode::ScreenSpace || !it->blocksRaycasts) continue;
     Hit h = Resolve(*it);
-    if (!h.interactable || h.widget->name() != name) continue;
+    if (h.widget->name() != name) continue;
+    if (guarded && it->guarded) *guarded = true;
+    if (!h.interactable) continue;
     RectTransform* rt = h.widget->GetComponent<RectTransform>();
     if (!rt) rt = it->rect;
     RectTransform::Rect r = rt->rect();
@@ -269,6 +278,11 @@ GameObject* UiSystem::FindNamedWidget(const std::string& name, Vec2& center) {
   return nullptr;
 }
 
+std::string UiSystem::NoWidget(const std::string& name, bool guarded) {
+  return guarded ? "widget '" + name + "' takes no tap yet: its overlay has only just appeared"
+                 : "no active interactable widget named '" + name + "'";
+}
+
 bool UiSystem::TapByName(const std::string& name, std::string& err) {
   if (!PressByName(name, err)) return false;
   return ReleaseByName(name, err);
@@ -276,9 +290,10 @@ bool UiSystem::TapByName(const std::string& name, std::string& err) {
 
 bool UiSystem::PressByName(const std::string& name, std::string& err) {
   Vec2 c;
-  GameObject* w = FindNamedWidget(name, c);
+  bool guarded = false;
+  GameObject* w = FindNamedWidget(name, c, &guarded);
   if (!w) {
-    err = "no active interactable widget named '" + name + "'";
+    err = NoWidget(name, guarded);
     return false;
   }
   _pointers.push_back({_nextScriptPointer++, {}, false, c, c});
@@ -286,16 +301,70 @@ bool UiSystem::PressByName(const std::string& name, std::string& err) {
   return true;
 }
 
-bool UiSystem::SlideByName(const std::string& name, float fraction, std::string& err) {
-  Vec2 c;
-  GameObject* w = FindNamedWidget(name, c);
+bool UiSystem::WidgetCenter(const std::string& name, Vec2& center, std::string& err) {
+  bool guarded = false;
+  if (FindNamedWidget(name, center, &guarded)) return true;
+  err = NoWidget(name, guarded);
+  return false;
+}
+
+bool UiSystem::SlidePoints(const std::string& name, float fraction, Vec2& from, Vec2& to,
+                           std::string& err) {
+  bool guarded = false;
+  GameObject* w = FindNamedWidget(name, from, &guarded);
   RectTransform* rt = w ? w->GetComponent<RectTransform>() : nullptr;
   if (!rt) {
-    err = "no active interactable widget named '" + name + "'";
+    err = NoWidget(name, guarded);
     return false;
   }
   const RectTransform::Rect r = rt->rect();
-  const Vec2 to(rt->localToTarget() * Vec4(r.x + r.width * fraction, r.center().y, 0, 1));
+  to = Vec2(rt->localToTarget() * Vec4(r.x + r.width * fraction, r.center().y, 0, 1));
+  return true;
+}
+
+bool UiSystem::JoystickAt(Vec2& center, float& radiusPixels, float& deadZone) {
+  std::vector<Item> items = Collect();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (it->canvas->renderMode != Canvas::RenderMode::ScreenSpace || !it->blocksRaycasts) continue;
+    Hit h = Resolve(*it);
+    auto* stick = dynamic_cast<Joystick*>(h.selectable);
+    auto* rt = stick ? stick->GetComponent<RectTransform>() : nullptr;
+    if (!h.interactable || !rt) continue;
+    const Vec2 mid = rt->rect().center();
+    center = Vec2(rt->localToTarget() * Vec4(mid, 0, 1));
+    const Vec2 edge(rt->localToTarget() * Vec4(mid.x + stick->radiusUnits(), mid.y, 0, 1));
+    radiusPixels = glm::length(edge - center);
+    deadZone = std::clamp(stick->deadZone, 0.f, 0.99f);
+    // The centre must reach the stick itself, not a widget drawn over it.
+    return WidgetAt(center) == &stick->gameObject();
+  }
+  return false;
+}
+
+bool UiSystem::FreeSpot(Vec2& out) {
+  // Candidates from the middle of the screen outwards, right half first (the left thumb holds
+  // the stick); a spot needs free screen a little around it too, as a thumb is not a point.
+  const float w = static_cast<float>(_width), h = static_cast<float>(_height);
+  const float margin = 0.02f * std::min(w, h);
+  for (float fy : {0.5f, 0.6f, 0.4f, 0.7f, 0.3f, 0.8f}) {
+    for (float fx : {0.6f, 0.5f, 0.7f, 0.4f, 0.8f, 0.3f}) {
+      Vec2 p(fx * w, fy * h);
+      bool free = true;
+      for (Vec2 d : {Vec2(0), Vec2(margin, 0), Vec2(-margin, 0), Vec2(0, margin), Vec2(0, -margin)})
+        free = free && !HitTest(p + d).any;
+      if (free) {
+        out = p;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool UiSystem::SlideByName(const std::string& name, float fraction, std::string& err) {
+  Vec2 c, to;
+  if (!SlidePoints(name, fraction, c, to, err)) return false;
+  GameObject* w = FindNamedWidget(name, c);
   const int id = _nextScriptPointer++;
   _pointers.push_back({id, {}, false, c, c});
   PressWidget(_pointers.back(), w, c);
@@ -336,6 +405,17 @@ Json UiSystem::DumpButtons() {
     if (!h.interactable || !h.selectable) continue;
     const std::string& name = h.widget->name();
     if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  }
+  return out;
+}
+
+Json UiSystem::DumpPointers() const {
+  Json out = Json::object();
+  out["count"] = _pointers.size();
+  for (const Pointer& p : _pointers) {
+    const GameObject* w = p.widget.get();
+    const std::string key = p.look ? "look" : w ? w->name() : "none";
+    out[key] = out.value(key, 0) + 1;
   }
   return out;
 }

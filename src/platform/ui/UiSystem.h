@@ -60,11 +60,24 @@ class UiSystem : public EngineSystem {
   // A finger pressed on the widget's centre, dragged across to `fraction` (0 left .. 1 right)
   // of its width at mid-height, and lifted there: how a player sets a slider.
   bool SlideByName(const std::string& objectName, float fraction, std::string& err);
+  // Where a finger would go for the same acts (screen pixels): the centre of the widget a tap
+  // by that name presses; the two ends of a slide; the on-screen joystick's centre, its radius
+  // and dead zone (0..1 of the radius) when one is active and interactable; a point of free
+  // screen where a finger starts a look drag, with room around it (nothing there: false).
+  bool WidgetCenter(const std::string& objectName, Vec2& center, std::string& err);
+  bool SlidePoints(const std::string& objectName, float fraction, Vec2& from, Vec2& to,
+                   std::string& err);
+  bool JoystickAt(Vec2& center, float& radiusPixels, float& deadZone);
+  bool FreeSpot(Vec2& out);
   Json DumpActivePanels() const;
   Json DumpTexts() const;
   // Names of the interactable widgets (buttons, sliders, joystick) of screen-space canvases
   // that a tap can reach now, topmost first, each name once (`ui.buttons`).
   Json DumpButtons();
+  // Pointers down now (`ui.fingers`): "count", and by what each holds, how many: the widget
+  // object's name, "look" for a look drag, "none" for one that went down on a swallowing graphic
+  // or whose widget is gone.
+  Json DumpPointers() const;
 
   float dragLookDegrees = 180;  // look for a drag across the screen's width, degrees
 
@@ -74,6 +87,8 @@ class UiSystem : public EngineSystem {
   void ContextLost() { _painter.ForgetGl(); }
   // The renderer collects the interface's passes first and draws them (Submit) after the 3D.
   UiPainter& painter() { return _painter; }
+  // Low memory: the glyph caches and font faces go; labels raster them again when drawn.
+  size_t ReleaseRebuildable() override { return _painter.ReleaseRebuildable(); }
 
   void SceneUnloading() override { CancelAllPointers(); }
   void ApplicationPause(bool paused) override {
@@ -86,8 +101,9 @@ class UiSystem : public EngineSystem {
     RectTransform* rect;
     Canvas* canvas;
     float alpha;
-    bool interactable;
+    bool interactable;  // false also while a group above guards against taps
     bool blocksRaycasts;
+    bool guarded;  // a group above has only just appeared (CanvasGroup::tapGuard)
   };
   // Lays out every canvas and lists their graphics in draw order (world-space canvases first).
   std::vector<Item> Collect(Camera* camera = nullptr);
@@ -110,7 +126,10 @@ class UiSystem : public EngineSystem {
   void PressWidget(Pointer& p, GameObject* widget, const Vec2& position);
   void ReleasePointer(size_t index, const Vec2& position, bool forceOver);
   Pointer* Find(int id);
-  GameObject* FindNamedWidget(const std::string& name, Vec2& center);
+  // `guarded` (optional) is set when a widget of that name is there but its overlay has only
+  // just appeared.
+  GameObject* FindNamedWidget(const std::string& name, Vec2& center, bool* guarded = nullptr);
+  static std::string NoWidget(const std::string& name, bool guarded);  // the script's error
   PointerEventData EventFor(const Pointer& p, const Vec2& position) const;
 
   Engine& _engine;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -127,6 +128,8 @@ std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, s
   if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Android's back key arrives as SDL_SCANCODE_AC_BACK instead of closing the activity.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     err = std::string("cannot start SDL video: ") + SDL_GetError();
     return nullptr;
@@ -268,6 +271,10 @@ void Window::SetPauseReason(int reason, bool on) {
   bool now = _pauseReasons != 0;
   if (was != now) {
     if (now && _ui) _ui->CancelAllPointers();
+    if (now) {
+      for (Finger& f : _fingers) f.down = false;
+      _mouseDown = false;
+    }
     _engine->NotifyApplicationPause(now);
   }
 }
@@ -329,6 +336,8 @@ bool Window::PumpEvents() {
         open = false;
         break;
       case SDL_WINDOWEVENT:
+        // Another window's news (one closed before this one opened) is not this window's.
+        if (e.window.windowID != SDL_GetWindowID(_window)) break;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
@@ -362,6 +371,14 @@ bool Window::PumpEvents() {
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         SetPauseReason(kBackground, false);
+        break;
+      case SDL_APP_TERMINATING:
+        // The system ends the app: pause (stored progress is checkpointed) and quit.
+        SetPauseReason(kBackground, true);
+        open = false;
+        break;
+      case SDL_APP_LOWMEMORY:
+        _engine->NotifyLowMemory();
         break;
       case SDL_RENDER_DEVICE_RESET: {
         // The GL context is gone (Android after a long background): make a new one.
@@ -411,20 +428,9 @@ bool Window::PumpEvents() {
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (!_ui) break;
-        // Finger positions are 0..1 of the window; ids are small per-touch numbers.
-        Vec2 p(e.tfinger.x * static_cast<float>(_drawW),
-               (1 - e.tfinger.y) * static_cast<float>(_drawH));
-        int id = static_cast<int>(e.tfinger.fingerId & 0x3FF);
-        if (e.type == SDL_FINGERDOWN)
-          _ui->PointerDown(id, p);
-        else if (e.type == SDL_FINGERMOTION)
-          _ui->PointerMove(id, p);
-        else
-          _ui->PointerUp(id, p);
+      case SDL_FINGERUP:
+        HandleFinger(e.type, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
         break;
-      }
       default:
         break;
     }
@@ -438,8 +444,56 @@ bool Window::PumpEvents() {
   return open;
 }
 
+bool Window::fingerDown(int64_t touch, int64_t finger) const {
+  for (const Finger& f : _fingers) {
+    if (f.down && f.touch == touch && f.finger == finger) return true;
+  }
+  return false;
+}
+
+uint32_t Window::sdlWindowId() const { return SDL_GetWindowID(_window); }
+
+int Window::FingerSlot(int64_t touch, int64_t finger, bool take) {
+  for (int i = 0; i < kMaxFingers; ++i) {
+    const Finger& f = _fingers[i];
+    if (f.down && f.touch == touch && f.finger == finger) return i;
+  }
+  if (!take) return -1;
+  for (int i = 0; i < kMaxFingers; ++i) {
+    if (!_fingers[i].down) {
+      _fingers[i] = {touch, finger, true};
+      return i;
+    }
+  }
+  return -1;
+}
+
+void Window::HandleFinger(unsigned type, int64_t touch, int64_t finger, float x, float y) {
+  if (!_ui) return;
+  // Finger positions are 0..1 of the window, y downwards; a finger may leave the window.
+  Vec2 p(std::clamp(x, 0.f, 1.f) * static_cast<float>(_drawW),
+         (1 - std::clamp(y, 0.f, 1.f)) * static_cast<float>(_drawH));
+  int id = FingerSlot(touch, finger, type == SDL_FINGERDOWN);
+  if (id < 0) {
+    if (type == SDL_FINGERDOWN && !_fingerOverflowLogged) {
+      _fingerOverflowLogged = true;
+      Log::Info("window: more than " + std::to_string(kMaxFingers) +
+                " fingers at once; the extra ones are ignored");
+    }
+    return;
+  }
+  if (type == SDL_FINGERDOWN) {
+    _ui->PointerDown(id, p);
+  } else if (type == SDL_FINGERMOTION) {
+    _ui->PointerMove(id, p);
+  } else {
+    _fingers[id].down = false;
+    _ui->PointerUp(id, p);
+  }
+}
+
 // Frame pacing: the cap (30 in battery saver, GraphicsSettings::FrameCap); while game time is
-// stopped (paused, a modal window) or the frame showed nothing new, at most kIdleFps loops a
+// stopped (paused, a modal window) or the frame showed nothing new, at most idleFps loops a
 // second, and the wait ends early when an event comes (input is never late by a frame's wait).
 // A frame the renderer did not draw (nothing changed) is not swapped.
 void Window::Present() {
@@ -449,14 +503,15 @@ void Window::Present() {
     if (_render) _render->FramePresented();
   }
   int cap = GraphicsSettings::FrameCap(_options.fpsCap);
-  if (cap > 0 && (!drew || _engine->timeScale() == 0)) cap = std::min(cap, kIdleFps);
+  const bool idle = _options.idleFps > 0 && (!drew || _engine->timeScale() == 0);
+  if (cap > 0 && idle) cap = std::min(cap, _options.idleFps);
   if (cap > 0) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double frame = 1.0 / cap;
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastPresent) / freq;
     if (_lastPresent != 0 && elapsed < frame) {
       const int ms = static_cast<int>((frame - elapsed) * 1000.0);
-      if (cap <= kIdleFps)
+      if (idle)
         WaitForEvents(ms);
       else
         SDL_Delay(static_cast<Uint32>(ms));

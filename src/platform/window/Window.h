@@ -16,18 +16,28 @@
 //
 // Create adds a RenderSystem to the engine (and a UiSystem when there is none) sized to the
 // drawable. PumpEvents feeds Input (keys; WASD/arrows and the gamepad's left stick as the
-// Keyboard/Gamepad axes; the right stick as look; Escape and the gamepad's back button as
-// Key::Escape), gives fingers and the left mouse button to the UiSystem as pointers, toggles
+// Keyboard/Gamepad axes; the right stick as look; Escape, Android's back key (AC_BACK) and the
+// gamepad's Back and B buttons as Key::Escape), gives fingers and the left mouse button to the
+// UiSystem as pointers (each touch a pointer id 0..kMaxFingers-1 of its own, see below), toggles
 // fullscreen on F11 and Alt+Enter (desktop fullscreen), follows resizes and high-DPI drawable
 // sizes, and turns minimising, hiding, focus loss (unless Device::RunInBackground) and the app
 // entering the background into Engine::NotifyApplicationPause(true) (false on return; one
-// notice per change). A lost GL context (Android) is made again and the renderer rebuilds its
+// notice per change; the app's store checkpoints on it). The system ending the app
+// (SDL_APP_TERMINATING) pauses the same way and then PumpEvents returns false; its low-memory
+// notice becomes Engine::NotifyLowMemory. A lost GL context (Android) is made again and the renderer rebuilds its
 // GPU objects.
+//
+// Fingers: SDL names a touch by device and finger id, numbers of any size that a phone may
+// reuse; each finger going down takes the lowest free pointer id below kMaxFingers and keeps it
+// until it lifts. A finger beyond kMaxFingers is ignored (logged once per run), and so is motion
+// or lifting of a finger that is not down. Going to the background lets every finger go (the
+// system cancels them; their late finger-up events change nothing).
 //
 // Sizes: the renderer and the UI get the drawable size of the window as the window system
 // really holds it (ResolveWindowSizes), read on every size event and for a second after a
 // fullscreen toggle, so a fullscreen request that no window manager carried out leaves the
 // picture at the window's real size instead of the desktop's.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,14 +67,16 @@ struct WindowOptions {
   bool fullscreen = false;         // desktop fullscreen
   bool vsync = true;
   int fpsCap = 60;         // Present waits so frames are at least 1/fpsCap s apart; 0: none
-                           // (30 in battery saver; kIdleFps while idle, see Present)
+                           // (30 in battery saver; idleFps while idle, see Present)
+  int idleFps = 10;        // loops a second at most while idle; 0: no idle pacing (scripts)
   bool offscreen = false;  // SDL's offscreen video driver (tests, no display needed)
   std::string title = "Vigil";
 };
 
 class Window {
  public:
-  static constexpr int kIdleFps = 10;  // loops a second while idle (see Present)
+  static constexpr int kMaxFingers = 10;  // as many touches as Android reports at once
+
   static std::unique_ptr<Window> Create(Engine& engine, const WindowOptions& options,
                                         std::string& err);
   ~Window();
@@ -77,6 +89,11 @@ class Window {
   void Present();
   // PNG of the last frame drawn (drawn again if already presented); false (logged) on failure.
   bool Screenshot(const std::string& pngPath);
+
+  // Whether SDL's finger `finger` of touch device `touch` is down here now (not lifted, not let
+  // go by a pause).
+  bool fingerDown(int64_t touch, int64_t finger) const;
+  uint32_t sdlWindowId() const;
 
   void SetFullscreen(bool on);
   bool fullscreen() const { return _fullscreen; }
@@ -124,6 +141,15 @@ class Window {
   uint64_t _lastPresent = 0;
   uint64_t _lastPump = 0;
   bool _mouseDown = false;
+  struct Finger {
+    int64_t touch = 0, finger = 0;
+    bool down = false;
+  };
+  Finger _fingers[kMaxFingers];
+  bool _fingerOverflowLogged = false;
+  // The pointer id of a finger (-1: not down); `take` gives a free id to one going down.
+  int FingerSlot(int64_t touch, int64_t finger, bool take);
+  void HandleFinger(unsigned type, int64_t touch, int64_t finger, float x, float y);
 };
 
 }  // namespace vigil

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
                       BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
                       BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"},
-                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name \"Pl\\qay\""},
+                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name '\"Pl\\qay\"'"},
                       // Numbers past a double, or past the float they end up in.
                       BadLine{"wait 1e999", "s.txt:1:6: number out of range '1e999'"},
                       BadLine{"teleport 0 -1e300 0", "s.txt:1:12: number out of range '-1e300'"},
@@ -44,10 +44,72 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"expect time < 1e999", "s.txt:1:15: number out of range '1e999'"},
                       // Blocks: each repeat closed by its own until, counts whole and positive.
                       BadLine{"wait 1\n until a == 1", "s.txt:2:2: until without repeat"},
-                      BadLine{"repeat 2\n  repeat 3\n  until a == 1\nwait 1", "s.txt:1:1: repeat without until"},
+                      BadLine{"repeat 2\n  repeat 3\n   wait 1\n  until a == 1\nwait 1", "s.txt:1:1: repeat without until"},
                       BadLine{"repeat 2\nuntil a ~ 1", "s.txt:2:9: unknown comparison '~' (use == != < <= > >=)"},
                       BadLine{"repeat 0", "s.txt:1:8: repeat needs a whole count 1..1000000"},
-                      BadLine{"repeat 2.5", "s.txt:1:8: repeat needs a whole count 1..1000000"}));
+                      BadLine{"repeat 2.5", "s.txt:1:8: repeat needs a whole count 1..1000000"},
+                      // A block that never waits would run every pass inside one frame.
+                      BadLine{"wait 1\n repeat 1000000\n  tap A\n until a == 1",
+                              "s.txt:2:2: repeat block without a wait of more than 0 s: every pass would run in one frame"},
+                      BadLine{"repeat 5\n wait 0\nuntil a == 1",
+                              "s.txt:1:1: repeat block without a wait of more than 0 s: every pass would run in one frame"},
+                      BadLine{"repeat 5\n repeat 2\n  tap A\n until a == 1\n wait 1\nuntil a == 1",
+                              "s.txt:2:2: repeat block without a wait of more than 0 s: every pass would run in one frame"},
+                      // Limits, and outside text quoted short.
+                      BadLine{"jumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjump",
+                              "s.txt:1:1: unknown command 'jumpjumpjumpjumpjumpjumpjumpjumpjumpjump...' (52 bytes)"}));
+
+TEST(Script, LimitsOfSizeAndLineAndFilesThatAreNotScripts) {
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  EXPECT_FALSE(ParseScript("wait 1 #" + std::string(kMaxScriptLine, 'x') + "\n", "s.txt", cmds, err));
+  EXPECT_EQ(err, "s.txt:1:4097: line longer than 4096 characters");
+  EXPECT_FALSE(ParseScript(std::string(kMaxScriptBytes + 1, '\n'), "s.txt", cmds, err));
+  EXPECT_EQ(err, "s.txt: the script is longer than 1048576 bytes");
+
+  // An endless device is read only up to the limit; a folder is refused by name.
+  EXPECT_FALSE(LoadScript("/dev/zero", cmds, err));
+  EXPECT_EQ(err, "/dev/zero: the script is longer than 1048576 bytes");
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  EXPECT_FALSE(LoadScript(folder, cmds, err));
+  EXPECT_EQ(err, folder + ": is a folder, not a script");
+}
+
+// A dump into a file that cannot take it fails naming the file (a full device reports only when
+// the buffer goes out).
+TEST(Script, ADumpThatCannotBeWrittenFailsNamingTheFile) {
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(ParseScript("dump /dev/full\n", "s.txt", cmds, err)) << err;
+  ScriptHooks hooks;
+  hooks.dump = [] { return nlohmann::json{{"a", std::string(100000, 'x')}}; };
+  ScriptRunner run(cmds, "s.txt", hooks);
+  EXPECT_FALSE(run.Step(0));
+  EXPECT_NE(run.failure().find("cannot write the dump /dev/full: No space left on device"), std::string::npos)
+      << run.failure();
+}
+
+// until and expect ask for the value at their path only, not for the whole dump.
+TEST(Script, ConditionsReadOnlyTheirPath) {
+  int dumps = 0;
+  std::vector<std::string> asked;
+  ScriptHooks hooks;
+  hooks.dump = [&] {
+    ++dumps;
+    return nlohmann::json{{"a", 1}};
+  };
+  hooks.lookup = [&](const std::string& path) {
+    asked.push_back(path);
+    return nlohmann::json(1);
+  };
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(ParseScript("repeat 3\n wait 1\nuntil stats.Money == 1\nexpect hero.state == 1\n", "s.txt", cmds, err));
+  ScriptRunner run(cmds, "s.txt", hooks);
+  for (double t = 0; t < 3; t += 0.5) EXPECT_TRUE(run.Step(t)) << run.failure();
+  EXPECT_EQ(asked, (std::vector<std::string>{"stats.Money", "hero.state"}));
+  EXPECT_EQ(dumps, 0);
+}
 
 TEST(Script, ParsesCommandsCommentsAndValues) {
   std::vector<ScriptCommand> cmds;
@@ -99,7 +161,7 @@ TEST(Script, RepeatRunsItsLinesUntilTheConditionHolds) {
   std::vector<ScriptCommand> cmds;
   std::string err;
   ASSERT_TRUE(ParseScript("repeat 10\n tap A\n wait 1\nuntil taps >= 3\n"
-                          "repeat 3\n repeat 2\n  tap B\n until even == true\nuntil taps > 100\n",
+                          "repeat 3\n repeat 2\n  tap B\n  wait 0.1\n until even == true\nuntil taps > 100\n",
                           "s.txt", cmds, err))
       << err;
   ScriptRunner run(cmds, "s.txt", hooks);
@@ -108,10 +170,12 @@ TEST(Script, RepeatRunsItsLinesUntilTheConditionHolds) {
   EXPECT_EQ(taps, 1) << "the first pass runs up to its wait";
   for (; t < 2.5; t += 0.5) EXPECT_TRUE(run.Step(t));
   EXPECT_EQ(taps, 3);
-  EXPECT_FALSE(run.Step(3)) << "the outer block of the second loop runs out";
+  for (t = 3; t < 10 && run.Step(t); t += 0.05) {
+  }
+  EXPECT_LT(t, 10) << "the outer block of the second loop runs out";
   EXPECT_EQ(taps, 3) << "the first block stopped as soon as its condition held";
   EXPECT_EQ(inner, 6) << "two inner passes on each outer pass";
-  EXPECT_EQ(run.failure(), "s.txt:9: until taps > 100\n  still taps 3 after 3 passes");
+  EXPECT_EQ(run.failure(), "s.txt:10: until taps > 100\n  still taps 3 after 3 passes");
 }
 
 TEST(LaunchFlags, ParseAndRefuse) {
@@ -134,6 +198,8 @@ TEST(LaunchFlags, ParseAndRefuse) {
                         Case{{"--seconds"}, "--seconds needs a value"}, Case{{"--seconds", "x"}, "--seconds needs a number"},
                         Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"},
                         Case{{"--prefs", "--headless"}, "--prefs needs a value"},
+                        Case{{"--prefs", ""}, "--prefs needs a value"},
+                        Case{{"--script", ""}, "--script needs a value"},
                         Case{{"--screenshot", "--fps"}, "--screenshot needs a value"},
                         Case{{"--size", "2400"}, "--size needs WIDTHxHEIGHT"},
                         Case{{"--size", "0x0"}, "--size needs WIDTHxHEIGHT"},

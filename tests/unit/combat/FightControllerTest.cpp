@@ -8,13 +8,12 @@
 #include "game/combat/FightController.h"
 #include "game/combat/FightManager.h"
 #include "game/combat/IDamagable.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/core/Engine.h"
-#include "support/TestEngine.h"
-#include "platform/core/GameObject.h"
 #include "support/TestEngine.h"
 
 namespace vigil::test {
@@ -35,7 +34,12 @@ constexpr const char* kFighter = R"(
    "children":[{"name":"Fist0","active":false},{"name":"Fist1","active":false}]},
   {"name":"Opponent"},
   {"name":"EnemyFist","tag":"EnemyHit","components":[{"type":"SphereCollider","isTrigger":true}]},
-  {"name":"OtherFist","tag":"PlayerHit","components":[{"type":"SphereCollider","isTrigger":true}]})";
+  {"name":"OtherFist","tag":"PlayerHit","components":[{"type":"SphereCollider","isTrigger":true}]},
+  {"name":"Attacker","components":[{"type":"Animator"},{"type":"DamageLog"},
+    {"type":"FightController","_attackDamage":15,"_enemyHitTag":"PlayerHit",
+     "_hitsInfo":[{"HitTypeIndex":0,"ActiveColliderIndex":0}],"HitColliders":[{"ref":"Attacker/Fist"}]}],
+   "children":[{"name":"Fist","tag":"EnemyHit","active":false,
+     "components":[{"type":"SphereCollider","isTrigger":true}]}]})";
 
 class FightControllerTest : public ::testing::Test {
  protected:
@@ -44,7 +48,8 @@ class FightControllerTest : public ::testing::Test {
     Random::Seed(11);
     Log::ClearRing();
     // The project's tags: the fists carry the two sides' hit tags.
-    ASSERT_TRUE(engine.LoadSceneFromJson(std::string(R"({"objects":[)") + kFighter + "]}", "fighter"));
+    ASSERT_TRUE(
+        engine.LoadSceneFromJson(std::string(R"({"objects":[)") + kFighter + "]}", "fighter"));
     engine.Frame(0.02f);
   }
   GameObject& Obj(const std::string& path) { return *engine.Find(path); }
@@ -55,7 +60,9 @@ class FightControllerTest : public ::testing::Test {
   FightController& fighter() { return Get<FightController>("Fighter"); }
   DamageLog& damage() { return Get<DamageLog>("Fighter"); }
   void HitBy(const std::string& fist) { fighter().OnTriggerEnter(Get<SphereCollider>(fist)); }
-  bool FistOn(int i) { return Obj("Fighter").transform().children()[static_cast<size_t>(i)]->gameObject().activeSelf(); }
+  bool FistOn(int i) {
+    return Obj("Fighter").transform().children()[static_cast<size_t>(i)]->gameObject().activeSelf();
+  }
 
   TestEngine engine{VIGIL_ASSETS_DIR};
 };
@@ -71,12 +78,15 @@ TEST_F(FightControllerTest, AHitCountsOnlyFromTheOpponentsSideAndOnlyWhenTheGuar
     size_t hits;
   };
   const Case cases[] = {
-      {"normal, in a fight: hit reaction", true, [](FightController&) {}, "EnemyFist", S::Damaged, 1},
-      {"normal, outside a fight: health only", false, [](FightController&) {}, "EnemyFist", S::Normal, 1},
-      {"blocking: nothing", true, [](FightController& f) { f.Block(true); }, "EnemyFist", S::Blocking, 0},
+      {"normal, in a fight: hit reaction", true, [](FightController&) {}, "EnemyFist", S::Damaged,
+       1},
+      {"normal, outside a fight: health only", false, [](FightController&) {}, "EnemyFist",
+       S::Normal, 1},
+      {"blocking: nothing", true, [](FightController& f) { f.Block(true); }, "EnemyFist",
+       S::Blocking, 0},
       {"own side's fist: nothing", true, [](FightController&) {}, "OtherFist", S::Normal, 0},
-      {"attacking, in a fight: the attack is lost", true, [](FightController& f) { f.Hit(); }, "EnemyFist",
-       S::Damaged, 1},
+      {"attacking, in a fight: the attack is lost", true, [](FightController& f) { f.Hit(); },
+       "EnemyFist", S::Damaged, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,6 +104,28 @@ TEST_F(FightControllerTest, AHitCountsOnlyFromTheOpponentsSideAndOnlyWhenTheGuar
     }
     fighter().StartFight(false, nullptr);
     EXPECT_EQ(fighter().CurrentState(), S::Normal);
+  }
+}
+
+TEST_F(FightControllerTest, OneSwingOfOneFistHurtsOnceWhereverItTouchesAgain) {
+  FightController& attacker = Get<FightController>("Attacker");
+  SphereCollider& fist =
+      *Obj("Attacker").transform().children()[0]->gameObject().GetComponent<SphereCollider>();
+  for (bool inFight : {false, true}) {
+    SCOPED_TRACE(inFight ? "in a fight" : "outside a fight");
+    fighter().StartFight(inFight, &Obj("Attacker").transform());
+    damage().hits.clear();
+    attacker.Hit();
+    fighter().OnTriggerEnter(fist);
+    fighter().OnDamageAnimEnd();
+    fighter().OnTriggerEnter(fist);  // the same swing meets him again
+    EXPECT_EQ(damage().hits.size(), 1u);
+    attacker.OnHitAnimEnd();
+    attacker.Hit();  // the next swing counts
+    fighter().OnTriggerEnter(fist);
+    EXPECT_EQ(damage().hits.size(), 2u);
+    attacker.OnHitAnimEnd();
+    fighter().StartFight(false, nullptr);
   }
 }
 
@@ -130,8 +162,10 @@ TEST(FightControllerFaults, AFighterWithoutAttacksSaysSoAndNeverAttacks) {
           "_hitsInfo":[{"HitTypeIndex":0,"ActiveColliderIndex":3}]}]},
         {"name":"Empty","components":[{"type":"Animator"},{"type":"FightController"}]}]})",
       "faults"));
-  EXPECT_TRUE(Log::Contains("FightController on 'Empty': _hitsInfo is empty; this fighter cannot attack"));
-  EXPECT_TRUE(Log::Contains("FightController on 'Idle': _hitsInfo[0].ActiveColliderIndex 3 is outside HitColliders (0)"));
+  EXPECT_TRUE(
+      Log::Contains("FightController on 'Empty': _hitsInfo is empty; this fighter cannot attack"));
+  EXPECT_TRUE(Log::Contains(
+      "FightController on 'Idle': _hitsInfo[0].ActiveColliderIndex 3 is outside HitColliders (0)"));
   EXPECT_TRUE(Log::Contains("FightController on 'Idle': no IDamagable on the object"));
   auto* empty = engine.Find("Empty")->GetComponent<FightController>();
   empty->Hit();

@@ -223,6 +223,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"pastLayer", R"({"objects":[{"name":"A","layer":4294967296}]})", "object 'A': 'layer' must be 0..31"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// What loads but is most likely a mistake is said: a key given twice in one object (the later
+// value is used), named by file, line and key, and siblings of one name (a path reaches the first).
+TEST_F(SceneData, RepeatedKeysAndSameNamedSiblingsAreWarnedWhereTheyAre) {
+  struct Case {
+    const char* json;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"{\"objects\":[{\"name\":\"A\",\n \"name\":\"B\"}]}", "dup.json:2:2: object 'B': field 'name': duplicate key 'name'"},
+      {"{\"objects\":[{\"name\":\"A\",\"components\":[{\"type\":\"Recorder\",\n\"speed\":1,\"speed\":2}]}]}",
+       "dup.json:2:11: object 'A': field 'Recorder.speed': duplicate key 'speed': the later value is used"},
+      {"{\"objects\":[],\"objects\":[{\"name\":\"A\"}]}", "dup.json:1:15: field 'objects': duplicate key 'objects'"},
+      {"{\"objects\":[{\"name\":\"A\",\"transform\":{\"position\":[1,2,3],\"\\u0070osition\":[4,5,6]}}]}",
+       "field 'transform.position': duplicate key 'position'"},
+      {R"({"objects":[{"name":"A"},{"name":"A"}]})", "dup.json: object 'A': more than one object of this name"},
+      {R"({"objects":[{"name":"P","children":[{"name":"C"},{"name":"D"},{"name":"C"}]}]})",
+       "dup.json: object 'P/C': more than one object of this name under the same parent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Log::ClearRing();
+    EXPECT_TRUE(engine.LoadSceneFromJson(c.json, "dup.json"));
+    EXPECT_TRUE(Log::Contains(c.warning)) << testing::PrintToString(Log::Recent(3));
+  }
+  ASSERT_TRUE(engine.LoadSceneFromJson(cases[3].json, "dup.json"));
+  ASSERT_NE(engine.Find("A"), nullptr);
+  EXPECT_EQ(engine.Find("A")->transform().localPosition().x, 4) << "the later value is used";
+  // Unnamed siblings (the editor's default name) are reached by no path: nothing to say.
+  Log::ClearRing();
+  EXPECT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{},{},{"name":"X"}]})", "plain.json"));
+  EXPECT_TRUE(Log::Recent(5).empty()) << testing::PrintToString(Log::Recent(5));
+}
+
 // A chain of objects `levels` deep, each the only child of the one before.
 std::string Chain(int levels) {
   std::string s = R"({"objects":[)";

@@ -154,13 +154,17 @@ TEST_F(HeroTest, FlyToggleOnTheGroundLandsAtOnce) {
   EXPECT_EQ(state(), States::Normal);
 }
 
-TEST_F(HeroTest, FlyFromAimKeepsTheHookGearAndRootMotionOff) {
+TEST_F(HeroTest, FlyFromAimLeavesTheAimingBehind) {
+  // Aiming belongs to the Aim state: flight out of it takes the hook gear and the aim's root
+  // motion with it (seen in play: the crosshair and hook stayed up in flight).
   Load(20);
   hero().SetAim(true);
-  hero().SetFly();
-  EXPECT_EQ(state(), States::Fly);
   EXPECT_TRUE(Obj("Hero/HookGear").activeSelf());
   EXPECT_FALSE(anim().applyRootMotion());
+  hero().SetFly();
+  EXPECT_EQ(state(), States::Fly);
+  EXPECT_FALSE(Obj("Hero/HookGear").activeSelf());
+  EXPECT_TRUE(anim().applyRootMotion());
   // Aim off while flying lands the hero: gravity on, wings folded.
   hero().SetAim(false);
   EXPECT_EQ(state(), States::Normal);
@@ -360,8 +364,8 @@ TEST_F(HeroTest, AFightStandsTheHeroUpFacingTheEnemyAndItsEndGivesRootMotionBack
   GameObject* enemy = engine.CreateObject("Thug");
   enemy->transform().SetPosition(hero().transform().position() + Vec3(5, 0, 0));
   hero().SetAim(true);
-  hero().SetFly();
   ASSERT_FALSE(anim().applyRootMotion());
+  hero().SetFly();
   hero().OnFight(true, &enemy->transform());
   EXPECT_EQ(state(), States::Fighting);
   EXPECT_TRUE(body().useGravity()) << "through Normal: gravity on, wings folded";

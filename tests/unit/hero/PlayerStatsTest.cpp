@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -8,6 +11,7 @@
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -68,16 +72,13 @@ TEST_F(PlayerStatsTest, EachIntPropertyIsStoredUnderItsOwnName) {
        PlayerStats::HiddenObjectsCollected},
       {"Status", PlayerStats::SetStatus, PlayerStats::Status},
   };
-  int value = 7;
+  int value = 19;  // falling, so each current value fits under its maximum
   for (const Case& c : cases) {
     c.set(value);
     EXPECT_EQ(Prefs::GetInt(c.key, -1), value) << c.key;
     EXPECT_EQ(c.get(), value) << c.key;
-    ++value;
+    --value;
   }
-  // Unvalidated: negative values are stored as they come.
-  PlayerStats::SetCurrentHealth(-20);
-  EXPECT_EQ(PlayerStats::CurrentHealth(), -20);
 
   PlayerStats::SetExpToNextLevel(300);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("ExpToNextLevel"), 300);
@@ -113,6 +114,86 @@ TEST_F(PlayerStatsTest, ExperienceGainsAtMostOneLevelPerWrite) {
   // Levelling raises no maximum.
   EXPECT_EQ(PlayerStats::Health(), 100);
   EXPECT_EQ(PlayerStats::Armor(), 100);
+}
+
+// Every stat has a range: arithmetic saturates at it, a setter clamps to it, and a stored value
+// outside it (an old or edited store) reads clamped and is logged once.
+TEST_F(PlayerStatsTest, ArithmeticSaturatesAtTheRangeOfEachStat) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  PlayerStats::SetMoney(kMax - 20);
+  PlayerStats::AddMoney(99);  // a pickup
+  EXPECT_EQ(PlayerStats::Money(), kMax);
+  PlayerStats::AddMoney(-kMax);
+  PlayerStats::AddMoney(-kMax);
+  EXPECT_EQ(PlayerStats::Money(), 0);
+  EXPECT_EQ(PlayerStats::SaturatingAdd(kMax, 1), kMax);
+  EXPECT_EQ(PlayerStats::SaturatingAdd(std::numeric_limits<int>::min(), -1), std::numeric_limits<int>::min());
+
+  PlayerStats::SetEnemiesKilled(kMax);
+  PlayerStats::SetEnemiesKilled(PlayerStats::SaturatingAdd(PlayerStats::EnemiesKilled(), 1));
+  EXPECT_EQ(PlayerStats::EnemiesKilled(), kMax);
+
+  PlayerStats::SetCurrentHealth(-20);
+  EXPECT_EQ(PlayerStats::CurrentHealth(), 0);
+  PlayerStats::SetCurrentArmor(500);
+  EXPECT_EQ(PlayerStats::CurrentArmor(), 100) << "no more than the armor's maximum";
+
+  // Level-ups stop at the top level; the threshold stops growing at the top of experience.
+  PlayerStats::SetLevel(PlayerStats::MaxLevel);
+  PlayerStats::SetExp(PlayerStats::ExpToNextLevel() * 3);
+  EXPECT_EQ(PlayerStats::Level(), PlayerStats::MaxLevel);
+  EXPECT_FLOAT_EQ(PlayerStats::Exp(), PlayerStats::ExpToNextLevel());
+  PlayerStats::SetLevel(5);
+  PlayerStats::SetExpToNextLevel(3e38f);
+  PlayerStats::SetExp(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(PlayerStats::Level(), 6);
+  EXPECT_FLOAT_EQ(PlayerStats::ExpToNextLevel(), PlayerStats::MaxExp);
+  PlayerStats::SetExp(std::nanf(""));
+  EXPECT_FLOAT_EQ(PlayerStats::Exp(), 0);
+}
+
+TEST_F(PlayerStatsTest, StoredValuesOutsideTheirRangeReadClampedAndAreLogged) {
+  struct Case {
+    const char* key;
+    double stored;  // written as a float for the float stats, an int for the others
+    bool isFloat;
+    std::function<double()> read;
+    double expected;
+  };
+  const Case cases[] = {
+      {"Exp", 1e300, true, [] { return PlayerStats::Exp(); }, PlayerStats::MaxExp},
+      {"Exp", -5, true, [] { return PlayerStats::Exp(); }, 0},
+      {"ExpToNextLevel", 0, true, [] { return PlayerStats::ExpToNextLevel(); }, 1},
+      {"Level", 2147483647, false, [] { return PlayerStats::Level(); }, PlayerStats::MaxLevel},
+      {"Level", -3, false, [] { return PlayerStats::Level(); }, 1},
+      {"Money", -7, false, [] { return PlayerStats::Money(); }, 0},
+      {"Status", 400, false, [] { return PlayerStats::Status(); }, 100},
+      {"HiddenObjectsCollected", 90, false, [] { return PlayerStats::HiddenObjectsCollected(); },
+       PlayerStats::TotalHidObjCount},
+      {"CurrentHealth", 250, false, [] { return PlayerStats::CurrentHealth(); }, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    Prefs::DeleteAll();
+    if (c.isFloat) {
+      Prefs::SetFloat(c.key, static_cast<float>(c.stored));
+    } else {
+      Prefs::SetInt(c.key, static_cast<int>(c.stored));
+    }
+    Log::ClearRing();
+    EXPECT_DOUBLE_EQ(c.read(), c.expected);
+    c.read();
+    auto lines = Log::Recent(10);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(std::string("stored ") + c.key + " ") != std::string::npos; }),
+              1)
+        << testing::PrintToString(lines);
+  }
+  // A kill at the top level neither overflows nor levels up.
+  Prefs::DeleteAll();
+  Prefs::SetInt("Level", 2147483647);
+  PlayerStats::SetExp(PlayerStats::Exp() + 1000);
+  EXPECT_EQ(PlayerStats::Level(), PlayerStats::MaxLevel);
 }
 
 TEST_F(PlayerStatsTest, StatusSaturatesAtBothEnds) {

@@ -1,7 +1,8 @@
 // The game scene's HUD on the two screens a phone build must fit: a 16:9 one at 1280x720 and a
 // wide one at 2400x1080. Every control of every mode (normal, aiming, fighting) and of every
 // panel (pause, settings, the end panel of each case) lies wholly on the screen, is big enough
-// for a thumb and overlaps no other control shown with it.
+// for a thumb and overlaps no other control shown with it, nor a control of a mode that can
+// follow its own (seen: Block held as a fight ended became a press of the aim button there).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,6 +40,27 @@ struct Mode {
   std::vector<std::string> groups;
 };
 
+bool Apart(const RectTransform::Rect& r, const RectTransform::Rect& o) {
+  return r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y ||
+         o.y + o.height <= r.y;
+}
+
+RectTransform::Rect On(const Selectable* s) {
+  return s->GetComponent<RectTransform>()->screenRect();
+}
+
+// No control of mode `a` lies where a different control of mode `b` is: a tap meant for one
+// of them just before the mode changed never lands on the other.
+void CheckSuccessive(Engine& engine, const Mode& a, const Mode& b, int w, int h) {
+  for (Selectable* x : Controls(engine, a.groups)) {
+    for (Selectable* y : Controls(engine, b.groups)) {
+      if (x == y) continue;  // the same control in both modes (the aim and pause buttons)
+      EXPECT_TRUE(Apart(On(x), On(y))) << a.name << " " << x->name() << " shares a spot with "
+                                       << b.name << " " << y->name() << " at " << w << "x" << h;
+    }
+  }
+}
+
 // Each control of `m` on a w x h screen: inside it, at least `minSide` pixels a side, clear of
 // the others.
 void CheckControls(Engine& engine, const Mode& m, int w, int h, float minSide) {
@@ -54,15 +76,12 @@ void CheckControls(Engine& engine, const Mode& m, int w, int h, float minSide) {
     EXPECT_LE(r.y + r.height, static_cast<float>(h)) << what;
     EXPECT_GE(std::min(r.width, r.height), minSide) << what;
     for (size_t j = i + 1; j < controls.size(); ++j) {
-      const RectTransform::Rect o = controls[j]->GetComponent<RectTransform>()->screenRect();
-      const bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y ||
-                         o.y + o.height <= r.y;
-      EXPECT_TRUE(apart) << what << " overlaps " << controls[j]->name();
+      EXPECT_TRUE(Apart(r, On(controls[j]))) << what << " overlaps " << controls[j]->name();
     }
   }
 }
 
-TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
+TEST(HudLayout, EveryControlIsOnScreenThumbSizedClearOfTheOthersAndOfThoseOfTheNextMode) {
   const std::vector<Mode> modes = {
       {"normal",
        {"NoFight/Common", "NoFight/Joystick", "NoFight/AimButton", "NoFight/PauseButton"}},
@@ -116,6 +135,10 @@ TEST(HudLayout, EveryControlIsOnScreenThumbSizedAndClearOfTheOthers) {
     }
     layOut();
     for (const Mode& m : modes) CheckControls(engine, m, w, h, minSide);
+    // The modes a tap can lead from one to the other: normal and aiming, normal and fighting.
+    // (Aiming goes into a fight only by the keyboard's Space, and a fight never ends in aiming.)
+    CheckSuccessive(engine, modes[0], modes[1], w, h);
+    CheckSuccessive(engine, modes[0], modes[2], w, h);
   }
   Prefs::SetStore(nullptr);
 }

@@ -165,7 +165,7 @@ TEST_F(HudStatesTest, PausingTwiceAndResumingOnceRunsTimeAgain) {
   hud->Pause();
   hud->Pause();
   EXPECT_EQ(engine.timeScale(), 0);
-  EXPECT_EQ(listener.pauses, 2);
+  EXPECT_EQ(listener.pauses, 1) << "the sound is held once";
   hud->UnPause();
   EXPECT_EQ(hud->state(), States::Game);
   EXPECT_EQ(engine.timeScale(), 1);
@@ -229,10 +229,10 @@ TEST_F(HudStatesTest, TheTipHidesItselfOnGameTimeAndALaterTipKeepsTheFirstTimer)
   hud->ShowTip(TI::TipJoystick, 5);
   EXPECT_EQ(Label("Interface/Tip/Line"), "Use joystick to move.");
   Run(2);
-  hud->Pause(true);
+  hud->Pause();
   Run(10);  // stopped time does not count
   EXPECT_TRUE(Shown("Interface/Tip"));
-  hud->Pause(false);
+  hud->UnPause();
   Run(2.9f);
   EXPECT_TRUE(Shown("Interface/Tip"));
   Run(0.2f);
@@ -250,17 +250,27 @@ TEST_F(HudStatesTest, TheTipHidesItselfOnGameTimeAndALaterTipKeepsTheFirstTimer)
   EXPECT_FALSE(Shown("Interface/Tip")) << "the first request's call still fires at its time";
 }
 
-TEST_F(HudStatesTest, TheTextWindowStopsTimeAndItsHideAlwaysRunsTimeAgain) {
+TEST_F(HudStatesTest, TheTextWindowStopsTimeAndItsHideRunsTimeUnlessThePauseStillHoldsIt) {
   hud->ShowTextWindow(TI::NewMissionNoticeTitle, TI::NewMissionsNotice);
   EXPECT_TRUE(Shown("Interface/Window"));
   EXPECT_EQ(Label("Interface/Window/Title"), "New missions");
   EXPECT_EQ(engine.timeScale(), 0);
   EXPECT_EQ(listener.pauses, 1);
-  engine.SetTimeScale(0);  // whatever stopped time before
   Of<TextWindow>("Interface/Window").Hide();
   EXPECT_FALSE(Shown("Interface/Window"));
   EXPECT_EQ(engine.timeScale(), 1);
   EXPECT_EQ(listener.resumes, 1);
+
+  // Over the pause panel the window's Next closes the window only: the game stays paused.
+  hud->Pause();
+  hud->ShowTextWindow(TI::NewMissionNoticeTitle, TI::NewMissionsNotice);
+  Of<TextWindow>("Interface/Window").Hide();
+  EXPECT_EQ(hud->state(), States::Pause);
+  EXPECT_EQ(engine.timeScale(), 0);
+  EXPECT_EQ(listener.resumes, 1) << "the sound stays held for the pause";
+  hud->UnPause();
+  EXPECT_EQ(engine.timeScale(), 1);
+  EXPECT_EQ(listener.resumes, 2);
 }
 
 TEST_F(HudStatesTest, ExperienceTextTruncatesAndTheStatusGaugeAndPortraitSplitAtFifty) {
@@ -291,16 +301,17 @@ TEST_F(HudStatesTest, TheArmorFanfareFillsTheBarOnGameTimeOverLoweredMusic) {
   hud->ShowArmorBonus();
   EXPECT_EQ(Label("Interface/Popup/Label"), "ARMOR IS SET!");
   EXPECT_LT(armorBar(), 0.05f);
-  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), 0.8f) << "the lowered volume is not stored";
   Run(1.5f);
   EXPECT_NEAR(armorBar(), 0.5f, 0.03f);
-  hud->Pause(true);
+  hud->Pause();
   Run(2);
   EXPECT_NEAR(armorBar(), 0.5f, 0.03f) << "the bar stands still while time is stopped";
-  hud->Pause(false);
+  hud->UnPause();
   Run(1.4f);
   EXPECT_TRUE(Shown("Interface/Popup"));
-  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
   Run(0.2f);
   EXPECT_NEAR(armorBar(), 1, 0.02f);
   EXPECT_FALSE(Shown("Interface/Popup"));
@@ -313,6 +324,23 @@ TEST_F(HudStatesTest, TheArmorFanfareFillsTheBarOnGameTimeOverLoweredMusic) {
   engine.Frame(0.02f);
   EXPECT_TRUE(Shown("Interface/Popup"));
   EXPECT_FALSE(PlayerStats::ShowArmorBonus());
+}
+
+TEST_F(HudStatesTest, LeavingDuringTheFanfareKeepsThePlayersStoredMusicVolume) {
+  // Seen: Menu pressed during the fanfare stored 0.1 as the player's music volume. The stored
+  // setting changes only when the player changes it; the music that plays on is at it again.
+  // The HUD goes with its scene while the music (kept with the hub across loads) plays on.
+  Prefs::SetFloat("MusicVolume", 0.3f);
+  hud->ShowArmorBonus();
+  Run(1);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
+  hud->Pause();
+  engine.Destroy(&Obj("Interface"));
+  engine.Frame(0.02f);
+  EXPECT_EQ(UIManager::Instance, nullptr);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), 0.3f);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), 0.3f);
+  EXPECT_EQ(engine.timeScale(), 1) << "the pause went with its HUD";
 }
 
 TEST_F(HudStatesTest, GoingToTheBackgroundWhilePlayingOpensThePauseAndComingBackKeepsIt) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/combat/FightManager.h"
+#include "game/interface/TimeStops.h"
 #include "game/monetisation/AdsInGame.h"
 #include "game/monetisation/AdsManager.h"
 #include "platform/ads/AdsSystem.h"
@@ -47,7 +48,8 @@ class AdsInGameTest : public AdsFixture {
   AdsInGame* timer = nullptr;
 };
 
-TEST_F(AdsInGameTest, AnAdvertDueInAFightComesTheFrameAfterItAndTheNextAFullIntervalLater) {
+TEST_F(AdsInGameTest, AnAdvertDueInAFightComesThreeSecondsAfterItAndTheNextAFullIntervalLater) {
+  // Seen: an interstitial covered the screen the moment a street fight ended.
   Start(true);
   Fights* fights = Obj("Timer").AddComponent<Fights>();
   ASSERT_EQ(FightManager::Instance, fights);
@@ -56,8 +58,10 @@ TEST_F(AdsInGameTest, AnAdvertDueInAFightComesTheFrameAfterItAndTheNextAFullInte
   EXPECT_TRUE(InterstitialWaiting());
   EXPECT_LE(timer->adsTimer(), 0);
   fights->Set(false);
-  engine().Frame(0.02f);
-  EXPECT_FALSE(InterstitialWaiting()) << "not shown in the first frame after the fight";
+  Run(2.9f);
+  EXPECT_TRUE(InterstitialWaiting()) << "not while the fight has only just ended";
+  Run(0.12f);
+  EXPECT_FALSE(InterstitialWaiting());
   EXPECT_FLOAT_EQ(timer->adsTimer(), 5);
   Run(4.9f);
   EXPECT_TRUE(InterstitialWaiting());  // loaded again, not yet due
@@ -78,24 +82,28 @@ TEST_F(AdsInGameTest, TheTimerStandsStillWhileTheGameIsPausedAndWithoutAFightMan
   EXPECT_FALSE(InterstitialWaiting());
 }
 
-TEST_F(AdsInGameTest, TheAdvertOverlayStopsGameTimeWhileItPlaysAndGivesBackTheScaleItFound) {
+TEST_F(AdsInGameTest, TheAdvertOverlayStopsGameTimeWhileItPlaysAndItsEndLetsGoOfItsOwnHoldOnly) {
   Start(false);
   Run(7, 0.1f);  // the start video has played (5 s) and an interstitial waits
   ASSERT_TRUE(AdsManager::Instance->startVideoShown());
   EXPECT_EQ(engine().timeScale(), 1);
-  engine().SetTimeScale(0.5f);  // slow motion, say
   ASSERT_TRUE(AdsManager::Instance->ShowInterstitial());
   engine().Frame(0.02f);
   GameObject* overlay = &engine().Find("Ads")->transform().Find("Overlay")->gameObject();
   EXPECT_TRUE(overlay->activeInHierarchy());
   EXPECT_EQ(engine().timeScale(), 0);
   const double gameTime = engine().time();
+  // A window opened under the advert (it fell due then) still holds time when the advert ends.
+  TimeStops::Set(TimeStops::Reason::Window, true);
   Run(2.5f, 0.1f);  // the advert counts down in real time, the game stands
   EXPECT_EQ(engine().time(), gameTime);
   EXPECT_TRUE(overlay->activeInHierarchy());
   Run(1, 0.1f);
   EXPECT_FALSE(overlay->activeInHierarchy());
-  EXPECT_FLOAT_EQ(engine().timeScale(), 0.5f);
+  EXPECT_EQ(engine().timeScale(), 0);
+  EXPECT_EQ(TimeStops::Describe(), "Window");
+  TimeStops::Set(TimeStops::Reason::Window, false);
+  EXPECT_EQ(engine().timeScale(), 1);
 }
 
 TEST_F(AdsInGameTest, ASceneLoadUnderTheAdvertDoesNotLetTheGameRunBeneathIt) {

@@ -3,7 +3,7 @@
 // With Fault::None it passes everything through. ReadOnly acts like a file system mounted
 // read-only (existing files open for reading only, nothing can be created, written or deleted);
 // DiskFull refuses every write and every new shared-memory index with SQLITE_FULL. Works the same
-// for root, unlike permission bits. Process-wide; tests set it through FaultScope.
+// for root, unlike permission bits. It also counts the waits SQLite asks for. Process-wide; tests set it through FaultScope.
 #include <sqlite3.h>
 
 #include <cstring>
@@ -16,6 +16,7 @@ namespace fault_vfs {
 
 inline Fault g_fault = Fault::None;
 inline sqlite3_vfs* g_real = nullptr;
+inline int g_sleeps = 0;  // waits SQLite asked for (a busy handler waiting on a lock)
 
 struct File {
   sqlite3_file base;
@@ -97,7 +98,10 @@ inline void DlError(sqlite3_vfs*, int n, char* out) { g_real->xDlError(g_real, n
 inline void (*DlSym(sqlite3_vfs*, void* h, const char* sym))(void) { return g_real->xDlSym(g_real, h, sym); }
 inline void DlClose(sqlite3_vfs*, void* h) { g_real->xDlClose(g_real, h); }
 inline int Randomness(sqlite3_vfs*, int n, char* out) { return g_real->xRandomness(g_real, n, out); }
-inline int Sleep(sqlite3_vfs*, int us) { return g_real->xSleep(g_real, us); }
+inline int Sleep(sqlite3_vfs*, int us) {
+  ++g_sleeps;
+  return g_real->xSleep(g_real, us);
+}
 inline int CurrentTime(sqlite3_vfs*, double* t) { return g_real->xCurrentTime(g_real, t); }
 inline int GetLastError(sqlite3_vfs*, int n, char* out) { return g_real->xGetLastError(g_real, n, out); }
 inline int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return g_real->xCurrentTimeInt64(g_real, t); }

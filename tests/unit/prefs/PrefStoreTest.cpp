@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -144,6 +147,47 @@ TEST(PrefStoreFile, ReopeningKeepsEveryValue) {
   EXPECT_EQ(store->GetInt("coins"), 120);
   EXPECT_EQ(store->GetFloat("volume"), 0.25f);
   EXPECT_EQ(store->GetString("lang"), "ru");
+}
+
+// A stored value that a read must refuse (another type, or an integer an int cannot hold) reads
+// as the default and is said once, with the value quoted and cut short.
+TEST(PrefStoreFile, ARefusedStoredValueIsLoggedOnce) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  { PrefStore::Open(path)->SetInt("seed", 1); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES('Money', 'lots'), ('EnemiesKilled', 3000000000),"
+                         "('Exp', 7), ('Name', zeroblob(0) || printf('%.*c', 100000, 'x'));",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto store = PrefStore::Open(path);
+  struct Case {
+    std::function<bool()> readsDefault;
+    const char* line;
+  };
+  const Case cases[] = {
+      {[&] { return store->GetInt("Money", -1) == -1; }, "stored preference 'Money' holds 'lots', not an int"},
+      {[&] { return store->GetInt("EnemiesKilled", -1) == -1; }, "'EnemiesKilled' holds 3000000000, not an int"},
+      {[&] { return store->GetFloat("Exp", -1) == -1; }, "'Exp' holds 7, not a float"},
+      {[&] { return store->GetInt("Name", -1) == -1; }, "'Name' holds 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (100000 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Log::ClearRing();
+    EXPECT_TRUE(c.readsDefault());
+    EXPECT_TRUE(c.readsDefault());
+    auto lines = Log::Recent(10);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    EXPECT_LT(lines[0].size(), 200u);
+  }
+  Log::ClearRing();
+  EXPECT_EQ(store->TypeOf("Money"), PrefStore::ValueType::Text);
+  EXPECT_EQ(store->TypeOf("absent"), PrefStore::ValueType::Absent);
+  EXPECT_TRUE(Log::Recent(10).empty()) << "asking for the type logs nothing";
 }
 
 TEST(PrefStoreFile, MissingFoldersAreCreated) {

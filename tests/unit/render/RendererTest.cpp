@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
@@ -209,6 +210,12 @@ TEST_F(RendererTest, ScreenshotWritesThePictureAsPng) {
   EXPECT_GT(mid[0], 200);
   EXPECT_LT(mid[1], 20);
   std::remove(path.c_str());
+
+  // A device that is full takes the open and refuses the bytes: the write must say so.
+  Log::ClearRing();
+  EXPECT_FALSE(window->Screenshot("/dev/full"));
+  EXPECT_TRUE(Log::Contains("cannot write PNG '/dev/full': No space left on device"))
+      << testing::PrintToString(Log::Recent(3));
 }
 
 TEST_F(RendererTest, CameraProjectsWorldPointsToPixels) {

@@ -2,8 +2,13 @@
 
 #include <cstdlib>
 
+#include <filesystem>
+
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "unit/prefs/TempDir.h"
 #include "unit/render/RenderFixture.h"
 
 namespace vigil::test {
@@ -15,6 +20,7 @@ class WindowTest : public RenderFixture {
     SDL_Event e{};
     e.type = type;
     e.window.event = windowEvent;
+    e.window.windowID = window->sdlWindowId();
     SDL_PushEvent(&e);
   }
   struct Listener : Object {
@@ -73,6 +79,58 @@ TEST_F(WindowTest, MinimisedHiddenOrInTheBackgroundTheLoopSleeps) {
     EXPECT_FALSE(window->paused());
   }
   Device::SetRunInBackground(false);
+}
+
+TEST_F(WindowTest, GoingToTheBackgroundOrBeingEndedCheckpointsTheStore) {
+  // What a phone's system sends: the app goes to the background, and later it is ended.
+  Open();
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  auto store = PrefStore::Open(path);
+  AttachCheckpointOnPause(*engine, *store);
+  auto walBytes = [&] {
+    std::error_code ec;
+    auto n = std::filesystem::file_size(path + "-wal", ec);
+    return ec ? 0 : n;
+  };
+  struct Case {
+    const char* what;
+    Uint32 away;
+    bool windowStaysOpen;
+  };
+  for (const Case& c : {Case{"background", SDL_APP_WILLENTERBACKGROUND, true},
+                        Case{"terminating", SDL_APP_TERMINATING, false}}) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 50; ++i) store->SetInt("Money", i);
+    ASSERT_GT(walBytes(), 0u) << "committed writes wait in the log";
+    Push(c.away);
+    EXPECT_EQ(window->PumpEvents(), c.windowStaysOpen);
+    EXPECT_TRUE(window->paused());
+    EXPECT_EQ(walBytes(), 0u) << "the log is in the main file, synced";
+    Push(SDL_APP_DIDENTERFOREGROUND);
+    window->PumpEvents();
+  }
+  DetachCheckpointOnPause(*engine, *store);
+  EXPECT_EQ(PrefStore::Open(path)->GetInt("Money"), 49);
+}
+
+TEST_F(WindowTest, LowMemoryDropsTheGlyphCachesAndTextStillDraws) {
+  Open(320, 180);
+  Load(R"({"objects": [{"name": "HUD", "components": [{"type": "RectTransform"},
+      {"type": "Canvas", "referenceResolution": [320, 180]}], "children": [
+      {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [300, 160]},
+        {"type": "Text", "text": "WWWW", "fontSize": 120, "color": [1, 1, 1, 1]}]}]}]})");
+  Frame();
+  auto lit = [&] { return Shot().Share(0, 0, 320, 180, Bright); };
+  const double before = lit();
+  ASSERT_GT(before, 0.05) << "the label is drawn";
+  Log::ClearRing();
+  Push(SDL_APP_LOWMEMORY);
+  window->PumpEvents();
+  EXPECT_TRUE(Log::Contains("low memory: released")) << Log::Recent(1).back();
+  EXPECT_TRUE(Log::Contains("UiSystem")) << "the glyph atlas was held and went";
+  engine->Frame(1.f / 60);
+  EXPECT_NEAR(lit(), before, 0.002) << "glyphs raster again when next drawn";
 }
 
 TEST(WindowSizes, TheWindowSystemsSizeWinsOverSdls) {
@@ -167,6 +225,37 @@ TEST_F(WindowTest, KeysFeedInputAndTheKeyboardAxes) {
   key(SDL_SCANCODE_W, false);
   window->PumpEvents();
   EXPECT_EQ(Input::GetAxis("Vertical"), 0);
+}
+
+TEST_F(WindowTest, TheBackKeyOfAPhoneAPadOrAKeyboardIsEscape) {
+  Open();
+  struct Case {
+    const char* what;
+    Uint32 down, up;
+    int code;  // scancode or pad button
+  };
+  const Case cases[] = {
+      {"Android's back key", SDL_KEYDOWN, SDL_KEYUP, SDL_SCANCODE_AC_BACK},
+      {"Escape", SDL_KEYDOWN, SDL_KEYUP, SDL_SCANCODE_ESCAPE},
+      {"the pad's Back", SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_BACK},
+      {"the pad's B", SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Uint32 type : {c.down, c.up}) {
+      Input::BeginFrame();
+      SDL_Event e{};
+      e.type = type;
+      if (type == SDL_KEYDOWN || type == SDL_KEYUP)
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(c.code);
+      else
+        e.cbutton.button = static_cast<Uint8>(c.code);
+      SDL_PushEvent(&e);
+      window->PumpEvents();
+      EXPECT_EQ(Input::GetKeyDown(Key::Escape), type == c.down);
+      EXPECT_EQ(Input::GetKeyUp(Key::Escape), type == c.up);
+    }
+  }
 }
 
 TEST(WindowDisplay, ADisplayOrTheOffscreenDriverIsNeeded) {

@@ -85,6 +85,34 @@ TEST_F(PointerTest, TheTopmostOfTwoOverlappingButtonsGetsThePointer) {
   }
 }
 
+TEST_F(PointerTest, AnOverlayTakesNoTapInItsFirstMomentsAndSwallowsIt) {
+  // Seen: an advert came up as the player tapped, and the tap landed on it as a click. The top
+  // button stands for an overlay with a 0.3 s guard, shown over the bottom one.
+  ASSERT_TRUE(Load(TwoButtons(R"(, {"type": "CanvasGroup", "tapGuard": 0.3})")));
+  GameObject* top = engine->Find("Top");
+  top->SetActive(false);
+  engine->Frame(1);
+  top->SetActive(true);
+  const Vec2 overlap(160, 90);
+  std::string err;
+  for (float wait : {0.f, 0.1f, 0.1f, 0.09f}) {  // real time; a frame counts at most 0.1 s
+    engine->Frame(wait);
+    Tap(overlap);
+    EXPECT_FALSE(ui->TapByName("Top", err));
+  }
+  EXPECT_EQ(err, "widget 'Top' takes no tap yet: its overlay has only just appeared");
+  EXPECT_TRUE(Rec("Top")->downs.empty());
+  EXPECT_TRUE(Rec("Bottom")->downs.empty()) << "the tap does not fall through to what is beneath";
+  engine->Frame(0.02f);  // 0.31 s after it appeared
+  Tap(overlap);
+  EXPECT_EQ(Rec("Top")->downs.size(), 1u);
+  // Shown again, it guards again.
+  top->SetActive(false);
+  top->SetActive(true);
+  Tap(overlap);
+  EXPECT_EQ(Rec("Top")->downs.size(), 1u);
+}
+
 TEST_F(PointerTest, AClickNeedsThePointerToLiftOverTheButton) {
   ASSERT_TRUE(Load(TwoButtons()));
   auto* top = engine->Find("Top")->GetComponent<Button>();
@@ -155,6 +183,40 @@ TEST_F(PointerTest, AHeldButtonLetsGoWhereverThePointerIsLifted) {
   EXPECT_TRUE(hero->calls.empty());
 }
 
+TEST_F(PointerTest, APressBelongsToItsControlWhenTheModeChangesUnderTheFinger) {
+  // Seen: Block held as a fight ended turned aim mode on, the aim button taking Block's spot.
+  // The press stays Block's until it lifts: the aim button hears nothing of it, and Block lets
+  // go as it hides (the fighter stops guarding), not at some later lift.
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Hero", "components": [{"type": "Recorder"}]},
+    {"name": "HUD", "components": [{"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [320, 180]}],
+     "children": [
+      {"name": "Fight", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}],
+       "children": [
+        {"name": "Block", "components": [{"type": "RectTransform", "sizeDelta": [100, 60]}, {"type": "Image"},
+          {"type": "Button",
+           "onPointerDown": [{"target": "Hero", "component": "Recorder", "call": "SetFly", "arg": true}],
+           "onPointerUp": [{"target": "Hero", "component": "Recorder", "call": "SetFly", "arg": false}]}]}]},
+      {"name": "NoFight", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}],
+       "children": [
+        {"name": "Aim", "components": [{"type": "RectTransform", "sizeDelta": [100, 60]}, {"type": "Image"},
+          {"type": "Button", "onClick": [{"target": "Hero", "component": "Recorder", "call": "Ping"}]},
+          {"type": "Recorder"}]}]}]}]})"));
+  Recorder* hero = Rec("Hero");
+  ui->PointerDown(PointerEventData::kMouse, Vec2(160, 90));
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)"}));
+  engine->Find("HUD/Fight")->SetActive(false);  // the fight ends under the held press
+  engine->Find("HUD")->transform().Find("NoFight")->gameObject().SetActive(true);
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)", "SetFly(false)"}));
+  ui->PointerMove(PointerEventData::kMouse, Vec2(165, 92));
+  ui->PointerUp(PointerEventData::kMouse, Vec2(165, 92));
+  EXPECT_TRUE(Rec("HUD/NoFight/Aim")->downs.empty());
+  EXPECT_EQ(hero->calls, (std::vector<std::string>{"SetFly(true)", "SetFly(false)"}));
+  Tap(Vec2(160, 90));  // a new press is the aim button's
+  EXPECT_EQ(Rec("HUD/NoFight/Aim")->downs.size(), 1u);
+  EXPECT_EQ(hero->calls.back(), "Ping");
+}
+
 TEST_F(PointerTest, ABoundCallToAnUnknownOperationIsALoadError) {
   struct Case {
     const char* from;
@@ -168,7 +230,8 @@ TEST_F(PointerTest, ABoundCallToAnUnknownOperationIsALoadError) {
         Case{"{\"ref\": \"Hero\"}", "{\"ref\": \"Nobody\"}", "Nobody"},
         Case{", \"arg\": true", "", "needs an 'arg'"},
         Case{"\"arg\": true", "\"arg\": -1e300", "number out of range for a float"},
-        Case{"\"arg\": true", "\"arg\": 3000000000", "number out of range -2147483648..2147483647"}}) {
+        Case{"\"arg\": true", "\"arg\": 3000000000",
+             "number out of range -2147483648..2147483647"}}) {
     SCOPED_TRACE(c.message);
     std::string scene = kBound;
     scene.replace(scene.find(c.from), std::string(c.from).size(), c.to);
