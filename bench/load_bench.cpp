@@ -25,9 +25,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
+#include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/input/Input.h"
 #include "platform/window/Window.h"
 
 extern char** environ;
@@ -41,8 +41,8 @@ constexpr double kPlaySeconds = 60;
 constexpr int kMissionsDone = 2;  // "CurQuest" once both missions are won
 constexpr float kFrame = 1.f / 60.f;
 constexpr double kGoalReadySeconds = 0.5;
-constexpr double kGoalWorstRatio = 3;  // longest frame after the first against the median
-constexpr double kGoalPlaySpeed = 40;  // times real time
+constexpr double kGoalWorstRatio = 3;       // longest frame after the first against the median
+constexpr double kGoalPlaySpeed = 40;       // times real time
 constexpr double kGoalWindowedRatio = 1.5;  // windowed first frame against the headless one
 
 using Clock = std::chrono::steady_clock;
@@ -127,7 +127,7 @@ struct RunFigures {
   double worstMs = 0, medianMs = 0;
   double playSpeed = 0;  // game seconds per wall second over the played frames
   int bakeLoads = 0, builds = 0;
-  double wallRatio = 0;  // worstRatio by the wall clock
+  double wallRatio = 0;   // worstRatio by the wall clock
   double residentMb = 0;  // at the end of the run
 };
 
@@ -193,7 +193,8 @@ int Child(int64_t startNs, bool useBake, bool profile) {
     if (profile) {
       for (const Profiler::Entry& e : Profiler::Totals()) {
         if (!e.counter)
-          std::printf("section %.4f %.4f %llu %s\n", e.seconds * 1000 / static_cast<double>(ms.size()),
+          std::printf("section %.4f %.4f %llu %s\n",
+                      e.seconds * 1000 / static_cast<double>(ms.size()),
                       e.calls ? e.seconds * 1000 / static_cast<double>(e.calls) : 0.0,
                       static_cast<unsigned long long>(e.calls), e.name.c_str());
       }
@@ -216,8 +217,8 @@ int Child(int64_t startNs, bool useBake, bool profile) {
   }
   f.residentMb = ResidentMb();
   Prefs::SetStore(nullptr);
-  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d %.4f %.2f\n", f.ready, f.worstRatio, f.worstMs,
-              f.medianMs, f.playSpeed, f.bakeLoads, f.builds, f.wallRatio, f.residentMb);
+  std::printf("figures %.6f %.4f %.4f %.4f %.3f %d %d %.4f %.2f\n", f.ready, f.worstRatio,
+              f.worstMs, f.medianMs, f.playSpeed, f.bakeLoads, f.builds, f.wallRatio, f.residentMb);
   return 0;
 }
 
@@ -256,7 +257,8 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
       double msPerFrame = 0, msPerCall = 0;
       unsigned long long calls = 0;
       char name[128] = {};
-      if (std::sscanf(out.c_str() + line, "section %lf %lf %llu %127[^\n]", &msPerFrame, &msPerCall, &calls, name) == 4) {
+      if (std::sscanf(out.c_str() + line, "section %lf %lf %llu %127[^\n]", &msPerFrame, &msPerCall,
+                      &calls, name) == 4) {
         std::printf("    %-22s %8.3f ms %8llu x %7.3f ms\n", name, msPerFrame, calls, msPerCall);
       }
     }
@@ -275,9 +277,9 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
   }
   const size_t at = out.rfind("figures ");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
-  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d %lf %lf", &f.ready, &f.worstRatio,
-                     &f.worstMs, &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds, &f.wallRatio,
-                     &f.residentMb) == 9;
+  return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d %lf %lf", &f.ready,
+                     &f.worstRatio, &f.worstMs, &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds,
+                     &f.wallRatio, &f.residentMb) == 9;
 }
 
 // A windowed child's (first frame s, resident MB); false when it failed.
@@ -288,7 +290,8 @@ bool RunWindowChild(double& ready, double& rss, double& windowAt, double& loaded
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string startArg = std::to_string(static_cast<long long>(Clock::now().time_since_epoch().count()));
+  std::string startArg =
+      std::to_string(static_cast<long long>(Clock::now().time_since_epoch().count()));
   char exe[] = "/proc/self/exe";
   char mode[] = "--child-window";
   char* argv[] = {exe, mode, startArg.data(), nullptr};
@@ -308,7 +311,8 @@ bool RunWindowChild(double& ready, double& rss, double& windowAt, double& loaded
   waitpid(pid, &status, 0);
   const size_t at = out.rfind("window ");
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
-         std::sscanf(out.c_str() + at, "window %lf %lf %lf %lf", &ready, &rss, &windowAt, &loadedAt) == 4 &&
+         std::sscanf(out.c_str() + at, "window %lf %lf %lf %lf", &ready, &rss, &windowAt,
+                     &loadedAt) == 4 &&
          ready >= 0;
 }
 
@@ -324,9 +328,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--child-profile"))
     return Child(std::atoll(argv[2]), true, true);
   std::printf("game scene, headless, fresh process per run, medians of %d runs\n", kRuns);
-  std::printf("frame times are the thread's CPU time per frame; 'wall' is the same ratio by the wall clock\n");
-  std::printf("%-22s %10s %12s %10s %10s %12s %12s %s\n", "navigation mesh", "ready s", "worst/median",
-              "worst ms", "median ms", "wall", "play speed", "mesh from");
+  std::printf(
+      "frame times are the thread's CPU time per frame; 'wall' is the same ratio by the wall "
+      "clock\n");
+  std::printf("%-22s %10s %12s %10s %10s %12s %12s %s\n", "navigation mesh", "ready s",
+              "worst/median", "worst ms", "median ms", "wall", "play speed", "mesh from");
   RunFigures baked{};
   for (bool useBake : {true, false}) {
     std::vector<double> ready, ratio, worst, median, speed, wall, rss;
@@ -347,8 +353,8 @@ int main(int argc, char** argv) {
       rss.push_back(f.residentMb);
       last = f;
     }
-    RunFigures m{Median(ready), Median(ratio),  Median(worst), Median(median),
-                 Median(speed), last.bakeLoads, last.builds, Median(wall), Median(rss)};
+    RunFigures m{Median(ready),  Median(ratio), Median(worst), Median(median), Median(speed),
+                 last.bakeLoads, last.builds,   Median(wall),  Median(rss)};
     std::printf("%-22s %10.3f %11.2fx %10.2f %10.3f %11.2fx %11.1fx %s\n",
                 useBake ? "bake of the build" : "built at load", m.ready, m.worstRatio, m.worstMs,
                 m.medianMs, m.wallRatio, m.playSpeed,
@@ -369,7 +375,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRuns; ++i) {
       double r = 0, m = 0, w = 0, l = 0;
       if (!RunWindowChild(r, m, w, l)) {
-        std::printf("windowed run %d did not draw a game frame (no GL ES 3 through SDL's offscreen driver?)\n", i + 1);
+        std::printf(
+            "windowed run %d did not draw a game frame (no GL ES 3 through SDL's offscreen "
+            "driver?)\n",
+            i + 1);
         break;
       }
       ready.push_back(r);
@@ -379,13 +388,15 @@ int main(int argc, char** argv) {
     }
     if (!ready.empty()) {
       const double r = Median(ready), limit = baked.ready * kGoalWindowedRatio;
-      std::printf("windowed (offscreen GL), medians of %zu runs: first game frame drawn %.3f s, resident "
-                  "memory %.1f MB (headless %.1f MB)\n",
-                  ready.size(), r, Median(rss), baked.residentMb);
+      std::printf(
+          "windowed (offscreen GL), medians of %zu runs: first game frame drawn %.3f s, resident "
+          "memory %.1f MB (headless %.1f MB)\n",
+          ready.size(), r, Median(rss), baked.residentMb);
       std::printf("  (the window and its GL context ready at %.3f s, the scene loaded at %.3f s)\n",
                   Median(windows), Median(loads));
-      std::printf("goal: windowed first game frame %.3f s <= %.1fx the headless %.3f s = %.3f s: %s\n", r,
-                  kGoalWindowedRatio, baked.ready, limit, Verdict(r <= limit));
+      std::printf(
+          "goal: windowed first game frame %.3f s <= %.1fx the headless %.3f s = %.3f s: %s\n", r,
+          kGoalWindowedRatio, baked.ready, limit, Verdict(r <= limit));
     }
   }
   RunFigures profiled;

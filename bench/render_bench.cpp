@@ -20,16 +20,16 @@
 #include "game/city/CityDump.h"
 #include "game/city/DistrictDetector.h"
 #include "game/hero/HeroDump.h"
+#include "game/interface/TextWindow.h"
 #include "platform/Systems.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/ImageFile.h"
-#include "game/interface/TextWindow.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -260,7 +260,8 @@ constexpr double kFrameGoal = 3;
 
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
-  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0, noPrepassMs = 0, cpuMs = 0;
+  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0,
+         noPrepassMs = 0, cpuMs = 0;
   float scale = 1;
   int samples = 0;
 };
@@ -283,8 +284,11 @@ PixelSums CountFragments(GameView& v, bool scene) {
   rs.FramePresented();
   if (std::getenv("VIGIL_COUNT_SHOT")) {
     std::vector<uint8_t> vis(px);
-    for (size_t i = 0; i < vis.size(); ++i) vis[i] = static_cast<uint8_t>(std::min(255, vis[i] * 40));
-    ImageFile::WritePng(std::string(std::getenv("VIGIL_COUNT_SHOT")) + (scene ? "_all.png" : "_hud.png"), w, h, vis);
+    for (size_t i = 0; i < vis.size(); ++i)
+      vis[i] = static_cast<uint8_t>(std::min(255, vis[i] * 40));
+    ImageFile::WritePng(
+        std::string(std::getenv("VIGIL_COUNT_SHOT")) + (scene ? "_all.png" : "_hud.png"), w, h,
+        vis);
   }
   PixelSums s;
   s.pixels = std::max(w * h, 1);
@@ -325,7 +329,8 @@ void MeasureView(GameView& v, ViewFigures& f) {
   const gl::Counts c = gl::counts();
   if (gTraceCalls) {
     std::printf("  GL calls by name:");
-    for (auto& [name, n] : gl::CallsByName()) std::printf(" %s %llu", name.c_str(), static_cast<unsigned long long>(n));
+    for (auto& [name, n] : gl::CallsByName())
+      std::printf(" %s %llu", name.c_str(), static_cast<unsigned long long>(n));
     std::printf("\n");
     gl::SetTracing(false);
   }
@@ -393,8 +398,8 @@ bool PrintView(GameView& v, const char* label) {
       "game %-8s %dx%d: %2d districts, %3d walkers, %2d cars | %4d draw calls (%d interface; "
       "goal <= %d), %6d triangles (goal <= %d), %d renderers drawn, %d culled: %s\n",
       label, v.rs().screenWidth(), v.rs().screenHeight(), city["activeDistricts"].get<int>(),
-      city["walkers"].get<int>(), city["cars"].get<int>(), s.drawCalls, s.uiDrawCalls,
-      kCallBudget, s.triangles, kTriangleBudget, s.renderersDrawn, s.renderersCulled,
+      city["walkers"].get<int>(), city["cars"].get<int>(), s.drawCalls, s.uiDrawCalls, kCallBudget,
+      s.triangles, kTriangleBudget, s.renderersDrawn, s.renderersCulled,
       within ? "within" : "OVER");
   std::printf("  calls by kind:");
   const char* sep = " ";
@@ -421,10 +426,11 @@ bool PrintView(GameView& v, const char* label) {
     MeasureView(v, f);
   }
   const double n = std::max(f.samples, 1);
-  std::printf("  GPU budget, %d headings (%.1f%% of fragments are the HUD's; %.1f KiB vertices, "
-              "%.1f KiB uniform buffers sent a frame):\n",
-              f.samples, f.fragments > 0 ? 100 * f.hudFragments / f.fragments : 0.0,
-              f.vertexKiB / n, f.uniformKiB / n);
+  std::printf(
+      "  GPU budget, %d headings (%.1f%% of fragments are the HUD's; %.1f KiB vertices, "
+      "%.1f KiB uniform buffers sent a frame):\n",
+      f.samples, f.fragments > 0 ? 100 * f.hudFragments / f.fragments : 0.0, f.vertexKiB / n,
+      f.uniformKiB / n);
   PrintGoal({"fragments shaded per screen pixel", f.fragments / n, kFragmentsGoal, true, ""});
   PrintGoal({"point lights evaluated per lit fragment", f.lights / n, kLightsGoal, true, ""});
   PrintGoal({"arithmetic per lit fragment", f.ops / n, kOpsGoal, true, "ops"});
@@ -432,13 +438,15 @@ bool PrintView(GameView& v, const char* label) {
   PrintGoal({"uniform uploads a frame", f.uniforms / n, kUniformGoal, true, ""});
   PrintGoal({"texture memory", static_cast<double>(gl::TextureMemory()) / (1024.0 * 1024.0),
              kTextureGoalMiB, true, "MiB"});
-  std::printf("  (%zu textures; HUD-only frame %.2f ms and %.0f GL calls; frame %.2f ms at render "
-              "scale 1, %.2f ms at the default scale %.2f)\n",
-              gl::TextureCount(), f.hudMs / n, f.hudCalls / n, f.frameMs / n, f.scaledMs / n,
-              static_cast<double>(f.scale));
-  std::printf("  (without the depth pre-pass: frame %.2f ms at scale 1; of a frame at scale 1, "
-              "%.2f ms are the renderer's own work before the GPU's)\n",
-              f.noPrepassMs / n, f.cpuMs / n);
+  std::printf(
+      "  (%zu textures; HUD-only frame %.2f ms and %.0f GL calls; frame %.2f ms at render "
+      "scale 1, %.2f ms at the default scale %.2f)\n",
+      gl::TextureCount(), f.hudMs / n, f.hudCalls / n, f.frameMs / n, f.scaledMs / n,
+      static_cast<double>(f.scale));
+  std::printf(
+      "  (without the depth pre-pass: frame %.2f ms at scale 1; of a frame at scale 1, "
+      "%.2f ms are the renderer's own work before the GPU's)\n",
+      f.noPrepassMs / n, f.cpuMs / n);
   PrintGoal({"frame against a HUD-only frame, scale 1", f.hudMs > 0 ? f.frameMs / f.hudMs : 0,
              kFrameGoal, true, "x"});
   PrintGoal({"the same at the default render scale", f.hudMs > 0 ? f.scaledMs / f.hudMs : 0,

@@ -24,9 +24,9 @@
 #include "platform/physics/DebugLines.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/render/GraphicsSettings.h"
 #include "platform/window/Window.h"
 
 namespace vigil {
@@ -68,14 +68,18 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
     h.tap = [touch](const std::string& n, std::string& err) { return touch->Tap(n, err); };
     h.press = [touch](const std::string& n, std::string& err) { return touch->Press(n, err); };
     h.release = [touch](const std::string& n, std::string& err) { return touch->Release(n, err); };
-    h.slide = [touch](const std::string& n, float t, std::string& err) { return touch->Slide(n, t, err); };
+    h.slide = [touch](const std::string& n, float t, std::string& err) {
+      return touch->Slide(n, t, err);
+    };
     h.stick = [touch](float x, float y, std::string& err) { return touch->Stick(x, y, err); };
     h.look = [touch](float dx, float dy, std::string& err) { return touch->Look(dx, dy, err); };
   } else if (auto* ui = engine.GetSystem<UiSystem>()) {
     h.tap = [ui](const std::string& n, std::string& err) { return ui->TapByName(n, err); };
     h.press = [ui](const std::string& n, std::string& err) { return ui->PressByName(n, err); };
     h.release = [ui](const std::string& n, std::string& err) { return ui->ReleaseByName(n, err); };
-    h.slide = [ui](const std::string& n, float t, std::string& err) { return ui->SlideByName(n, t, err); };
+    h.slide = [ui](const std::string& n, float t, std::string& err) {
+      return ui->SlideByName(n, t, err);
+    };
   }
   if (window) {
     h.screenshot = [window](const std::string& file, std::string& err) {
@@ -103,10 +107,13 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
     Input::PressKeyOnce(k);
     return true;
   };
-  h.teleport = [](float x, float y, float z, std::string& err) { return TeleportHero({x, y, z}, err); };
+  h.teleport = [](float x, float y, float z, std::string& err) {
+    return TeleportHero({x, y, z}, err);
+  };
   h.dump = [&engine] { return BuildStateDump(engine); };
   h.lookup = [&engine](const std::string& path) {
-    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))), path);
+    return LookupPath(BuildStateDump(engine, std::string_view(path).substr(0, path.find('.'))),
+                      path);
   };
   h.quit = [&engine] { engine.Quit(); };
   return h;
@@ -146,7 +153,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
   Device::ForceOnline(o.online);
   Device::SetEditor(o.editor);
 
-  std::unique_ptr<PrefStore> store = PrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
+  std::unique_ptr<PrefStore> store =
+      PrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
   Prefs::SetStore(store.get());
 
   int status = 0;
@@ -185,7 +193,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       }
     }
     if (!engine.LoadSceneNow(o.scene)) {
-      std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n", o.scene.c_str());
+      std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n",
+                   o.scene.c_str());
       window.reset();
       DetachCheckpointOnPause(engine, *store);
       Prefs::SetStore(nullptr);
@@ -201,7 +210,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
         windowOpen = window->PumpEvents() && windowOpen;
       });
     }
-    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine, window.get(), touch.get()));
+    ScriptRunner script(std::move(commands), o.script,
+                        MakeHooks(engine, window.get(), touch.get()));
     double realTime = 0;
     uint64_t frames = 0;
     auto wallStart = std::chrono::steady_clock::now();
@@ -238,7 +248,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       if (!o.script.empty() && o.seconds < 0 && script.finished()) break;
     }
     if (o.fps) {
-      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      double wall =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
       std::printf("%llu frames, %.3f ms per frame\n", static_cast<unsigned long long>(frames),
                   frames ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
     }

@@ -1,8 +1,8 @@
 #include "app/LaunchOptions.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 

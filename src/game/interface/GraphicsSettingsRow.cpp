@@ -42,11 +42,15 @@ std::string GraphicsSettingsRow::BatteryLabel() {
 
 void GraphicsSettingsRow::Start() {
   if (!_wired) {
-    if (Button* b = QualityButton.get()) b->onClick.Subscribe(this, &GraphicsSettingsRow::OnQuality);
-    if (Button* b = BatteryButton.get()) b->onClick.Subscribe(this, &GraphicsSettingsRow::OnBattery);
-    for (const char* missing : {QualityButton ? "" : "QualityButton", BatteryButton ? "" : "BatteryButton"}) {
+    if (Button* b = QualityButton.get())
+      b->onClick.Subscribe(this, &GraphicsSettingsRow::OnQuality);
+    if (Button* b = BatteryButton.get())
+      b->onClick.Subscribe(this, &GraphicsSettingsRow::OnBattery);
+    for (const char* missing :
+         {QualityButton ? "" : "QualityButton", BatteryButton ? "" : "BatteryButton"}) {
       if (*missing)
-        Log::Error("GraphicsSettingsRow on '" + gameObject().Path() + "': " + missing + " is not set");
+        Log::Error("GraphicsSettingsRow on '" + gameObject().Path() + "': " + missing +
+                   " is not set");
     }
     _wired = true;
   }
@@ -55,8 +59,10 @@ void GraphicsSettingsRow::Start() {
 
 void GraphicsSettingsRow::OnDestroy() {
   if (!_wired) return;
-  if (Button* b = QualityButton.get()) b->onClick.Unsubscribe(this, &GraphicsSettingsRow::OnQuality);
-  if (Button* b = BatteryButton.get()) b->onClick.Unsubscribe(this, &GraphicsSettingsRow::OnBattery);
+  if (Button* b = QualityButton.get())
+    b->onClick.Unsubscribe(this, &GraphicsSettingsRow::OnQuality);
+  if (Button* b = BatteryButton.get())
+    b->onClick.Unsubscribe(this, &GraphicsSettingsRow::OnBattery);
   _wired = false;
 }
 

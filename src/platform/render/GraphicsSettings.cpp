@@ -50,7 +50,8 @@ void GraphicsSettings::SetRenderScaleOverride(float scale) {
 float GraphicsSettings::renderScaleOverride() { return g_override; }
 
 float GraphicsSettings::DefaultRenderScale(int width, int height) {
-  const float pixels = static_cast<float>(std::max(width, 1)) * static_cast<float>(std::max(height, 1));
+  const float pixels =
+      static_cast<float>(std::max(width, 1)) * static_cast<float>(std::max(height, 1));
   return std::min(1.f, std::sqrt(kReferencePixels / pixels));
 }
 

@@ -1,17 +1,16 @@
 #include "platform/render/RenderSystem.h"
 
-#include "platform/physics/DebugLines.h"
-
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <tuple>
 #include <functional>
+#include <tuple>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/physics/DebugLines.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GraphicsSettings.h"
@@ -391,9 +390,8 @@ bool RenderSystem::EnsurePrograms() {
 }
 
 const char* RenderSystem::Stats::KindName(int kind) {
-  static const char* const kNames[kKinds] = {"static batches", "meshes",      "merged",
-                                             "lines",          "transparent", "debug lines",
-                                             "interface"};
+  static const char* const kNames[kKinds] = {"static batches", "meshes",      "merged",   "lines",
+                                             "transparent",    "debug lines", "interface"};
   return kind >= 0 && kind < kKinds ? kNames[kind] : "?";
 }
 
@@ -420,7 +418,8 @@ uint32_t RenderSystem::AddBlock(const Material* m, const Mat4& model, const void
   b.color = m->color().vec();
   Color e = m->GetColor("_EmissionColor");
   b.emission = Vec4(e.r, e.g, e.b, m->unlit ? 1.f : 0.f);
-  if (skin) b.color = Vec4(1), b.emission.w = 0;  // each part's colour (and lit or not) is in its slot
+  if (skin)
+    b.color = Vec4(1), b.emission.w = 0;  // each part's colour (and lit or not) is in its slot
   const size_t offset = (_drawData.size() + _uboAlign - 1) / _uboAlign * _uboAlign;
   _drawData.resize(offset + sizeof b + skinBytes);
   std::memcpy(_drawData.data() + offset, &b, sizeof b);
@@ -473,7 +472,8 @@ void RenderSystem::BuildFrameBlock(Camera& cam, const Mat4& viewProj) {
   f.toMoon = Vec4(-moonDir, 0);
   f.moonColor = Vec4(moonColor, 0);
   // The nearest street lights light the view; far ones are lost in the fog anyway.
-  const size_t n = std::min(points.size(), static_cast<size_t>(std::clamp(_pointLights, 0, kMaxPointLights)));
+  const size_t n =
+      std::min(points.size(), static_cast<size_t>(std::clamp(_pointLights, 0, kMaxPointLights)));
   std::partial_sort(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n), points.end(),
                     [](const PointLight& a, const PointLight& b) { return a.dist2 < b.dist2; });
   // The grid over the ground the chosen lights reach; each cell lists the (at most
@@ -513,7 +513,8 @@ void RenderSystem::BuildFrameBlock(Camera& cam, const Mat4& viewProj) {
       }
     }
   }
-  _frameData.assign(reinterpret_cast<const uint8_t*>(&f), reinterpret_cast<const uint8_t*>(&f) + sizeof f);
+  _frameData.assign(reinterpret_cast<const uint8_t*>(&f),
+                    reinterpret_cast<const uint8_t*>(&f) + sizeof f);
 }
 
 void RenderSystem::AddMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass) {
@@ -542,15 +543,17 @@ void RenderSystem::AddMesh(const MeshRenderer& r, const Mat4& model, bool transp
 bool RenderSystem::SharesDraws(const MeshRenderer& r) const {
   const MeshHandle& m = r.mesh();
   // Static meshes are the static batcher's (and drawn one by one with batching off).
-  return _sharedDraws && !r.gameObject().isStatic() && m && m->subMeshes.size() <= 1 && !m->positions.empty() &&
-         m->positions.size() <= kSharedDrawVertices;
+  return _sharedDraws && !r.gameObject().isStatic() && m && m->subMeshes.size() <= 1 &&
+         !m->positions.empty() && m->positions.size() <= kSharedDrawVertices;
 }
 
 const Material* RenderSystem::FirstMaterial(const MeshRenderer& r) {
   return r.sharedMaterials().empty() ? nullptr : r.sharedMaterials()[0].get();
 }
 
-uint32_t RenderSystem::StreamBase() const { return static_cast<uint32_t>(_streamVertices.size() / 12); }
+uint32_t RenderSystem::StreamBase() const {
+  return static_cast<uint32_t>(_streamVertices.size() / 12);
+}
 
 void RenderSystem::AddShared(const std::vector<MeshRenderer*>& run, bool transparentPass) {
   if (run.empty()) return;
@@ -575,8 +578,8 @@ void RenderSystem::AddShared(const std::vector<MeshRenderer*>& run, bool transpa
                              {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.x, c.y, c.z, c.w});
     }
     const uint32_t first = m.subMeshes.empty() ? 0 : m.subMeshes[0].firstIndex;
-    const uint32_t count = m.subMeshes.empty() ? static_cast<uint32_t>(m.indices.size())
-                                               : m.subMeshes[0].indexCount;
+    const uint32_t count =
+        m.subMeshes.empty() ? static_cast<uint32_t>(m.indices.size()) : m.subMeshes[0].indexCount;
     for (uint32_t i = first; i < first + count && i < m.indices.size(); ++i)
       _streamIndices.push_back(base + m.indices[i]);
   }
@@ -639,7 +642,7 @@ void RenderSystem::AddBatches(const Frustum& frustum) {
     bool any = false;
     uint32_t block = 0;
     uint32_t first = 0, count = 0;  // the run of indices waiting to be drawn
-    bool joinable = true;  // nothing but chunks outside the view since the last run
+    bool joinable = true;           // nothing but chunks outside the view since the last run
     auto flush = [&] {
       if (count == 0) return;
       if (!any) block = AddBlock(b.material.get(), Mat4(1)), any = true;
@@ -752,8 +755,9 @@ void RenderSystem::DrawItem(const Item& it, bool depthOnly) {
   glBindBufferRange(GL_UNIFORM_BUFFER, kDrawBinding, _drawUbo, it.block, it.blockSize);
   glBindVertexArray(it.vao);
   if (!depthOnly) glBindTexture(GL_TEXTURE_2D, it.texture);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(static_cast<uintptr_t>(it.first) * sizeof(uint32_t)));
+  glDrawElements(
+      GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+      reinterpret_cast<const void*>(static_cast<uintptr_t>(it.first) * sizeof(uint32_t)));
   if (!depthOnly) CountDraw(static_cast<int>(it.count / 3), it.kind);
 }
 
@@ -880,8 +884,12 @@ void RenderSystem::Render() {
   _pointLights = _lightsOverride >= 0 ? _lightsOverride : GraphicsSettings::PointLights();
   const float scale = renderScale();
   const bool scaled = cam && _sceneDrawing && scale < 0.999f;
-  _sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(_width) * scale))) : _width;
-  _sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(_height) * scale))) : _height;
+  _sceneWidth = scaled
+                    ? std::max(1, static_cast<int>(std::lround(static_cast<float>(_width) * scale)))
+                    : _width;
+  _sceneHeight =
+      scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(_height) * scale)))
+             : _height;
   // A smaller 3D picture is drawn into its own target and scaled up onto the screen.
   if (scaled && !EnsureSceneTarget(_sceneWidth, _sceneHeight)) {
     _sceneWidth = _width;
@@ -1018,8 +1026,9 @@ void RenderSystem::Render() {
   mix(_frameData.data(), _frameData.size());
   mix(_drawData.data(), _drawData.size());
   for (const Item& it : _items) {
-    const uint32_t key[6] = {it.vao, it.texture, it.block, it.first, it.count,
-                             static_cast<uint32_t>(it.pass) | (it.skinned ? 16u : 0u)};
+    const uint32_t key[6] = {it.vao,   it.texture,
+                             it.block, it.first,
+                             it.count, static_cast<uint32_t>(it.pass) | (it.skinned ? 16u : 0u)};
     mix(key, sizeof key);
   }
   mix(_streamVertices.data(), _streamVertices.size() * sizeof(float));

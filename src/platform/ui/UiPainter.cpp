@@ -128,7 +128,8 @@ void UiPainter::End() {
   Flush();
   if (_batches.empty()) return;
   if (_deferred) {  // kept until Submit
-    _pending.push_back({std::move(_verts), std::move(_batches), std::move(_matrices), _slot, _counter});
+    _pending.push_back(
+        {std::move(_verts), std::move(_batches), std::move(_matrices), _slot, _counter});
     _verts.clear();
     _batches.clear();
     _matrices.clear();

@@ -61,7 +61,7 @@ class UiPainter {
 
  private:
   void Flush();
-  void Execute();  // draws the pass held in _verts/_batches/_matrices
+  void Execute();        // draws the pass held in _verts/_batches/_matrices
   bool EnsureProgram();  // built again for a new context or when fragment counting switches
   FontCache _fonts;
   struct Batch {

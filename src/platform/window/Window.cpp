@@ -197,7 +197,8 @@ void Window::UpdateDrawableSize() {
   SDL_GL_GetDrawableSize(_window, &drawW, &drawH);
   WindowSizes s = ResolveWindowSizes(winW, winH, drawW, drawH, 0, 0);
   int sysW = 0, sysH = 0;
-  if (SystemWindowSize(_window, sysW, sysH)) s = ResolveWindowSizes(winW, winH, drawW, drawH, sysW, sysH);
+  if (SystemWindowSize(_window, sysW, sysH))
+    s = ResolveWindowSizes(winW, winH, drawW, drawH, sysW, sysH);
   if (s.overruled != _sizeOverruled) {
     _sizeOverruled = s.overruled;
     if (s.overruled) {

@@ -24,8 +24,8 @@
 // entering the background into Engine::NotifyApplicationPause(true) (false on return; one
 // notice per change; the app's store checkpoints on it). The system ending the app
 // (SDL_APP_TERMINATING) pauses the same way and then PumpEvents returns false; its low-memory
-// notice becomes Engine::NotifyLowMemory. A lost GL context (Android) is made again and the renderer rebuilds its
-// GPU objects.
+// notice becomes Engine::NotifyLowMemory. A lost GL context (Android) is made again and the
+// renderer rebuilds its GPU objects.
 //
 // Fingers: SDL names a touch by device and finger id, numbers of any size that a phone may
 // reuse; each finger going down takes the lowest free pointer id below kMaxFingers and keeps it
