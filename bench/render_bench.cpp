@@ -1,9 +1,13 @@
 // Renderer figures under SDL's offscreen driver. The real game scene, populated: draw calls and
 // triangles of the street view (HUD included) at the hero's start and at the busiest spot (where
-// the most districts are active), beside the budget. A city of boxes: draw calls with and without
-// static batching. Frame times as ratios to an empty frame. Prints figures; never fails on a time.
+// the most districts are active), beside the budget, then the GPU budget of those views over four
+// headings (fragments shaded a pixel, lights and arithmetic a lit fragment, GL calls, uniform
+// uploads, texture memory, the frame against a HUD-only frame; see "the GPU budget of a view").
+// A city of boxes: draw calls with and without static batching. Frame times as ratios to an
+// empty frame. Prints figures; never fails on a time.
 //   render_bench [--size WxH] [--shots DIR] [--gl-calls] [benchmark flags]
-// --size: the drawable size of the game views (default 1280x720); --shots: PNGs of them;
+// --size: the drawable size of the game views (default both 1280x720 and 2400x1080); --shots: PNGs
+// of them;
 // --gl-calls: each measured frame's GL calls by name.
 #include <benchmark/benchmark.h>
 
@@ -172,7 +176,9 @@ struct GameView {
 
 int gViewWidth = 1280, gViewHeight = 720;
 std::string gShotsDir;
-bool gTraceCalls = false;  // --gl-calls: each measured frame's GL calls by name
+bool gTraceCalls = false;
+bool gSizeGiven = false;  // --size: that size only (else 1280x720, then 2400x1080)  // --gl-calls:
+                          // each measured frame's GL calls by name
 
 std::unique_ptr<GameView> OpenGame() {
   auto v = std::make_unique<GameView>();
@@ -538,6 +544,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
         std::sscanf(argv[i + 1], "%dx%d", &gViewWidth, &gViewHeight) == 2) {
       ++i;
+      gSizeGiven = true;
     } else if (!std::strcmp(argv[i], "--gl-calls")) {
       gTraceCalls = true;
     } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
@@ -547,7 +554,15 @@ int main(int argc, char** argv) {
     }
   }
   int restCount = static_cast<int>(rest.size());
-  PrintGameFigures();
+  if (gSizeGiven) {
+    PrintGameFigures();
+  } else {  // both the 16:9 desktop size and a phone's
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+      gViewWidth = w;
+      gViewHeight = h;
+      PrintGameFigures();
+    }
+  }
   PrintFigures();
   benchmark::Initialize(&restCount, rest.data());
   RatioReporter reporter;
