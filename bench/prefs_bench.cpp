@@ -115,7 +115,10 @@ class Collect : public benchmark::ConsoleReporter {
 // The log's periodic checkpoints make single runs noisy; the ratio uses medians of five.
 BENCHMARK(PrefStoreWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BareUpsert)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(PrefStoreWriteLocked)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PrefStoreWriteLocked)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -128,9 +131,10 @@ int main(int argc, char** argv) {
                 g_storeNs / g_bareNs);
   }
   if (g_storeNs > 0 && g_lockedNs > 0) {
-    std::printf("one preference write while another connection holds the lock: %.2f us, %.2fx the unlocked "
-                "write (goal <= 1.2x; it used to wait the 1 s busy timeout)\n",
-                g_lockedNs, g_lockedNs / g_storeNs);
+    std::printf(
+        "one preference write while another connection holds the lock: %.2f us, %.2fx the unlocked "
+        "write (goal <= 1.2x; it used to wait the 1 s busy timeout)\n",
+        g_lockedNs, g_lockedNs / g_storeNs);
   }
   benchmark::Shutdown();
 }

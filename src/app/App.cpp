@@ -2,22 +2,32 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
+#include "app/BuildId.h"
+#include "app/Record.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "app/TouchScript.h"
+#include "game/GameState.h"
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
+#include "game/monetisation/AnalyticManager.h"
+#include "platform/SimulationHash.h"
 #include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/StateHash.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
@@ -52,6 +62,9 @@ std::string FindAssets(const LaunchOptions& o, const std::string& programPath) {
   if (found.empty()) found = Assets::Locate(std::filesystem::current_path(ec).string());
   return found;
 }
+
+// How many of a windowed run's own records the preference folder keeps (the newest).
+constexpr int kKeptRecords = 3;
 
 std::string DefaultPrefsPath() {
   std::string dir;
@@ -119,12 +132,153 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
   return h;
 }
 
+// ---------------------------------------------------------------- record and replay
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& err) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    err = path + ": cannot open";
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// The store's keys with their types and values, as the hash reads them (a read of another type
+// answers with the default, so two defaults that differ tell the type).
+std::vector<RecordedPref> SnapshotPrefs(const PrefStore& store) {
+  static const std::string kNotString = "\x01not a string";
+  std::vector<std::string> keys = store.Keys();
+  std::sort(keys.begin(), keys.end());
+  std::vector<RecordedPref> out;
+  for (const std::string& k : keys) {
+    RecordedPref p;
+    p.key = k;
+    if (std::string v = store.GetString(k, kNotString); v != kNotString) {
+      p.type = 's';
+      p.s = v;
+    } else if (int i = store.GetInt(k, 0); i == store.GetInt(k, 1)) {
+      p.type = 'i';
+      p.i = i;
+    } else {
+      p.type = 'f';
+      p.f = store.GetFloat(k, 0);
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+void LoadPrefs(PrefStore& store, const std::vector<RecordedPref>& prefs) {
+  PrefBatch batch(store);
+  for (const RecordedPref& p : prefs) {
+    if (p.type == 's') {
+      store.SetString(p.key, p.s);
+    } else if (p.type == 'i') {
+      store.SetInt(p.key, p.i);
+    } else {
+      store.SetFloat(p.key, p.f);
+    }
+  }
+}
+
+// Where a windowed run records when no --record names a file: beside the store, as
+// run-DATE-TIME.rec; the oldest go so that the new one makes kKeptRecords.
+std::string NextRunRecordPath(const std::string& prefsPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::path(prefsPath).parent_path();
+  if (dir.empty()) dir = ".";
+  // Oldest first: by the time last written, then by name.
+  std::vector<std::pair<fs::file_time_type, fs::path>> old;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("run-", 0) == 0 && entry.path().extension() == ".rec")
+      old.emplace_back(entry.last_write_time(ec), entry.path());
+  }
+  std::sort(old.begin(), old.end());
+  for (size_t i = 0; i + kKeptRecords - 1 < old.size(); ++i) fs::remove(old[i].second, ec);
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  fs::path path = dir / (std::string("run-") + stamp + ".rec");
+  for (int n = 2; fs::exists(path, ec); ++n)
+    path = dir / (std::string("run-") + stamp + "-" + std::to_string(n) + ".rec");
+  return path.string();
+}
+
+// Reachability read once a pass: every read in the pass sees the same answer, the sampled one
+// (recording) or the record's (replay). --offline and --online stay as the run asked.
+class ReachabilityPin {
+ public:
+  ReachabilityPin(bool offline, bool online) : _offline(offline), _online(online) {}
+  bool Sample() const {
+    Device::ForceOffline(_offline);
+    Device::ForceOnline(_online);
+    return Device::InternetReachable();
+  }
+  static void Pin(bool reachable) {
+    Device::ForceOffline(!reachable);
+    Device::ForceOnline(reachable);
+  }
+
+ private:
+  bool _offline, _online;
+};
+
+// The launch flags as given, but a file's folder left out: a record sent on or kept as a test
+// tells nothing of the machine's folders, and a replay reads none of those files.
+std::vector<std::string> RecordedFlags(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    out.push_back(args[i]);
+    const std::string& a = args[i];
+    const bool file = a == "--assets" || a == "--prefs" || a == "--record" || a == "--screenshot" ||
+                      a == "--script" || a == "--replay";
+    if (file && i + 1 < args.size())
+      out.push_back(std::filesystem::path(args[++i]).filename().string());
+  }
+  return out;
+}
+
+std::vector<std::string> CategoryNames() {
+  std::vector<std::string> out;
+  for (std::string_view c : SimulationHash::kCategories) out.emplace_back(c);
+  return out;
+}
+
+std::vector<uint64_t> Parts(const SimulationHash& h) { return {h.parts.begin(), h.parts.end()}; }
+
+// "" when the state matches the recorded hash; else which categories differ.
+std::string CompareHashes(const RecordHeader& header, const RecordedHash& want,
+                          const SimulationHash& got) {
+  if (want.combined == got.combined()) return "";
+  std::string out;
+  for (size_t i = 0; i < header.categories.size() && i < want.parts.size(); ++i) {
+    for (size_t j = 0; j < SimulationHash::kCategories.size(); ++j) {
+      if (header.categories[i] != SimulationHash::kCategories[j] || want.parts[i] == got.parts[j])
+        continue;
+      out += (out.empty() ? "" : "; ") + header.categories[i] + " differ (recorded " +
+             StateHash::Hex(want.parts[i]) + ", replayed " + StateHash::Hex(got.parts[j]) + ")";
+    }
+  }
+  if (out.empty())
+    out = "the combined hash differs (this build hashes other categories than the record)";
+  return out;
+}
+
 }  // namespace
 
-int RunApp(const LaunchOptions& o, const std::string& programPath) {
+int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHooks& hooks) {
   std::string assets = FindAssets(o, programPath);
   // The build writes the generated city, characters and sounds beside the program.
-  std::string generated = Assets::LocateGenerated(ProgramDir(programPath));
+  std::string generated = hooks.generatedAssets.empty()
+                              ? Assets::LocateGenerated(ProgramDir(programPath))
+                              : hooks.generatedAssets;
   if (assets.empty()) {
     std::fprintf(stderr, "vigil: cannot find the assets folder; pass --assets DIR\n");
     return 2;
@@ -135,6 +289,71 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     std::fprintf(stderr, "vigil: %s\n", err.c_str());
     return 2;
   }
+
+  // A replay takes the run's own flags from its record; the replay's flags add only how it is
+  // shown and checked (--headless, --script, --screenshot, --fps, --seconds, --assets).
+  const bool replaying = !o.replay.empty();
+  Record record;
+  LaunchOptions run = o;
+  if (replaying) {
+    std::string text;
+    if (!ReadWholeFile(o.replay, text, err) ||
+        !ParseRecord(text, o.replay, record, err, o.replayCut)) {
+      std::fprintf(stderr, "vigil: %s\n", err.c_str());
+      return 2;
+    }
+    // Only the flags that shape the run are read back: files named on the recording machine
+    // (the store, the record, pictures, assets) need not exist here.
+    std::vector<std::string> shaping;
+    const std::vector<std::string>& flags = record.header.flags;
+    for (size_t i = 0; i < flags.size(); ++i) {
+      const std::string& f = flags[i];
+      const bool valued = f == "--scene" || f == "--size" || f == "--script";
+      if (valued || f == "--editor") shaping.push_back(f);
+      if (valued && i + 1 < flags.size()) shaping.push_back(flags[++i]);
+    }
+    LaunchOptions recorded;
+    if (!ParseLaunchOptions(shaping, recorded, err)) {
+      std::fprintf(stderr, "vigil: %s: the recorded flags: %s\n", o.replay.c_str(), err.c_str());
+      return 2;
+    }
+    run.scene = recorded.scene;
+    run.editor = recorded.editor;
+    run.width = recorded.width;
+    run.height = recorded.height;
+    run.lang = record.header.lang;
+    run.seed = record.header.seed;
+    if (!recorded.script.empty() && o.script.empty()) {
+      std::fprintf(stderr,
+                   "vigil: note: the recorded run played the script %s, whose commands are not in "
+                   "the record; pass --script to play it again\n",
+                   recorded.script.c_str());
+    }
+    if (record.header.build != ProgramBuildId() && !o.noHashCheck) {
+      std::fprintf(stderr,
+                   "vigil: note: recorded by build %s, replayed by build %s; a drift may come from "
+                   "the build\n",
+                   record.header.build.c_str(), ProgramBuildId().c_str());
+    }
+    if (record.cut)
+      std::fprintf(stderr, "vigil: note: the record was cut off after frame %llu\n",
+                   static_cast<unsigned long long>(record.endFrame));
+  }
+  // The window's first size as recorded: the UI's (and a replay window's) size.
+  WindowEvent firstSize;
+  firstSize.type = WindowEvent::Type::Size;
+  firstSize.x = firstSize.z = static_cast<float>(run.width);
+  firstSize.y = firstSize.w = static_cast<float>(run.height);
+  for (const RecordedFrame& f : record.frames) {
+    auto it = std::find_if(f.entries.begin(), f.entries.end(), [](const RecordEntry& e) {
+      return e.kind == RecordEntry::Kind::Event && e.event.type == WindowEvent::Type::Size;
+    });
+    if (it != f.entries.end()) {
+      firstSize = it->event;
+      break;
+    }
+  }
+
   // Headless runs draw only when a picture is asked for, through SDL's offscreen driver.
   bool wantsPicture = !o.screenshot.empty();
   for (auto& c : commands) wantsPicture = wantsPicture || c.kind == ScriptCommand::Kind::Screenshot;
@@ -146,16 +365,75 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     return 2;
   }
 
+  const std::string prefsPath = run.prefsPath.empty() ? DefaultPrefsPath() : run.prefsPath;
+  const bool recording = !replaying && (!o.record.empty() || (!o.headless && !o.noRecord));
   RegisterAllTypes();
-  if (o.seed) Random::Seed(*o.seed);
-  Device::OverrideLanguage(o.lang);
-  Device::ForceOffline(o.offline);
-  Device::ForceOnline(o.online);
-  Device::SetEditor(o.editor);
+  Input::Reset();
+  Device::Reset();
+  // Without --seed the clock chooses, and a record keeps what it chose.
+  const uint64_t seed =
+      run.seed ? *run.seed
+               : static_cast<uint64_t>(
+                     std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  BeginFreshRun(seed);
+  Device::OverrideLanguage(run.lang);
+  Device::ForceOffline(run.offline);
+  Device::ForceOnline(run.online);
+  Device::SetEditor(run.editor);
+  // Whoever reads the texts' language later sees the one the record holds.
+  const std::string lang = Device::Language() == SystemLanguage::Russian ? "ru" : "en";
+  if (recording) Device::OverrideLanguage(lang);
+  // The run opened its pages already; a replay names them and opens nothing.
+  if (replaying) {
+    Device::SetURLOpener([](const std::string&) {
+      Log::Info("replay: the run opened an address in the browser here; not opened again");
+      return true;
+    });
+  }
+  // The analytics' time in the app is the app's own clock of frames, not the wall clock, so a
+  // replay reports what the run reported.
+  double realTime = 0;
+  AnalyticManager::SetClock([&realTime] {
+    return AnalyticManager::TimePoint{} +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(
+               std::chrono::duration<double>(realTime));
+  });
+  ReachabilityPin reach(run.offline, run.online);
+  bool online = replaying ? record.header.online : reach.Sample();
+  if (recording || replaying) ReachabilityPin::Pin(online);
 
+  // A replay starts from the store its record carries, in memory: the player's own is never
+  // read or written.
   std::unique_ptr<PrefStore> store =
-      PrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
+      replaying ? PrefStore::OpenInMemory() : PrefStore::Open(prefsPath);
+  if (replaying) LoadPrefs(*store, record.header.prefs);
   Prefs::SetStore(store.get());
+
+  std::unique_ptr<RecordWriter> writer;
+  if (recording) {
+    RecordHeader h;
+    h.build = ProgramBuildId();
+    h.seed = seed;
+    h.flags = RecordedFlags(o.args);
+    h.lang = lang;
+    h.online = online;
+    h.adsInstant = o.headless;
+    h.categories = CategoryNames();
+    h.prefs = SnapshotPrefs(*store);
+    const std::string path = o.record.empty() ? NextRunRecordPath(prefsPath) : o.record;
+    writer = RecordWriter::Open(path, h, err);
+    if (!writer) {
+      if (!o.record.empty()) {
+        std::fprintf(stderr, "vigil: %s\n", err.c_str());
+        AnalyticManager::SetClock({});
+        Prefs::SetStore(nullptr);
+        return 2;
+      }
+      Log::Error("record: " + err + "; this run is not recorded");
+    } else {
+      Log::Info("record: this run is recorded to " + path);
+    }
+  }
 
   int status = 0;
   {
@@ -163,10 +441,13 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     AttachCheckpointOnPause(engine, *store);
     SystemSettings systems;
     systems.audioDevice = !o.headless;
-    systems.ads.instant = o.headless;
-    systems.ads.lockstep = o.headless;
-    systems.screenWidth = o.width;  // the UI's size until a window reports its own
-    systems.screenHeight = o.height;
+    systems.ads.instant = replaying ? record.header.adsInstant : o.headless;
+    // Recorded and replayed runs wait for the advertising SDK every frame, as headless runs do,
+    // so its notices land on the same frame in both.
+    systems.ads.lockstep = o.headless || recording || replaying;
+    systems.screenWidth =
+        static_cast<int>(firstSize.z);  // the UI's size until a window reports its own
+    systems.screenHeight = static_cast<int>(firstSize.w);
     AddSystems(engine, systems);
     if (o.debugDraw) {
       DebugLines::Get().SetEnabled(true);
@@ -175,30 +456,48 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     }
     GraphicsSettings::SetRenderScaleOverride(o.renderScale);
     std::unique_ptr<Window> window;
+    std::unique_ptr<WindowInput> headlessInput;
+    auto fail = [&](int code) {
+      window.reset();
+      DetachCheckpointOnPause(engine, *store);
+      AnalyticManager::SetClock({});
+      Prefs::SetStore(nullptr);
+      return code;
+    };
     if (windowed) {
       WindowOptions wo;
       wo.offscreen = o.headless;
-      wo.width = o.width;
-      wo.height = o.height;
+      wo.width = replaying ? static_cast<int>(firstSize.x) : run.width;
+      wo.height = replaying ? static_cast<int>(firstSize.y) : run.height;
       wo.fpsCap = o.headless ? 0 : 60;
       wo.vsync = !o.headless;
-      // A script's waits count frames of real time: it keeps the usual pace while idle.
-      if (!o.script.empty()) wo.idleFps = 0;
+      // A script's waits and a replay count frames of real time: the usual pace while idle.
+      if (!o.script.empty() || replaying) wo.idleFps = 0;
+      wo.replaying = replaying;
       window = Window::Create(engine, wo, err);
       if (!window) {
         std::fprintf(stderr, "vigil: no window: %s\n", err.c_str());
-        DetachCheckpointOnPause(engine, *store);
-        Prefs::SetStore(nullptr);
-        return 2;
+        return fail(2);
       }
+    } else {
+      headlessInput = std::make_unique<WindowInput>(engine, engine.GetSystem<UiSystem>());
     }
-    if (!engine.LoadSceneNow(o.scene)) {
+    WindowInput& input = window ? window->input() : *headlessInput;
+    if (writer) {
+      input.SetTap([w = writer.get()](const WindowEvent& e) { w->Event(e); });
+      WindowEvent size = firstSize;
+      if (window) {
+        size.x = static_cast<float>(input.windowWidth());
+        size.y = static_cast<float>(input.windowHeight());
+        size.z = static_cast<float>(input.drawableWidth());
+        size.w = static_cast<float>(input.drawableHeight());
+      }
+      writer->Event(size);
+    }
+    if (!engine.LoadSceneNow(run.scene)) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n",
-                   o.scene.c_str());
-      window.reset();
-      DetachCheckpointOnPause(engine, *store);
-      Prefs::SetStore(nullptr);
-      return 2;
+                   run.scene.c_str());
+      return fail(2);
     }
     // Headless, frames are not drawn: only the pictures asked for are (the window is there
     // for its event queue).
@@ -212,16 +511,51 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     }
     ScriptRunner script(std::move(commands), o.script,
                         MakeHooks(engine, window.get(), touch.get()));
-    double realTime = 0;
     uint64_t frames = 0;
+    size_t nextHash = 0;     // replay: the next recorded hash to check
+    double hashSecond = 1;   // recording: the next whole second to hash at
+    uint64_t hashedAt = 0;   // recording: the frame of the last hash written
+    uint64_t matchedAt = 0;  // replay: the last frame whose hash matched
+    bool drifted = false;
     auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
     while (true) {
+      if (hooks.beforeEvents) hooks.beforeEvents(frames);
+      if (replaying && frames >= record.frames.size()) break;  // where the recording ended
       Input::BeginFrame();
-      if (window && !(window->PumpEvents() && windowOpen)) break;
-      if (window && window->asleep()) {
+      if (writer) {
+        const bool now = reach.Sample();
+        if (now != online) writer->Online(now);
+        online = now;
+        ReachabilityPin::Pin(online);
+      }
+      if (window && !(window->PumpEvents() && windowOpen)) {
+        if (replaying)
+          std::fprintf(stderr, "vigil: the window was closed at frame %llu of the replay\n",
+                       static_cast<unsigned long long>(frames));
+        break;
+      }
+      const RecordedFrame* played = replaying ? &record.frames[frames] : nullptr;
+      if (played) {
+        for (const RecordEntry& e : played->entries) {
+          switch (e.kind) {
+            case RecordEntry::Kind::Online:
+              ReachabilityPin::Pin(e.online);
+              break;
+            case RecordEntry::Kind::Asleep:
+              Input::BeginFrame();  // the recorded loop went round without a frame
+              break;
+            case RecordEntry::Kind::Event:
+              if (window && e.event.type == WindowEvent::Type::Size)
+                window->ShowRecordedSize(static_cast<int>(e.event.x), static_cast<int>(e.event.y));
+              input.Apply(e.event);
+              break;
+          }
+        }
+      } else if (window && window->asleep()) {
         // Minimised or hidden: no frames, so no simulation, drawing or busy core, until an
         // event wakes the window. The clock restarts on waking: the gap is not a frame.
+        if (writer) writer->Asleep();
         window->WaitForEvents(kAsleepWaitMs);
         last = std::chrono::steady_clock::now();
         continue;
@@ -234,18 +568,80 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
       if (touch) touch->StepDone();
       if (!windowOpen) break;
       double dt = kHeadlessFrame;
-      if (!o.headless) {
+      if (played) {
+        dt = played->dt;
+      } else if (!o.headless) {
         auto now = std::chrono::steady_clock::now();
-        dt = std::chrono::duration<double>(now - last).count();
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last);
+        dt = std::chrono::duration<double>(ns).count();
         last = now;
+        if (writer) writer->Frame(static_cast<uint64_t>(std::max<int64_t>(ns.count(), 0)));
+      } else if (writer) {
+        writer->FixedFrame();
       }
       engine.Frame(static_cast<float>(dt));
       if (window) window->Present();
       realTime += dt;
       ++frames;
-      if (engine.quitRequested()) break;
+      if (writer && realTime >= hashSecond) {
+        const SimulationHash h = SimulationHash::Of(engine);
+        writer->Hash(frames, h.combined(), Parts(h));
+        hashedAt = frames;
+        hashSecond = std::floor(realTime) + 1;
+      }
+      if (replaying && !o.noHashCheck && nextHash < record.hashes.size() &&
+          record.hashes[nextHash].frame == frames) {
+        const RecordedHash& want = record.hashes[nextHash++];
+        const std::string diff = CompareHashes(record.header, want, SimulationHash::Of(engine));
+        if (!diff.empty()) {
+          std::fprintf(stderr,
+                       "vigil: replay drifted at frame %llu (%.3f s, %s:%d): %s; the last match "
+                       "was at frame %llu\n",
+                       static_cast<unsigned long long>(frames), realTime, o.replay.c_str(),
+                       want.line, diff.c_str(), static_cast<unsigned long long>(matchedAt));
+          status = 1;
+          drifted = true;
+          break;
+        }
+        matchedAt = frames;
+      }
+      if (engine.quitRequested()) {
+        if (replaying && frames < record.frames.size()) {
+          std::fprintf(
+              stderr,
+              "vigil: replay drifted: the game quit at frame %llu, the recording ran to %zu\n",
+              static_cast<unsigned long long>(frames), record.frames.size());
+          status = 1;
+          drifted = true;
+        }
+        break;
+      }
       if (o.seconds >= 0 && realTime + 1e-9 >= o.seconds) break;
-      if (!o.script.empty() && o.seconds < 0 && script.finished()) break;
+      if (!replaying && !o.script.empty() && o.seconds < 0 && script.finished()) break;
+    }
+    if (writer) {
+      if (frames > 0 && hashedAt != frames) {
+        const SimulationHash h = SimulationHash::Of(engine);
+        writer->Hash(frames, h.combined(), Parts(h));
+      }
+      writer->End(frames);
+    }
+    if (replaying && !drifted && status == 0 && frames == record.frames.size()) {
+      if (o.noHashCheck) {
+        std::fprintf(stderr,
+                     "vigil: replayed the record's input to its end: %llu frames (%.3f s)\n",
+                     static_cast<unsigned long long>(frames), realTime);
+      } else {
+        std::fprintf(
+            stderr,
+            "vigil: replay matched the record to its end: %llu frames (%.3f s), %zu hashes\n",
+            static_cast<unsigned long long>(frames), realTime, record.hashes.size());
+      }
+      // A check script's commands still waiting run on the state the recording ended in.
+      if (!o.script.empty() && !script.Step(std::numeric_limits<double>::infinity())) {
+        std::fprintf(stderr, "vigil: script failed: %s\n", script.failure().c_str());
+        status = 1;
+      }
     }
     if (o.fps) {
       double wall =
@@ -261,6 +657,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath) {
     DetachCheckpointOnPause(engine, *store);
   }
   store->Checkpoint();
+  Device::SetURLOpener({});
+  AnalyticManager::SetClock({});
   Prefs::SetStore(nullptr);
   return status;
 }

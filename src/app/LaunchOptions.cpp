@@ -1,5 +1,6 @@
 #include "app/LaunchOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +29,14 @@ std::string LaunchUsage() {
          "  --touch-input        the script's taps, presses, slides, stick and look as fingers\n"
          "                       through the window's events (an offscreen one when headless)\n"
          "  --assets DIR         the assets folder\n"
+         "  --record FILE        record the run to FILE (windowed runs record to the\n"
+         "                       preference folder without it, the last three kept)\n"
+         "  --no-record          do not record a windowed run\n"
+         "  --replay FILE        play a record again (headless or in a window) and stop\n"
+         "                       at the first frame whose state differs from it\n"
+         "  --replay-cut         with --replay: play a record the run never ended\n"
+         "  --no-hash-check      with --replay: play the recorded input and the script's\n"
+         "                       checks without comparing states (records kept as tests)\n"
          "  --help               this text\n";
 }
 
@@ -70,8 +79,11 @@ bool ParentFolderExists(const std::string& flag, const std::string& path, std::s
 }  // namespace
 
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, std::string& err) {
+  o.args = args;
+  std::vector<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    given.push_back(a);
     // A flag's value never starts with "--": `--prefs --headless` lacks the path. An empty
     // value (`--prefs ""`) is a missing one too.
     auto value = [&](std::string& v) {
@@ -150,9 +162,39 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
       if (!value(o.script)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
-
+    } else if (a == "--record") {
+      if (!value(o.record) || !ParentFolderExists(a, o.record, err)) return false;
+    } else if (a == "--no-record") {
+      o.noRecord = true;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return false;
+    } else if (a == "--replay-cut") {
+      o.replayCut = true;
+    } else if (a == "--no-hash-check") {
+      o.noHashCheck = true;
     } else {
       err = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (!o.record.empty() && o.noRecord) {
+    err = "--record and --no-record contradict each other";
+    return false;
+  }
+  if ((o.replayCut || o.noHashCheck) && o.replay.empty()) {
+    err = std::string(o.replayCut ? "--replay-cut" : "--no-hash-check") + " needs --replay FILE";
+    return false;
+  }
+  if (!o.replay.empty()) {
+    for (const char* fixed : {"--scene", "--seed", "--lang", "--offline", "--online", "--editor",
+                              "--prefs", "--size", "--record"}) {
+      if (std::find(given.begin(), given.end(), fixed) != given.end()) {
+        err = std::string(fixed) + " cannot be given with --replay: the record fixes it";
+        return false;
+      }
+    }
+    if (o.touchInput) {
+      err = "--touch-input cannot be given with --replay: a replay's input is the record's";
       return false;
     }
   }

@@ -11,7 +11,7 @@ struct LaunchOptions {
   bool headless = false;
   double seconds = -1;  // < 0: no limit
   std::string scene = "menu";
-  std::string lang;     // "", "en" or "ru"
+  std::string lang;  // "", "en" or "ru"
   bool offline = false;
   bool online = false;
   std::optional<uint64_t> seed;
@@ -26,6 +26,14 @@ struct LaunchOptions {
   bool touchInput = false;  // script taps, presses, slides, stick and look as SDL finger events
   std::string assets;  // the assets folder; found from the program's location when empty
   bool help = false;
+  // Record and replay (docs/engine/record.md). A windowed run records to the preference folder
+  // unless --no-record; --record FILE names the file (headless runs record only then).
+  std::string record;
+  bool noRecord = false;
+  std::string replay;             // --replay FILE: the run's flags come from the record
+  bool replayCut = false;         // --replay-cut: play a record that lacks its end line
+  bool noHashCheck = false;       // --no-hash-check: replay the input, compare no hashes
+  std::vector<std::string> args;  // the flags as given (they go into a record)
 };
 
 // False + err for an unknown flag or a bad value. A value starting with "--" counts as

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -110,7 +111,8 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
   while (std::getline(in, line)) {
     ++lineNo;
     if (line.size() > kMaxScriptLine) {
-      return fail(kMaxScriptLine + 1, "line longer than " + std::to_string(kMaxScriptLine) + " characters");
+      return fail(kMaxScriptLine + 1,
+                  "line longer than " + std::to_string(kMaxScriptLine) + " characters");
     }
     std::vector<Token> words;
     size_t badCol = 0;
@@ -135,13 +137,20 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     auto number = [&](size_t idx, double& v) {
       switch (ToNumber(words[idx].text, v)) {
         case NumberRead::Ok: return true;
-        case NumberRead::OutOfRange: return fail(words[idx].col, "number out of range " + Log::Quote(words[idx].text, 40));
+        case NumberRead::OutOfRange:
+          return fail(words[idx].col, "number out of range " + Log::Quote(words[idx].text, 40));
         case NumberRead::NotANumber: break;
       }
       return fail(words[idx].col, "expected a number, got " + Log::Quote(words[idx].text, 40));
     };
     switch (c.kind) {
       case K::Wait:
+        // "wait end": the rest runs when the run ends (a replay's last frame), never before.
+        if (words[1].text == "end") {
+          c.numbers[0] = std::numeric_limits<double>::infinity();
+          if (!blockWaits.empty()) blockWaits.back() = true;
+          break;
+        }
         if (!number(1, c.numbers[0])) return false;
         if (c.numbers[0] < 0) return fail(words[1].col, "wait needs seconds >= 0");
         if (c.numbers[0] > 0 && !blockWaits.empty()) blockWaits.back() = true;
@@ -189,7 +198,9 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
         static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
         bool known = false;
         for (const char* op : kOps) known = known || c.op == op;
-        if (!known) return fail(words[2].col, "unknown comparison " + Log::Quote(c.op, 20) + " (use == != < <= > >=)");
+        if (!known)
+          return fail(words[2].col,
+                      "unknown comparison " + Log::Quote(c.op, 20) + " (use == != < <= > >=)");
         bool ok;
         double d;
         if (ToNumber(words[3].text, d) == NumberRead::OutOfRange) {
@@ -209,7 +220,8 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
         if (!c.arg.empty() && c.arg.front() == '"') {
           bool ok;
           nlohmann::json name = ParseValue(c.arg, ok);
-          if (!ok || !name.is_string()) return fail(words[1].col, "malformed quoted name " + Log::Quote(c.arg, 40));
+          if (!ok || !name.is_string())
+            return fail(words[1].col, "malformed quoted name " + Log::Quote(c.arg, 40));
           c.arg = name.get<std::string>();
         }
         break;
@@ -218,8 +230,9 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     }
     if (!blockWaited) {
       lineNo = cmds[c.block].line;
-      return fail(cmds[c.block].text.find_first_not_of(" \t") + 1,
-                  "repeat block without a wait of more than 0 s: every pass would run in one frame");
+      return fail(
+          cmds[c.block].text.find_first_not_of(" \t") + 1,
+          "repeat block without a wait of more than 0 s: every pass would run in one frame");
     }
     cmds.push_back(std::move(c));
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Input scripts: plain text, one command a line, '#' starts a comment.
-//   wait S | tap NAME | press NAME | release NAME | slide NAME T | stick H V | look DX DY | key NAME
-//   teleport X Y Z | expect PATH OP VALUE | dump FILE | screenshot FILE | quit
-//   repeat N ... until PATH OP VALUE
+//   wait S | tap NAME | press NAME | release NAME | slide NAME T | stick H V | look DX DY | key
+//   NAME teleport X Y Z | expect PATH OP VALUE | dump FILE | screenshot FILE | quit repeat N ...
+//   until PATH OP VALUE
 // PATH walks the state dump with '.' (array items by number); OP is == != < <= > >=; VALUE is
 // a number, true/false/null, a "quoted string" or a bare word (a string).
 // repeat N ... until: the lines between run again until the condition (read like expect's)
@@ -10,6 +10,8 @@
 // Blocks nest. A block must hold a wait of more than 0 s (directly or in a nested block):
 // without one every pass would run inside the same frame and nothing could change.
 // A script is at most kMaxScriptBytes long, each line at most kMaxScriptLine characters.
+// "wait end" holds the rest until the run ends: a replay (--replay) runs it on the state its
+// recording ended in; other runs never reach it.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <string_view>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace vigil {
 class Engine;

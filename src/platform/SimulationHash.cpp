@@ -19,7 +19,9 @@ uint64_t HashTransforms(const Engine& engine) {
   for (const auto& o : engine.objects()) {
     const Transform& t = o->transform();
     h.Add(o->name()).Add(o->activeSelf());
-    h.Add(t.localPosition()).Add(t.localRotation()).Add(t.localScale());
+    h.Add(t.localPosition());
+    if (!o->viewFacing()) h.Add(t.localRotation());
+    h.Add(t.localScale());
   }
   return h.value();
 }
@@ -87,10 +89,17 @@ uint64_t HashPrefs() {
   for (const std::string& k : keys) {
     h.Add(k);
     switch (store.TypeOf(k)) {
-      case PrefStore::ValueType::Text: h.Add("s").Add(store.GetString(k)); break;
-      case PrefStore::ValueType::Int: h.Add("i").Add(store.GetInt(k)); break;
-      case PrefStore::ValueType::Float: h.Add("f").Add(store.GetFloat(k)); break;
-      case PrefStore::ValueType::Absent: break;
+      case PrefStore::ValueType::Text:
+        h.Add("s").Add(store.GetString(k));
+        break;
+      case PrefStore::ValueType::Int:
+        h.Add("i").Add(store.GetInt(k));
+        break;
+      case PrefStore::ValueType::Float:
+        h.Add("f").Add(store.GetFloat(k));
+        break;
+      case PrefStore::ValueType::Absent:
+        break;
     }
   }
   return h.value();

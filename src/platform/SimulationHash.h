@@ -2,7 +2,8 @@
 // Digests of the simulated state of the current scene, one per category, so that two runs
 // with the same seed, scene and input can be compared and a difference names where it is:
 //   transforms  every object's name, own active flag and local position, rotation and scale,
-//               in the engine's object order
+//               in the engine's object order (no rotation for a view-facing object: it turns
+//               to the camera only where it is drawn, GameObject::viewFacing)
 //   bodies      every live Rigidbody: kinematic flag, sleeping, linear and angular velocity
 //   agents      every live NavMeshAgent: area under it (-1 off the mesh), stopped, pending, path,
 //               destination, velocity, remaining distance

@@ -136,6 +136,7 @@ void ReactivePlayer::Perceive(const Screen& s, double now) {
     Note(now, "reads a page");
   }
   _page = page;
+  if (!s.Text("DialogText").empty()) _onMission = true;
   // The opponent drawing back for a punch.
   bool punch = false;
   for (const Person& p : s.people) {
@@ -221,14 +222,15 @@ bool ReactivePlayer::AimHook(const Screen& s, double now) {
       break;
     }
   }
+  const Vec2 from = FreeSpot(s);
   if (!target) {
-    // Nobody in view: look round to the right.
-    const Vec2 from(s.width * 0.55f, s.height * 0.6f);
+    // Nobody in view: look round to the right, and after a turn without him, up and down too.
+    ++_lookSteps;
+    Vec2 drag(s.width * 0.1f, 0);
+    if (_lookSteps > 12) drag.y = s.height * 0.06f * ((_lookSteps / 12) % 2 ? 1.f : -1.f);
     _queue.push_back({now, Action::Down, kLookFinger, from, Key::Count});
-    _queue.push_back(
-        {now + 0.1, Action::Move, kLookFinger, from + Vec2(s.width * 0.08f, 0), Key::Count});
-    _queue.push_back(
-        {now + 0.15, Action::Up, kLookFinger, from + Vec2(s.width * 0.08f, 0), Key::Count});
+    _queue.push_back({now + 0.1, Action::Move, kLookFinger, from + drag, Key::Count});
+    _queue.push_back({now + 0.15, Action::Up, kLookFinger, from + drag, Key::Count});
     _nextDecision = now + 0.15 + Reaction();
     return true;
   }
@@ -242,7 +244,6 @@ bool ReactivePlayer::AimHook(const Screen& s, double now) {
   if (_lastAimError >= 0 && err > _lastAimError * 1.05f)
     _lookSign = -_lookSign;  // it went the wrong way
   _lastAimError = err;
-  const Vec2 from(s.width * 0.55f, s.height * 0.6f);
   const Vec2 drag = off * 0.6f * _lookSign;
   _queue.push_back({now, Action::Down, kLookFinger, from, Key::Count});
   _queue.push_back({now + 0.1, Action::Move, kLookFinger, from + drag, Key::Count});
@@ -252,11 +253,31 @@ bool ReactivePlayer::AimHook(const Screen& s, double now) {
   return true;
 }
 
+Vec2 ReactivePlayer::FreeSpot(const Screen& s) const {
+  // A drag that starts on a widget presses it: he puts his thumb where nothing is drawn.
+  const Vec2 tries[] = {{0.5f, 0.45f}, {0.62f, 0.45f}, {0.38f, 0.45f},
+                        {0.5f, 0.3f},  {0.62f, 0.62f}, {0.38f, 0.62f}};
+  for (const Vec2& t : tries) {
+    const Vec2 p(t.x * static_cast<float>(s.width), t.y * static_cast<float>(s.height));
+    bool free = true;
+    for (const auto& [name, w] : s.widgets) {
+      if (std::abs(p.x - w.center.x) < w.size.x * 0.5f + 20 &&
+          std::abs(p.y - w.center.y) < w.size.y * 0.5f + 20) {
+        free = false;
+        break;
+      }
+    }
+    if (free) return p;
+  }
+  return {s.width * 0.5f, s.height * 0.45f};
+}
+
 void ReactivePlayer::Walk(const Screen& s, double now) {
   if (!s.heroIcon) return LetGoOfStick(s, now);
   const Vec2 hero = s.heroIcon->center;
   // On a mission he heads for its marker; with none on the map, for the enemies the tip sends
-  // him after (their red arrows).
+  // him after (their red arrows). Before his first mission he waits for it to be offered.
+  if (_goal == Goal::Missions && s.missionIcons.empty() && !_onMission) return LetGoOfStick(s, now);
   const std::vector<Widget>& icons =
       _goal == Goal::Missions && !s.missionIcons.empty() ? s.missionIcons : s.thugIcons;
   const Widget* best = nullptr;

@@ -63,6 +63,8 @@ class ReactivePlayer {
   void Fight(const Screen& s, double now);
   bool FollowLighters(const Screen& s, double now);
   bool AimHook(const Screen& s, double now);
+  // A point of the screen where no widget is drawn (for a look drag).
+  Vec2 FreeSpot(const Screen& s) const;
   void Walk(const Screen& s, double now);
   void Steer(const Screen& s, const Vec2& towards, double now);
   void LetGoOfStick(const Screen& s, double now);
@@ -89,6 +91,9 @@ class ReactivePlayer {
   float _detour = 0;
   float _lookSign = 1;
   float _lastAimError = -1;
+  int _lookSteps = 0;
+  bool _onMission =
+      false;  // a mission's dialog has been seen  // look drags made without seeing anyone
 };
 
 }  // namespace vigil::play

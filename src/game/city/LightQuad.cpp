@@ -13,6 +13,7 @@ void LightQuad::Reflect(ClassBuilder& b) { b.Field("_rotationSpeed", &LightQuad:
 void LightQuad::Awake() {
   _trns = &transform();
   _renderer = GetComponent<Renderer>();
+  gameObject().SetViewFacing(true);  // drawn runs turn it, others not: the hash leaves it out
 }
 
 void LightQuad::Update() {

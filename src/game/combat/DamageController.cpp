@@ -11,7 +11,8 @@
 namespace vigil {
 
 void DamageController::Reflect(ClassBuilder& b) {
-  b.Field("_hitDamage", &DamageController::_hitDamage).Field("_hitTag", &DamageController::_hitTag);
+  b.Field("_hitDamage", &DamageController::_hitDamage, 0, 1e6)
+      .Field("_hitTag", &DamageController::_hitTag);
 }
 
 void DamageController::Awake() {

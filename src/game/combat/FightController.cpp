@@ -17,7 +17,7 @@
 namespace vigil {
 
 void FightController::Reflect(ClassBuilder& b) {
-  b.Field("_attackDamage", &FightController::_attackDamage)
+  b.Field("_attackDamage", &FightController::_attackDamage, 0, 1e6)
       .Field("_fightBoolName", &FightController::_fightBoolName)
       .Field("_blockBoolName", &FightController::_blockBoolName)
       .Field("_hitTriggerName", &FightController::_hitTriggerName)

@@ -28,10 +28,10 @@ void PlaySound(SoundManager::SoundName s) {
 void LivingEntity::Reflect(ClassBuilder& b) {
   DistrictEntity::Reflect(b);
   b.Field("Healthbar", &LivingEntity::Healthbar)
-      .Field("StartingHealth", &LivingEntity::StartingHealth)
+      .Field("StartingHealth", &LivingEntity::StartingHealth, 1, 1e6)
       .Field("WalkSpeed", &LivingEntity::WalkSpeed)
       .Field("RunSpeed", &LivingEntity::RunSpeed)
-      .Field("Exp", &LivingEntity::Exp)
+      .Field("Exp", &LivingEntity::Exp, 0, 1e6)
       .Method("TakeDamage", &LivingEntity::TakeDamage)
       .Method("Die", &LivingEntity::Die);
 }

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "game/hero/PlayerControl.h"
+#include "game/interface/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "game/interface/UIManager.h"
 
 namespace vigil {
 
@@ -21,10 +21,12 @@ constexpr int kDefaultStatus = 50;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 
 // Says once per key and stored value that a stored value lies outside its stat's range.
-void NoteOutOfRange(const char* key, const std::string& stored, const std::string& range, const std::string& used) {
+void NoteOutOfRange(const char* key, const std::string& stored, const std::string& range,
+                    const std::string& used) {
   static std::set<std::string> noted;
   if (!noted.insert(std::string(key) + "=" + stored).second) return;
-  Log::Warning(std::string("stored ") + key + " " + stored + " is outside its range " + range + "; read as " + used);
+  Log::Warning(std::string("stored ") + key + " " + stored + " is outside its range " + range +
+               "; read as " + used);
 }
 
 std::string FloatText(float v) {
@@ -38,7 +40,8 @@ int PlayerStats::ReadInt(const char* key, int def, int lo, int hi) {
   const int v = Prefs::GetInt(key, def);
   if (v >= lo && v <= hi) return v;
   const int used = std::clamp(v, lo, hi);
-  NoteOutOfRange(key, std::to_string(v), std::to_string(lo) + ".." + std::to_string(hi), std::to_string(used));
+  NoteOutOfRange(key, std::to_string(v), std::to_string(lo) + ".." + std::to_string(hi),
+                 std::to_string(used));
   return used;
 }
 
@@ -90,7 +93,9 @@ int PlayerStats::Level() { return ReadInt("Level", kDefaultLevel, 1, MaxLevel); 
 bool PlayerStats::SetLevel(int value) { return StoreInt("Level", std::clamp(value, 1, MaxLevel)); }
 
 int PlayerStats::Health() { return ReadInt("Health", HealthBase, 1, MaxHealth); }
-bool PlayerStats::SetHealth(int value) { return StoreInt("Health", std::clamp(value, 1, MaxHealth)); }
+bool PlayerStats::SetHealth(int value) {
+  return StoreInt("Health", std::clamp(value, 1, MaxHealth));
+}
 
 int PlayerStats::CurrentHealth() { return ReadInt("CurrentHealth", HealthBase, 0, Health()); }
 bool PlayerStats::SetCurrentHealth(int value) {
@@ -101,7 +106,9 @@ int PlayerStats::Armor() { return ReadInt("Armor", kDefaultArmor, 1, MaxHealth);
 bool PlayerStats::SetArmor(int value) { return StoreInt("Armor", std::clamp(value, 1, MaxHealth)); }
 
 int PlayerStats::CurrentArmor() { return ReadInt("CurrentArmor", 0, 0, Armor()); }
-bool PlayerStats::SetCurrentArmor(int value) { return StoreInt("CurrentArmor", std::clamp(value, 0, Armor())); }
+bool PlayerStats::SetCurrentArmor(int value) {
+  return StoreInt("CurrentArmor", std::clamp(value, 0, Armor()));
+}
 
 float PlayerStats::ExpToNextLevel() {
   return ReadFloat("ExpToNextLevel", kDefaultExpToNextLevel, 1, MaxExp);
@@ -112,10 +119,14 @@ bool PlayerStats::SetExpToNextLevel(float value) {
 }
 
 int PlayerStats::EnemiesKilled() { return ReadInt("EnemiesKilled", 0, 0, kIntMax); }
-bool PlayerStats::SetEnemiesKilled(int value) { return StoreInt("EnemiesKilled", std::max(value, 0)); }
+bool PlayerStats::SetEnemiesKilled(int value) {
+  return StoreInt("EnemiesKilled", std::max(value, 0));
+}
 
 int PlayerStats::CivilianKilled() { return ReadInt("CivilianKilled", 0, 0, kIntMax); }
-bool PlayerStats::SetCivilianKilled(int value) { return StoreInt("CivilianKilled", std::max(value, 0)); }
+bool PlayerStats::SetCivilianKilled(int value) {
+  return StoreInt("CivilianKilled", std::max(value, 0));
+}
 
 int PlayerStats::HiddenObjectsCollected() {
   return ReadInt("HiddenObjectsCollected", 0, 0, TotalHidObjCount);

@@ -6,6 +6,7 @@
 namespace vigil {
 
 uint32_t TimeStops::_reasons = 0;
+uint64_t TimeStops::_engine = 0;
 
 namespace {
 constexpr uint32_t Bit(TimeStops::Reason r) { return 1u << static_cast<int>(r); }
@@ -36,12 +37,23 @@ const char* TimeStops::Name(Reason reason) {
 
 bool TimeStops::AudioHeld(uint32_t reasons) { return (reasons & kAudioReasons) != 0; }
 
+uint32_t& TimeStops::Reasons() {
+  const Engine* engine = Engine::TryCurrent();
+  const uint64_t id = engine ? engine->id() : 0;
+  if (id != _engine) {
+    _engine = id;
+    _reasons = 0;
+  }
+  return _reasons;
+}
+
 void TimeStops::Set(Reason reason, bool stopped) {
-  Change(stopped ? (_reasons | Bit(reason)) : (_reasons & ~Bit(reason)));
+  const uint32_t now = Reasons();
+  Change(stopped ? (now | Bit(reason)) : (now & ~Bit(reason)));
 }
 
 void TimeStops::Change(uint32_t reasons) {
-  const uint32_t before = _reasons;
+  const uint32_t before = Reasons();
   _reasons = reasons;
   Apply();
   if (AudioHeld(before) == AudioHeld(_reasons)) return;
@@ -51,14 +63,14 @@ void TimeStops::Change(uint32_t reasons) {
   if (!notice.empty()) notice.Raise();
 }
 
-bool TimeStops::Has(Reason reason) { return (_reasons & Bit(reason)) != 0; }
+bool TimeStops::Has(Reason reason) { return (Reasons() & Bit(reason)) != 0; }
 
-bool TimeStops::Stopped() { return _reasons != 0; }
+bool TimeStops::Stopped() { return Reasons() != 0; }
 
-void TimeStops::ClearSceneReasons() { Change(_reasons & kAppReasons); }
+void TimeStops::ClearSceneReasons() { Change(Reasons() & kAppReasons); }
 
 void TimeStops::Apply() {
-  if (Engine* engine = Engine::TryCurrent()) engine->SetTimeScale(_reasons != 0 ? 0.f : 1.f);
+  if (Engine* engine = Engine::TryCurrent()) engine->SetTimeScale(Reasons() != 0 ? 0.f : 1.f);
 }
 
 std::string TimeStops::Describe() {

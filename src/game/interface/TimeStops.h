@@ -9,9 +9,9 @@
 // window, a dialog): the sound hub's AudioPause goes out when the first of them is set and
 // AudioResume when the last is taken back (only when a hub exists and something listens).
 //
-// The reasons live for the app run. Those that belong to a scene (all but the advert) go at each
-// scene start (the HUD's and the menu's start steps) and with the HUD; the advert's goes with
-// the advertising manager.
+// The reasons live for the app run (for one engine: a new engine starts with none). Those that
+// belong to a scene (all but the advert) go at each scene start (the HUD's and the menu's start
+// steps) and with the HUD; the advert's goes with the advertising manager.
 #include <cstdint>
 #include <string>
 
@@ -47,7 +47,9 @@ class TimeStops {
  private:
   static bool AudioHeld(uint32_t reasons);
   static void Change(uint32_t reasons);
+  static uint32_t& Reasons();  // this engine's set
   static uint32_t _reasons;
+  static uint64_t _engine;  // the id of the engine the set belongs to
 };
 
 }  // namespace vigil

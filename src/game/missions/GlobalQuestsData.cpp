@@ -6,10 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 
 namespace vigil {
 
 namespace {
+
+// What a mission can mean: rewards from nothing to a million, stages numbered from 0, and a
+// stage done after up to 10,000 of its events (one of 0 events never completes).
+constexpr int kMaxReward = 1000000;
+constexpr int kMaxIndex = 10000;
+constexpr int kMaxEvents = 10000;
 
 // Reads `j` under `path` ("Stages[2]") and builds every message from "<label>: <path>: ...".
 class Reader {
@@ -35,7 +42,8 @@ class Reader {
     return true;
   }
 
-  bool Int(const Json& obj, const std::string& path, const char* key, int& out) {
+  // A whole number within lo..hi.
+  bool Int(const Json& obj, const std::string& path, const char* key, int& out, int lo, int hi) {
     const std::string at = Join(path, key);
     auto it = obj.find(key);
     if (it == obj.end()) return Fail(at, "missing");
@@ -43,8 +51,8 @@ class Reader {
       return Fail(at, std::string("expected a whole number, got ") + it->type_name());
     const double d = it->get<double>();
     if (d != std::floor(d)) return Fail(at, "expected a whole number");
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
-      return Fail(at, "number out of range");
+    if (d < lo || d > hi) {
+      return Fail(at, "number out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     }
     out = static_cast<int>(d);
     return true;
@@ -75,7 +83,7 @@ bool ReadTitle(Reader& r, const Json& j, LocalizationManager::TextItems& out) {
   if (it == j.end()) return r.Fail("QuestName", "missing");
   if (it->is_string()) {
     if (!LocalizationManager::TryParseTextItem(it->get<std::string>(), out)) {
-      return r.Fail("QuestName", "'" + it->get<std::string>() + "' is no text key");
+      return r.Fail("QuestName", Log::Quote(it->get<std::string>()) + " is no text key");
     }
     return true;
   }
@@ -98,9 +106,9 @@ void CheckKey(const std::string& label, const std::string& at, const std::string
   std::string w = label;
   w += ": ";
   w += at;
-  w += ": '";
-  w += value;
-  w += "' is no text key; the stage shows none";
+  w += ": ";
+  w += Log::Quote(value);
+  w += " is no text key; the stage shows none";
   warnings->push_back(std::move(w));
 }
 
@@ -133,8 +141,8 @@ bool GlobalQuestsData::FromJsonText(const std::string& text, const std::string& 
   auto reward = j.find("Reward");
   if (reward == j.end()) return r.Fail("Reward", "missing");
   if (!r.Object(*reward, "Reward", {"Gold", "Exp"}) ||
-      !r.Int(*reward, "Reward", "Gold", data.Reward.Gold) ||
-      !r.Int(*reward, "Reward", "Exp", data.Reward.Exp)) {
+      !r.Int(*reward, "Reward", "Gold", data.Reward.Gold, 0, kMaxReward) ||
+      !r.Int(*reward, "Reward", "Exp", data.Reward.Exp, 0, kMaxReward)) {
     return false;
   }
 
@@ -148,10 +156,12 @@ bool GlobalQuestsData::FromJsonText(const std::string& text, const std::string& 
     const std::string at = "Stages[" + std::to_string(i) + "]";
     StageData d;
     if (!r.Object(s, at, {"QuestId", "Id", "DialogText", "TipText", "EventType", "EventsCount"}) ||
-        !r.Int(s, at, "QuestId", d.QuestId) || !r.Int(s, at, "Id", d.Id) ||
+        !r.Int(s, at, "QuestId", d.QuestId, 0, kMaxIndex) ||
+        !r.Int(s, at, "Id", d.Id, 0, kMaxIndex) ||
         !r.String(s, at, "DialogText", d.DialogText, true) ||
         !r.String(s, at, "TipText", d.TipText, true) ||
-        !r.String(s, at, "EventType", d.EventType) || !r.Int(s, at, "EventsCount", d.EventsCount)) {
+        !r.String(s, at, "EventType", d.EventType) ||
+        !r.Int(s, at, "EventsCount", d.EventsCount, 0, kMaxEvents)) {
       return false;
     }
     CheckKey(label, at + ".DialogText", d.DialogText, &found);

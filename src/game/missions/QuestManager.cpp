@@ -20,7 +20,7 @@ QuestManager* QuestManager::Instance = nullptr;
 void QuestManager::Reflect(ClassBuilder& b) {
   b.Field("_qData", &QuestManager::_qData)
       .Field("QuestStartMarkerPref", &QuestManager::QuestStartMarkerPref)
-      .Field("_newQuestNoticeDelay", &QuestManager::_newQuestNoticeDelay)
+      .Field("_newQuestNoticeDelay", &QuestManager::_newQuestNoticeDelay, 0, 3600)
       .Method("ShowNewQuestsNotice", &QuestManager::ShowNewQuestsNotice)
       .Method("OnDialogEnded", &QuestManager::OnDialogEnded)
       .Method("OnEventOccurred", &QuestManager::OnEventOccurred)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 
 namespace vigil {
 
@@ -77,14 +78,14 @@ bool ReadBones(const Json& bones, const std::string& label, AnimationClip& clip,
     return false;
   }
   for (auto it = bones.begin(); it != bones.end(); ++it) {
-    const std::string where = label + ": bone '" + it.key() + "'";
+    const std::string where = label + ": bone " + Log::Quote(it.key());
     if (!it->is_object()) {
       err = where + ": expected {\"position\": [...], \"rotation\": [...]}";
       return false;
     }
     for (auto f = it->begin(); f != it->end(); ++f) {
       if (f.key() != "position" && f.key() != "rotation") {
-        err = where + ": unknown track '" + f.key() + "'";
+        err = where + ": unknown track " + Log::Quote(f.key());
         return false;
       }
       if (!ReadKeyList(*f, where + "." + f.key(), f.key() == "rotation", clip, it.key(), err))
@@ -261,7 +262,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
     static const char* kKeys[] = {"name", "length", "loop", "rootMotion", "bones", "events"};
     if (std::none_of(std::begin(kKeys), std::end(kKeys),
                      [&](const char* k) { return it.key() == k; })) {
-      err = label + ": unknown clip field '" + it.key() + "'";
+      err = label + ": unknown clip field " + Log::Quote(it.key());
       return nullptr;
     }
   }

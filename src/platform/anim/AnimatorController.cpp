@@ -34,7 +34,7 @@ class AnimatorController::Parser {
       static const char* kKeys[] = {"parameters", "clips", "defaultState", "states", "anyState"};
       if (std::none_of(std::begin(kKeys), std::end(kKeys),
                        [&](const char* k) { return it.key() == k; })) {
-        return Fail(err, "unknown field '" + it.key() + "'");
+        return Fail(err, "unknown field " + Log::Quote(it.key()));
       }
     }
     if (j.contains("clips")) {
@@ -56,8 +56,8 @@ class AnimatorController::Parser {
       if (!j["defaultState"].is_string()) return Fail(err, "'defaultState' must be a state name");
       _c._defaultState = _c.FindState(HashOf(j["defaultState"].get<std::string>()));
       if (_c._defaultState < 0)
-        return Fail(err,
-                    "defaultState '" + j["defaultState"].get<std::string>() + "' is not a state");
+        return Fail(err, "defaultState " + Log::Quote(j["defaultState"].get<std::string>()) +
+                             " is not a state");
     }
     return true;
   }
@@ -90,7 +90,7 @@ class AnimatorController::Parser {
       else if (type == "trigger")
         out.type = AnimatorParameterType::Trigger;
       else
-        return Fail(err, where + " '" + out.name + "': unknown type '" + type + "'");
+        return Fail(err, where + " " + Log::Quote(out.name) + ": unknown type " + Log::Quote(type));
       if (p.contains("default")) {
         const Json& d = p["default"];
         if (out.type == AnimatorParameterType::Bool && d.is_boolean()) {
@@ -100,11 +100,12 @@ class AnimatorController::Parser {
                    codec::WholeFits<int>(d.get<double>(), err)) {
           out.defaultValue = static_cast<float>(d.get<double>());
         } else {
-          return Fail(err, where + " '" + out.name + "': default does not fit type " + type);
+          return Fail(err,
+                      where + " " + Log::Quote(out.name) + ": default does not fit type " + type);
         }
       }
       if (_c._parameterByHash.count(out.hash))
-        return Fail(err, "parameter '" + out.name + "' given twice");
+        return Fail(err, "parameter " + Log::Quote(out.name) + " given twice");
       _c._parameterByHash[out.hash] = static_cast<int>(_c._parameters.size());
       _c._parameters.push_back(std::move(out));
     }
@@ -120,7 +121,8 @@ class AnimatorController::Parser {
       AnimatorState st;
       st.name = s["name"].get<std::string>();
       st.hash = HashOf(st.name);
-      if (_c._stateByHash.count(st.hash)) return Fail(err, "state '" + st.name + "' given twice");
+      if (_c._stateByHash.count(st.hash))
+        return Fail(err, "state " + Log::Quote(st.name) + " given twice");
       _c._stateByHash[st.hash] = static_cast<int>(_c._states.size());
       _c._states.push_back(std::move(st));
     }
@@ -128,12 +130,12 @@ class AnimatorController::Parser {
   }
 
   bool State(const Json& s, AnimatorState& st, std::string& err) {
-    const std::string where = "state '" + st.name + "'";
+    const std::string where = "state " + Log::Quote(st.name);
     for (auto it = s.begin(); it != s.end(); ++it) {
       static const char* kKeys[] = {"name", "speed", "clip", "blend", "behaviours", "transitions"};
       if (std::none_of(std::begin(kKeys), std::end(kKeys),
                        [&](const char* k) { return it.key() == k; })) {
-        return Fail(err, where + ": unknown field '" + it.key() + "'");
+        return Fail(err, where + ": unknown field " + Log::Quote(it.key()));
       }
     }
     if (s.contains("speed")) {
@@ -177,19 +179,19 @@ class AnimatorController::Parser {
       const Json& c = (*_fileClips)[n];
       if (c.is_string()) {
         if (!_loader)
-          return Fail(err,
-                      where + ": clip file '" + c.get<std::string>() + "' cannot be read here");
+          return Fail(err, where + ": clip file " + Log::Quote(c.get<std::string>()) +
+                               " cannot be read here");
         std::string e;
         out = _loader(c.get<std::string>(), e);
-        if (!out) return Fail(err, where + ": clip '" + n + "': " + e);
+        if (!out) return Fail(err, where + ": clip " + Log::Quote(n) + ": " + e);
       } else {
         std::string e;
-        auto clip = AnimationClip::FromJson(c, "clip '" + n + "'", e);
+        auto clip = AnimationClip::FromJson(c, "clip " + Log::Quote(n), e);
         if (!clip) return Fail(err, where + ": " + e);
         out = clip;
       }
     } else {
-      return Fail(err, where + ": unknown clip '" + n + "'");
+      return Fail(err, where + ": unknown clip " + Log::Quote(n));
     }
     _loaded[n] = out;
     _c._clips.push_back(out);
@@ -206,7 +208,7 @@ class AnimatorController::Parser {
     st.blendParameter = _c.FindParameter(HashOf(pn));
     if (st.blendParameter < 0 || _c._parameters[static_cast<size_t>(st.blendParameter)].type !=
                                      AnimatorParameterType::Float) {
-      return Fail(err, where + ": blend parameter '" + pn + "' is not a float parameter");
+      return Fail(err, where + ": blend parameter " + Log::Quote(pn) + " is not a float parameter");
     }
     for (const Json& ch : b["children"]) {
       AnimatorBlendChild c;
@@ -240,7 +242,7 @@ class AnimatorController::Parser {
               std::string& err) {
     if (!t.contains(key)) return true;
     if (!ToFloat(t[key], v))
-      return Fail(err, where + ": '" + key + "' must be a number that fits a float");
+      return Fail(err, where + ": " + Log::Quote(key) + " must be a number that fits a float");
     return true;
   }
 
@@ -253,12 +255,12 @@ class AnimatorController::Parser {
                                     "duration", "offset",     "canTransitionToSelf"};
       if (std::none_of(std::begin(kKeys), std::end(kKeys),
                        [&](const char* k) { return it.key() == k; })) {
-        return Fail(err, where + ": unknown field '" + it.key() + "'");
+        return Fail(err, where + ": unknown field " + Log::Quote(it.key()));
       }
     }
     const std::string to = t["to"].get<std::string>();
     out.target = _c.FindState(HashOf(to));
-    if (out.target < 0) return Fail(err, where + ": unknown target state '" + to + "'");
+    if (out.target < 0) return Fail(err, where + ": unknown target state " + Log::Quote(to));
     out.hasExitTime = t.contains("exitTime") && !t["exitTime"].is_null();
     if (out.hasExitTime && !Number(t, "exitTime", out.exitTime, where, err)) return false;
     if (!Number(t, "duration", out.duration, where, err) ||
@@ -293,7 +295,7 @@ class AnimatorController::Parser {
     }
     const std::string pn = c["parameter"].get<std::string>();
     out.parameter = _c.FindParameter(HashOf(pn));
-    if (out.parameter < 0) return Fail(err, where + ": unknown parameter '" + pn + "'");
+    if (out.parameter < 0) return Fail(err, where + ": unknown parameter " + Log::Quote(pn));
     const std::string mode = c["mode"].get<std::string>();
     static const std::pair<const char*, AnimatorConditionMode> kModes[] = {
         {"If", AnimatorConditionMode::If},           {"IfNot", AnimatorConditionMode::IfNot},
@@ -301,13 +303,14 @@ class AnimatorController::Parser {
         {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual}};
     auto m = std::find_if(std::begin(kModes), std::end(kModes),
                           [&](auto& p) { return mode == p.first; });
-    if (m == std::end(kModes)) return Fail(err, where + ": unknown condition mode '" + mode + "'");
+    if (m == std::end(kModes))
+      return Fail(err, where + ": unknown condition mode " + Log::Quote(mode));
     out.mode = m->second;
     AnimatorParameterType type = _c._parameters[static_cast<size_t>(out.parameter)].type;
     bool flag = out.mode == AnimatorConditionMode::If || out.mode == AnimatorConditionMode::IfNot;
     bool boolish = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
     if (flag != boolish)
-      return Fail(err, where + ": mode " + mode + " does not fit parameter '" + pn + "'");
+      return Fail(err, where + ": mode " + mode + " does not fit parameter " + Log::Quote(pn));
     if (!flag) {
       if (!c.contains("threshold"))
         return Fail(err, where + ": mode " + mode + " needs a threshold");

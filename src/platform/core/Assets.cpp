@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace vigil {
@@ -31,12 +33,12 @@ bool Assets::Check(const std::string& rel, std::string& err) const {
   }
   fs::path p(rel);
   if (p.is_absolute() || rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos) {
-    err = "asset path '" + rel + "' must be relative to assets/";
+    err = "asset path " + Log::Quote(rel) + " must be relative to assets/";
     return false;
   }
   fs::path norm = p.lexically_normal();
   if (norm.empty() || *norm.begin() == "..") {
-    err = "asset path '" + rel + "' leaves assets/";
+    err = "asset path " + Log::Quote(rel) + " leaves assets/";
     return false;
   }
   if (_root.empty()) return true;
@@ -46,7 +48,7 @@ bool Assets::Check(const std::string& rel, std::string& err) const {
   fs::path full = fs::weakly_canonical(fs::path(root) / norm, ec);
   auto [b, f] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
   if (ec || b != base.end()) {
-    err = "asset path '" + rel + "' leaves assets/";
+    err = "asset path " + Log::Quote(rel) + " leaves assets/";
     return false;
   }
   return true;

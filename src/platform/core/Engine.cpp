@@ -50,6 +50,8 @@ Engine::Engine(std::string assetsDir, std::string generatedDir)
     : _assets(std::move(assetsDir), std::move(generatedDir)) {
   assert(!g_current && "only one Engine may exist at a time");
   g_current = this;
+  static uint64_t engines = 0;
+  _id = ++engines;
   if (!_assets.root().empty()) {
     std::string err;
     std::string path = (std::filesystem::path(_assets.root()) / "project.json").string();
@@ -373,7 +375,8 @@ void Engine::NameSystemSections() {
 void Engine::AddInvoke(Component* c, const std::string& op, float delay) {
   const MethodInfo* m = c->type().FindMethod(op);
   if (!m || m->arg != ArgKind::None) {
-    Log::Error(c->type().name + " on '" + c->gameObject().Path() + "': Invoke of unknown operation '" + op + "'");
+    Log::Error(c->type().name + " on '" + c->gameObject().Path() +
+               "': Invoke of unknown operation " + Log::Quote(op));
     return;
   }
   _invokes.push_back({Ref<Component>(c), op, _time + std::max(0.f, delay), ++_invokeSeq});
@@ -567,6 +570,7 @@ struct Engine::CopyJob {
     dst->_tag = src._tag;
     dst->_layer = src._layer;
     dst->_static = src._static;
+    dst->_viewFacing = src._viewFacing;
     dst->_activeSelf = src._activeSelf;
     Transform& st = src.transform();
     Transform& dt = dst->transform();
@@ -624,7 +628,8 @@ GameObject* Engine::CloneInto(const GameObject& original, std::vector<std::uniqu
 void Engine::PrepareCopies(const GameObject& original, int count) {
   auto it = std::find_if(_stocks.begin(), _stocks.end(), [&](const auto& st) { return st->original == &original; });
   if (!original._template) {
-    Log::Error("engine: copies made ahead of '" + original.name() + "', which is no template; none kept");
+    Log::Error("engine: copies made ahead of " + Log::Quote(original.name()) +
+               ", which is no template; none kept");
     return;
   }
   if (count <= 0) {
@@ -896,7 +901,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
   const auto& scenes = _project.scenes();
   auto it = std::find(scenes.begin(), scenes.end(), name);
   if (it == scenes.end()) {
-    Log::Error("no scene named '" + name + "' in the project's scene list");
+    Log::Error("no scene named " + Log::Quote(name) + " in the project's scene list");
     return false;
   }
   return LoadSceneFile(name, static_cast<int>(it - scenes.begin()));
@@ -906,12 +911,12 @@ bool Engine::LoadSceneFile(const std::string& name, int index) {
   std::string rel = "scenes/" + name + ".json";
   std::string text, err;
   if (!_assets.ReadText(rel, text, err)) {
-    Log::Error("scene '" + name + "' not loaded: " + err);
+    Log::Error("scene " + Log::Quote(name) + " not loaded: " + err);
     return false;
   }
   LoadedTree tree;
   if (!SceneLoader::Parse(*this, "assets/" + rel, text, false, tree, err)) {
-    Log::Error("scene '" + name + "' not loaded: " + err);
+    Log::Error("scene " + Log::Quote(name) + " not loaded: " + err);
     return false;
   }
   return ApplyLoadedScene(tree, name, index);
@@ -971,9 +976,9 @@ GameObject* Engine::LoadTemplate(const std::string& path, std::string* errOut) {
     return nullptr;
   };
   if (std::find(_templatesLoading.begin(), _templatesLoading.end(), norm) != _templatesLoading.end()) {
-    return fail("template '" + path + "' refers to itself");
+    return fail("template " + Log::Quote(path) + " refers to itself");
   }
-  if (!_assets.ReadText(path, text, err)) return fail("template '" + path + "': " + err);
+  if (!_assets.ReadText(path, text, err)) return fail("template " + Log::Quote(path) + ": " + err);
   _templatesLoading.push_back(norm);
   LoadedTree tree;
   bool ok = SceneLoader::Parse(*this, "assets/" + norm, text, true, tree, err);

@@ -61,6 +61,9 @@ class Engine {
 
   static Engine& Current();     // asserts that an engine exists
   static Engine* TryCurrent();
+  // A number no earlier engine of this process had (1, 2, ...): what outlives an engine (the
+  // game's statics) tells the next one from it, also when it sits at the same address.
+  uint64_t id() const { return _id; }
 
   // ---- time (seconds) ----
   double time() const { return _time; }  // game time since start
@@ -257,6 +260,7 @@ class Engine {
   int _sceneIndex = -1;
   std::string _sceneName;
 
+  uint64_t _id = 0;
   double _time = 0, _fixedTime = 0, _realtime = 0;
   float _deltaTime = 0, _unscaledDelta = 0, _fixedDelta = 0.02f, _timeScale = 1;
   uint64_t _frame = 0;

@@ -33,6 +33,10 @@ class GameObject final : public Object {
   // Navigation and batching treat static objects as fixed geometry.
   bool isStatic() const { return _static; }
   void SetStatic(bool s) { _static = s; }
+  // Its rotation follows the camera that draws it (a light sprite turned to the view), so runs
+  // drawn and not drawn differ there by design: the state hash leaves its rotation out.
+  bool viewFacing() const { return _viewFacing; }
+  void SetViewFacing(bool v) { _viewFacing = v; }
 
   Transform& transform() const { return *_transform; }
 
@@ -82,6 +86,7 @@ class GameObject final : public Object {
   int _layer = 0;
   static inline uint64_t s_layerChanges = 0;
   bool _static = false;
+  bool _viewFacing = false;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;  // as last notified
   bool _awoken = false;

@@ -65,7 +65,15 @@ class Builder {
   bool boolean(bool v) { return Put(v); }
   bool number_integer(Json::number_integer_t v) { return Put(v); }
   bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
-  bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& token) {
+    // A literal with a digit other than 0 before its exponent that still reads as 0 lies below
+    // the smallest double: refused like one past the largest, not taken as 0.
+    if (v == 0 && token.find_first_of("123456789") < token.find_first_of("eE")) {
+      _underflow = token;
+      return false;
+    }
+    return Put(v);
+  }
   bool string(Json::string_t& v) { return Put(std::move(v)); }
   bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
   bool start_object(std::size_t) { return Open(Json::object()); }
@@ -86,7 +94,7 @@ class Builder {
     return false;
   }
 
-  bool failed() const { return _failed; }
+  bool failed() const { return _failed || !_underflow.empty(); }
   bool hasDuplicates() const { return _duplicates; }
 
   void Describe(std::string_view text, JsonError& e) const {
@@ -100,7 +108,12 @@ class Builder {
       }
     }
     size_t start = _position > 0 ? _position - 1 : 0;
-    if (_id == 406) {
+    if (!_underflow.empty()) {
+      // The parser gives no position to a value it took: the first such literal is it.
+      start = text.find(_underflow);
+      if (start == std::string_view::npos) start = 0;
+      e.what = "number out of range '" + _underflow + "' (too small: it would read as 0)";
+    } else if (_id == 406) {
       // Number overflow: the lexer stopped after the token; point at its first character.
       start = _position >= _token.size() ? _position - _token.size() : 0;
       e.what = "number out of range '" + _token + "'";
@@ -151,6 +164,7 @@ class Builder {
   std::vector<std::string> _keys;  // the current key of each open object
   bool _failed = false;
   bool _duplicates = false;
+  std::string _underflow;  // the literal that read as 0 though it is not
   size_t _position = 0;
   std::string _token, _message;
   int _id = 0;

@@ -37,7 +37,8 @@ struct JsonError {
 // holds the part read before the fault (names of enclosing objects, for messages), or null
 // when the nesting was refused before reading. A key given twice in one object keeps its later
 // value; with `duplicates`, each repeat is added there (line, column, the path to the key).
-bool ParseJson(std::string_view text, Json& out, JsonError& e, std::vector<JsonError>* duplicates = nullptr);
+bool ParseJson(std::string_view text, Json& out, JsonError& e,
+               std::vector<JsonError>* duplicates = nullptr);
 
 // "gravity[1]", "objects[0].components[2].speed".
 std::string JsonPathString(const std::vector<JsonStep>& path, size_t from = 0);

@@ -59,7 +59,8 @@ std::string Log::Quote(std::string_view text, size_t max) {
   size_t cut = max;
   // Not in the middle of a UTF-8 sequence.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) + " bytes)";
+  return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) +
+         " bytes)";
 }
 
 }  // namespace vigil

@@ -1,11 +1,13 @@
 #include "platform/core/Project.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 
 namespace vigil {
 
@@ -61,7 +63,7 @@ bool Project::LoadJson(const std::string& text, const std::string& label, std::s
       int idx = -1;
       auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), idx);
       if (ec != std::errc() || end != k.data() + k.size()) idx = -1;
-      if (idx < 0 || idx > 31 || !v.is_string()) return fail("bad layer entry '" + k + "'");
+      if (idx < 0 || idx > 31 || !v.is_string()) return fail("bad layer entry " + Log::Quote(k));
       p._layers[static_cast<size_t>(idx)] = v.get<std::string>();
     }
   }
@@ -97,7 +99,18 @@ bool Project::LoadJson(const std::string& text, const std::string& label, std::s
     p._scenes.clear();
     for (auto& s : j["scenes"]) {
       if (!s.is_string()) return fail("'scenes' must be a list of names");
-      p._scenes.push_back(s.get<std::string>());
+      const std::string name = s.get<std::string>();
+      // A name is read as assets/scenes/NAME.json: it must stay inside that folder, as every
+      // asset path must stay inside assets/.
+      const std::filesystem::path file =
+          std::filesystem::path("scenes/" + name + ".json").lexically_normal();
+      if (name.empty() || name.find('\\') != std::string::npos ||
+          name.find('\0') != std::string::npos || std::filesystem::path(name).is_absolute() ||
+          file.empty() || *file.begin() != "scenes") {
+        return fail("'scenes' entry " + Log::Quote(name) +
+                    " must name a scene file inside assets/scenes/");
+      }
+      p._scenes.push_back(name);
     }
   }
   *this = std::move(p);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "platform/core/GameObject.h"
@@ -57,7 +58,7 @@ bool FitArg(ArgKind want, const MethodArg& in, MethodArg& out) {
 bool TypeInfo::Call(Component& c, std::string_view op, const MethodArg& arg) const {
   const MethodInfo* m = FindMethod(op);
   if (!m) {
-    Log::Error(name + " has no operation named '" + std::string(op) + "'");
+    Log::Error(name + " has no operation named " + Log::Quote(std::string(op)));
     return false;
   }
   MethodArg fitted;
@@ -106,6 +107,16 @@ bool FloatFits(double d, std::string& err) {
   return true;
 }
 
+std::string RangeText(double d) {
+  char buf[32];
+  if (d == std::floor(d) && std::fabs(d) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+  } else {
+    std::snprintf(buf, sizeof buf, "%g", d);
+  }
+  return buf;
+}
+
 bool Floats(const Json& j, float* out, int n, std::string& err) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) {
     err = "expected a list of " + std::to_string(n) + " numbers, got " + KindOf(j);
@@ -146,7 +157,7 @@ bool FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext&, std::string&
         return true;
       }
     }
-    err = "expected a colour like \"#RRGGBB\" or [r, g, b, a], got '" + s + "'";
+    err = "expected a colour like \"#RRGGBB\" or [r, g, b, a], got " + Log::Quote(s);
     return false;
   }
   float f[4] = {1, 1, 1, 1};

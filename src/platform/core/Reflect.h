@@ -131,6 +131,8 @@ const char* KindOf(const Json& j);
 bool Floats(const Json& j, float* out, int n, std::string& err);
 // False + err unless the finite `d` converts to a float without overflow.
 bool FloatFits(double d, std::string& err);
+// A range end for a message: "0", "1000000", "0.5".
+std::string RangeText(double d);
 // False + err unless `d` is a whole number that integer type I holds.
 template <class I>
 bool WholeFits(double d, std::string& err) {
@@ -330,6 +332,30 @@ class ClassBuilder {
       }
     };
     Replace(_t.fields, std::move(f));
+    return *this;
+  }
+
+  // A number field that must also lie within lo..hi (a tunable with a sensible range):
+  // "number out of range LO..HI" otherwise.
+  template <class C, class V>
+  requires(std::is_arithmetic_v<V> &&
+           !std::is_same_v<V, bool>) ClassBuilder& Field(const char* name, V C::*member, double lo,
+                                                         double hi) {
+    Field(name, member);
+    FieldInfo* f = &_t.fields.back();
+    for (FieldInfo& x : _t.fields) {
+      if (x.name == name) f = &x;
+    }
+    f->read = [member, lo, hi](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+      V v{};
+      if (!FieldCodec<V>::Read(j, v, ctx, err)) return false;
+      if (!(static_cast<double>(v) >= lo && static_cast<double>(v) <= hi)) {
+        err = "number out of range " + codec::RangeText(lo) + ".." + codec::RangeText(hi);
+        return false;
+      }
+      static_cast<C&>(c).*member = v;
+      return true;
+    };
     return *this;
   }
 

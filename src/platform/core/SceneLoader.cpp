@@ -72,7 +72,7 @@ class SceneLoader::Impl final : public LoadContext {
       if (slash == std::string_view::npos) return r;
       if (GameObject* g = r->FindChild(path.substr(slash + 1))) return g;
     }
-    err = "dangling reference '" + key + "'";
+    err = "dangling reference " + Log::Quote(key);
     return nullptr;
   }
 
@@ -120,7 +120,8 @@ void SceneLoader::Impl::WarnSameNames(const Json& list, const std::string& prefi
     if (!name || !name->is_string()) continue;  // unnamed objects are not reached by path
     if (++seen[name->get<std::string>()] == 2) {
       Log::Warning(_label + ": object " + Log::Quote(prefix + name->get<std::string>(), 120) +
-                   ": more than one object of this name under the same parent; a path reaches only the first");
+                   ": more than one object of this name under the same parent; a path reaches only "
+                   "the first");
     }
   }
 }
@@ -132,7 +133,7 @@ bool SceneLoader::Impl::ReadTransform(const Json& j, GameObject* go) {
     float f[3];
     std::string err;
     if (k != "position" && k != "rotation" && k != "scale") {
-      return Fail(At(go), "transform: unknown field '" + k + "'");
+      return Fail(At(go), "transform: unknown field " + Log::Quote(k));
     }
     if (!codec::Floats(v, f, 3, err)) return Fail(At(go), "transform." + k + ": " + err);
     Vec3 vec(f[0], f[1], f[2]);
@@ -151,12 +152,12 @@ bool SceneLoader::Impl::ReadCommon(const Json& j, GameObject* go) {
   if (j.contains("id")) {
     if (!j["id"].is_string()) return Fail(At(go), "'id' must be a string");
     std::string id = j["id"].get<std::string>();
-    if (!_ids.emplace(id, go).second) return Fail(At(go), "duplicate id '" + id + "'");
+    if (!_ids.emplace(id, go).second) return Fail(At(go), "duplicate id " + Log::Quote(id));
   }
   if (j.contains("tag")) {
     if (!j["tag"].is_string()) return Fail(At(go), "'tag' must be a string");
     std::string tag = j["tag"].get<std::string>();
-    if (!_engine.project().HasTag(tag)) return Fail(At(go), "unknown tag '" + tag + "'");
+    if (!_engine.project().HasTag(tag)) return Fail(At(go), "unknown tag " + Log::Quote(tag));
     go->SetTag(tag);
   }
   if (j.contains("layer")) {
@@ -190,7 +191,7 @@ bool SceneLoader::Impl::AddComponents(const Json& comps, GameObject* go) {
     }
     std::string type = cj["type"].get<std::string>();
     const TypeInfo* info = TypeRegistry::Find(type);
-    if (!info || !info->create) return Fail(At(go), "unknown component type '" + type + "'");
+    if (!info || !info->create) return Fail(At(go), "unknown component type " + Log::Quote(type));
     auto c = info->create();
     c->_type = info;
     if (cj.contains("enabled")) {
@@ -213,12 +214,12 @@ bool SceneLoader::Impl::Patch(const Json& list, GameObject* root) {
     }
     for (auto& [k, v] : pj.items()) {
       if (k != "path" && k != "id" && k != "active" && k != "tag" && k != "layer" && k != "components") {
-        return Fail(At(root), "patch: unknown field '" + k + "'");
+        return Fail(At(root), "patch: unknown field " + Log::Quote(k));
       }
     }
     std::string path = pj["path"].get<std::string>();
     GameObject* target = root->FindChild(path);
-    if (!target) return Fail(At(root), "patch: no child '" + path + "' in the template");
+    if (!target) return Fail(At(root), "patch: no child " + Log::Quote(path) + " in the template");
     if (!ReadCommon(pj, target)) return false;
     if (pj.contains("components") && !AddComponents(pj["components"], target)) return false;
   }
@@ -240,7 +241,7 @@ GameObject* SceneLoader::Impl::Build(const Json& j, GameObject* parent, const st
     bool known = false;
     for (const char* key : kKeys) known = known || k == key;
     if (!known) {
-      Fail("object '" + here + "': ", "unknown field '" + k + "'");
+      Fail("object '" + here + "': ", "unknown field " + Log::Quote(k));
       return nullptr;
     }
   }
@@ -311,14 +312,15 @@ bool SceneLoader::Impl::Run(const std::string& text, bool asTemplate, std::strin
   for (const JsonError& d : duplicates) {
     std::string where = DescribeScenePath(doc, d.path);
     Log::Warning(where.empty() ? FormatJsonError(_label, d)
-                               : _label + ":" + std::to_string(d.line) + ":" + std::to_string(d.col) + ": " + where + d.what);
+                               : _label + ":" + std::to_string(d.line) + ":" +
+                                     std::to_string(d.col) + ": " + where + d.what);
   }
   bool ok = [&] {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
       return Fail("", "expected an object with an \"objects\" list");
     }
     for (auto& [k, v] : doc.items()) {
-      if (k != "objects") return Fail("", "unknown top-level field '" + k + "'");
+      if (k != "objects") return Fail("", "unknown top-level field " + Log::Quote(k));
     }
     if (asTemplate && doc["objects"].size() != 1) return Fail("", "a template holds exactly one root object");
     WarnSameNames(doc["objects"], "");

@@ -1,8 +1,7 @@
 #include "platform/prefs/SqlitePrefStore.h"
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,12 +174,14 @@ OpenStatus Configure(sqlite3* db, bool fresh, std::string& reason) {
     Log::Warning("preference store: journal mode is '" + mode + "', not WAL");
   }
   char* err = nullptr;
-  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr,
+                    nullptr);
   if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &err);
   if (rc == SQLITE_OK && !fresh) {
     // A store made before stores carried an identity gets one; a locked store gets it later.
     std::string have;
-    if (QueryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'store_identity'", have) == SQLITE_OK &&
+    if (QueryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'store_identity'", have) ==
+            SQLITE_OK &&
         have == "0") {
       std::string sql = std::string("BEGIN IMMEDIATE;") + kIdentityTable + "COMMIT;";
       if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -233,7 +234,8 @@ sqlite3* OpenImageInMemory(const std::string& path) {
   std::string bytes = img.Image();
   if (bytes.empty()) return nullptr;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
@@ -317,7 +319,8 @@ OpenAttempt TryOpen(const std::string& path) {
 // rows on every other leaf page that still reads (a lost root or interior page, a file cut
 // short). A row SQLite read wins over the walker's copy.
 std::map<std::string, SqlitePrefStore::Value, std::less<>> Salvage(const std::string& path) {
-  std::map<std::string, SqlitePrefStore::Value, std::less<>> rows = StoreImage::Read(path).SalvageRows();
+  std::map<std::string, SqlitePrefStore::Value, std::less<>> rows =
+      StoreImage::Read(path).SalvageRows();
   std::string reason;
   sqlite3* db = OpenForReading(path, reason);
   if (!db) return rows;
@@ -380,28 +383,37 @@ void SyncFolder(const std::string& file) {
 std::string SalvageTemp(const std::string& path) { return path + ".salvage-tmp"; }
 std::string SalvageDone(const std::string& path) { return path + ".salvaged"; }
 
-bool BuildSalvaged(const std::string& path, const std::map<std::string, SqlitePrefStore::Value, std::less<>>& rows,
+bool BuildSalvaged(const std::string& path,
+                   const std::map<std::string, SqlitePrefStore::Value, std::less<>>& rows,
                    std::string& reason) {
   const std::string tmp = SalvageTemp(path);
   std::error_code ec;
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(tmp + suffix, ec);
   sqlite3* db = OpenConnection(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
   if (!db) return false;
-  bool ok = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr,
+                         nullptr, nullptr) == SQLITE_OK;
   ok = ok && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
   ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_stmt* ins = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &ins, nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1,
+                                &ins, nullptr) == SQLITE_OK;
   for (auto it = rows.begin(); ok && it != rows.end(); ++it) {
     const SqlitePrefStore::Value& v = it->second;
     sqlite3_bind_text(ins, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
     switch (v.kind) {
-      case SqlitePrefStore::Value::Kind::Int: sqlite3_bind_int64(ins, 2, v.i); break;
-      case SqlitePrefStore::Value::Kind::Float: sqlite3_bind_double(ins, 2, v.f); break;
-      case SqlitePrefStore::Value::Kind::Text:
-        sqlite3_bind_text(ins, 2, v.s.empty() ? "" : v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+      case SqlitePrefStore::Value::Kind::Int:
+        sqlite3_bind_int64(ins, 2, v.i);
         break;
-      case SqlitePrefStore::Value::Kind::Deleted: continue;
+      case SqlitePrefStore::Value::Kind::Float:
+        sqlite3_bind_double(ins, 2, v.f);
+        break;
+      case SqlitePrefStore::Value::Kind::Text:
+        sqlite3_bind_text(ins, 2, v.s.empty() ? "" : v.s.data(), static_cast<int>(v.s.size()),
+                          SQLITE_STATIC);
+        break;
+      case SqlitePrefStore::Value::Kind::Deleted:
+        continue;
     }
     ok = sqlite3_step(ins) == SQLITE_DONE;
     sqlite3_reset(ins);
@@ -476,7 +488,8 @@ int SqlitePrefStore::OnWalCommit(void* self, sqlite3* db, const char* name, int 
   store->_walFrames = frames;
   if (frames >= kCheckpointFrames) {
     int log = 0, done = 0;
-    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &log, &done) == SQLITE_OK && log == done) {
+    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &log, &done) == SQLITE_OK &&
+        log == done) {
       store->_identityDue = true;  // the next write starts the log again
     }
   }
@@ -513,7 +526,7 @@ namespace {
 bool OpenElsewhere(const std::string& path) {
   int fd = ::open((path + "-shm").c_str(), O_RDONLY);
   if (fd < 0) return false;
-  struct flock probe{};
+  struct flock probe {};
   probe.l_type = F_WRLCK;
   probe.l_whence = SEEK_SET;
   probe.l_start = 128;
@@ -536,11 +549,14 @@ void SetAsideForeignLog(const std::string& path) {
   if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0 || OpenElsewhere(path)) return;
   sqlite3* db = nullptr;
   std::string ignored;
-  db = OpenConnection(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ignored);
+  db =
+      OpenConnection(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ignored);
   if (!db) return;
   std::string page, idHex;
-  bool known = QueryText(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'store_identity'", page) == SQLITE_OK &&
-               !page.empty() && QueryText(db, "SELECT hex(id) FROM store_identity", idHex) == SQLITE_OK &&
+  bool known = QueryText(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'store_identity'",
+                         page) == SQLITE_OK &&
+               !page.empty() &&
+               QueryText(db, "SELECT hex(id) FROM store_identity", idHex) == SQLITE_OK &&
                idHex.size() == 32;
   sqlite3_close(db);
   if (!known) return;
@@ -560,14 +576,16 @@ void SetAsideForeignLog(const std::string& path) {
   fs::remove(path + "-shm", ec);
   fs::rename(wal, target, ec);
   if (ec) {
-    Log::Error(wal + " does not belong to the preference store " + path + " and cannot be moved aside (" +
-               ec.message() + "); the store is opened read-only from its main file");
+    Log::Error(wal + " does not belong to the preference store " + path +
+               " and cannot be moved aside (" + ec.message() +
+               "); the store is opened read-only from its main file");
     return;
   }
   SyncFolder(path);
   Log::Error(wal + " does not belong to the preference store " + path + " (" +
-             (img.wal().pageSize != img.pageSize() ? std::string("another page size")
-                                                   : std::string("its first commit lacks the store's identity")) +
+             (img.wal().pageSize != img.pageSize()
+                  ? std::string("another page size")
+                  : std::string("its first commit lacks the store's identity")) +
              "); moved to " + target + "; the store's own values are kept");
 }
 
@@ -611,8 +629,9 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenFile(const std::string& pa
   if (a.status == OpenStatus::NotAStore) {
     if (a.salvageable) salvaged = Salvage(path);
     std::string err;
-    const std::string kept = salvaged.empty() ? std::string("starting from defaults")
-                                              : std::to_string(salvaged.size()) + " values salvaged";
+    const std::string kept = salvaged.empty()
+                                 ? std::string("starting from defaults")
+                                 : std::to_string(salvaged.size()) + " values salvaged";
     // Salvaged rows are made durable under a temporary name before the damaged file moves.
     std::string buildErr;
     bool built = !salvaged.empty() && BuildSalvaged(path, salvaged, buildErr);
@@ -620,7 +639,8 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenFile(const std::string& pa
     if (aside.empty()) {
       if (built) fs::remove(SalvageDone(path), ec);
       Log::Error(path + " is not a valid preference store (" + a.reason +
-                 "); it could not be moved aside (" + err + "); " + kept + ", kept in memory for this run");
+                 "); it could not be moved aside (" + err + "); " + kept +
+                 ", kept in memory for this run");
       std::unique_ptr<SqlitePrefStore> store = OpenMemory();
       for (auto& [key, value] : salvaged) store->Write(key, value);
       return store;
@@ -634,7 +654,8 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::OpenFile(const std::string& pa
         fs::remove(SalvageDone(path), ec);  // written into a fresh store below instead
       }
     }
-    Log::Error(path + " is not a valid preference store (" + a.reason + "); moved to " + aside + "; " + kept);
+    Log::Error(path + " is not a valid preference store (" + a.reason + "); moved to " + aside +
+               "; " + kept);
     a = TryOpen(path);
   }
   std::unique_ptr<SqlitePrefStore> store;
@@ -725,14 +746,17 @@ std::string QuotedColumn(sqlite3_stmt* s) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
   std::string v = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 0))) : "";
   if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return v;
-  return "'" + (v.size() > 40 ? v.substr(0, 40) + "...' (" + std::to_string(v.size()) + " bytes)" : v + "'");
+  return "'" + (v.size() > 40 ? v.substr(0, 40) + "...' (" + std::to_string(v.size()) + " bytes)"
+                              : v + "'");
 }
 
 }  // namespace
 
-void SqlitePrefStore::NoteRefusedRead(std::string_view key, const std::string& stored, const char* wanted) const {
+void SqlitePrefStore::NoteRefusedRead(std::string_view key, const std::string& stored,
+                                      const char* wanted) const {
   if (!_refusedReads.emplace(key).second) return;
-  std::string shownKey = key.size() > 60 ? std::string(key.substr(0, 60)) + "..." : std::string(key);
+  std::string shownKey =
+      key.size() > 60 ? std::string(key.substr(0, 60)) + "..." : std::string(key);
   Log::Warning("stored preference '" + shownKey + "' holds " + stored + ", not " + wanted +
                "; it reads as the default");
 }
@@ -779,18 +803,26 @@ std::string SqlitePrefStore::GetString(std::string_view key, const std::string& 
 PrefStore::ValueType SqlitePrefStore::TypeOf(std::string_view key) const {
   if (const Value* p = Pending(key)) {
     switch (p->kind) {
-      case Value::Kind::Int: return ValueType::Int;
-      case Value::Kind::Float: return ValueType::Float;
-      case Value::Kind::Text: return ValueType::Text;
-      case Value::Kind::Deleted: return ValueType::Absent;
+      case Value::Kind::Int:
+        return ValueType::Int;
+      case Value::Kind::Float:
+        return ValueType::Float;
+      case Value::Kind::Text:
+        return ValueType::Text;
+      case Value::Kind::Deleted:
+        return ValueType::Absent;
     }
   }
   StatementReset reset(_get);
   switch (FindValue(key)) {
-    case SQLITE_INTEGER: return ValueType::Int;
-    case SQLITE_FLOAT: return ValueType::Float;
-    case SQLITE_TEXT: return ValueType::Text;
-    default: return ValueType::Absent;
+    case SQLITE_INTEGER:
+      return ValueType::Int;
+    case SQLITE_FLOAT:
+      return ValueType::Float;
+    case SQLITE_TEXT:
+      return ValueType::Text;
+    default:
+      return ValueType::Absent;
   }
 }
 

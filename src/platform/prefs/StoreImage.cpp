@@ -30,7 +30,9 @@ uint32_t Le32(const unsigned char* p) {
   return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[0]};
 }
 
-bool ValidPageSize(uint32_t size) { return size >= 512 && size <= 65536 && (size & (size - 1)) == 0; }
+bool ValidPageSize(uint32_t size) {
+  return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
+}
 
 // The log's running checksum over `n` bytes (a multiple of 8), continuing from s[0], s[1].
 void Checksum(const unsigned char* p, size_t n, bool bigEndian, uint32_t s[2]) {
@@ -133,7 +135,8 @@ StoreImage StoreImage::Read(const std::string& path) {
   if (!w.present) return img;
   const auto* l = reinterpret_cast<const unsigned char*>(log.data());
   const uint32_t magic = Be32(l);
-  if ((magic & ~1u) != kWalMagic || Be32(l + 4) != kWalVersion || !ValidPageSize(Be32(l + 8))) return img;
+  if ((magic & ~1u) != kWalMagic || Be32(l + 4) != kWalVersion || !ValidPageSize(Be32(l + 8)))
+    return img;
   const bool bigEndian = magic & 1u;
   uint32_t sum[2] = {0, 0};
   Checksum(l, 24, bigEndian, sum);
@@ -223,7 +226,8 @@ std::map<std::string, SqlitePrefStore::Value, std::less<>> StoreImage::SalvageRo
     if (!t) break;
     free.insert(trunk);
     uint32_t count = Be32(t + 4);
-    for (uint32_t i = 0; i < count && 8 + 4 * (i + 1) <= usable; ++i) free.insert(Be32(t + 8 + 4 * i));
+    for (uint32_t i = 0; i < count && 8 + 4 * (i + 1) <= usable; ++i)
+      free.insert(Be32(t + 8 + 4 * i));
     trunk = Be32(t);
   }
 

@@ -30,11 +30,11 @@ class StoreImage {
   // The log's committed frames, as SQLite's recovery finds them: a valid header, then frames
   // whose salts match and whose running checksum holds, up to the last commit frame.
   struct Wal {
-    bool present = false;        // a -wal file with at least a header's worth of bytes
-    bool valid = false;          // the header's magic, version and checksum hold
+    bool present = false;  // a -wal file with at least a header's worth of bytes
+    bool valid = false;    // the header's magic, version and checksum hold
     uint32_t pageSize = 0;
     uint32_t committedFrames = 0;
-    uint32_t dbPages = 0;        // database size in pages after the last commit (0: no commit)
+    uint32_t dbPages = 0;  // database size in pages after the last commit (0: no commit)
     std::map<uint32_t, std::string> firstCommit;  // pages of the first committed transaction
     std::map<uint32_t, std::string> pages;        // the latest committed image of each page
   };

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 
 namespace vigil {
@@ -93,7 +94,7 @@ bool Material::FromJson(const Json& j, Material& out, LoadContext* ctx, std::str
     } else if (k == "transparent") {
       ok = FieldCodec<bool>::Read(v, out.transparent, c, ferr);
     } else {
-      err = "material: unknown key '" + k + "'";
+      err = "material: unknown key " + Log::Quote(k, 60);
       return false;
     }
     if (!ok) {
@@ -139,7 +140,12 @@ bool FieldCodec<MaterialHandle>::Read(const Json& j, MaterialHandle& v, LoadCont
     }
   }
   auto m = std::make_shared<Material>();
-  if (!Material::FromJson(def, *m, &ctx, err)) return false;
+  if (!Material::FromJson(def, *m, &ctx, err)) {
+    // The fault is in the material's own file: name it (the field that referred to it is named
+    // by the caller around this message).
+    if (j.is_string()) err = "in " + j.get<std::string>() + ": " + err;
+    return false;
+  }
   interned[key] = m;
   v = m;
   return true;

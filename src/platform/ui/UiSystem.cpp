@@ -279,8 +279,8 @@ GameObject* UiSystem::FindNamedWidget(const std::string& name, Vec2& center, boo
 }
 
 std::string UiSystem::NoWidget(const std::string& name, bool guarded) {
-  return guarded ? "widget '" + name + "' takes no tap yet: its overlay has only just appeared"
-                 : "no active interactable widget named '" + name + "'";
+  return guarded ? "widget " + Log::Quote(name) + " takes no tap yet: its overlay has only just appeared"
+                 : "no active interactable widget named " + Log::Quote(name);
 }
 
 bool UiSystem::TapByName(const std::string& name, std::string& err) {
@@ -381,7 +381,7 @@ bool UiSystem::ReleaseByName(const std::string& name, std::string& err) {
       return true;
     }
   }
-  err = "widget '" + name + "' is not pressed";
+  err = "widget " + Log::Quote(name) + " is not pressed";
   return false;
 }
 

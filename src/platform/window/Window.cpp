@@ -21,8 +21,6 @@ namespace vigil {
 
 namespace {
 
-enum PauseReason { kMinimised = 1, kFocus = 2, kBackground = 4, kHidden = 8 };
-
 // Frames after a fullscreen toggle during which the window system is asked for the real size
 // each frame: a window manager carries the request out a little later, and SDL may not tell.
 constexpr int kSizeWatchFrames = 60;
@@ -30,78 +28,93 @@ constexpr int kSizeWatchFrames = 60;
 constexpr float kStickDeadZone = 0.2f;
 constexpr float kStickLookSpeed = 180;  // degrees per second at full right-stick deflection
 
-bool KeyFor(SDL_Scancode sc, Key& out) {
-  switch (sc) {
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK:
-      out = Key::Escape;
-      return true;
-    case SDL_SCANCODE_SPACE:
-      out = Key::Space;
-      return true;
-    case SDL_SCANCODE_V:
-      out = Key::V;
-      return true;
-    case SDL_SCANCODE_F:
-      out = Key::F;
-      return true;
-    case SDL_SCANCODE_E:
-      out = Key::E;
-      return true;
-    case SDL_SCANCODE_Q:
-      out = Key::Q;
-      return true;
-    case SDL_SCANCODE_R:
-      out = Key::R;
-      return true;
-    case SDL_SCANCODE_W:
-      out = Key::W;
-      return true;
-    case SDL_SCANCODE_A:
-      out = Key::A;
-      return true;
-    case SDL_SCANCODE_S:
-      out = Key::S;
-      return true;
-    case SDL_SCANCODE_D:
-      out = Key::D;
-      return true;
-    case SDL_SCANCODE_UP:
-      out = Key::Up;
-      return true;
-    case SDL_SCANCODE_DOWN:
-      out = Key::Down;
-      return true;
-    case SDL_SCANCODE_LEFT:
-      out = Key::Left;
-      return true;
-    case SDL_SCANCODE_RIGHT:
-      out = Key::Right;
-      return true;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-      out = Key::Shift;
-      return true;
-    case SDL_SCANCODE_F3:
-      out = Key::F3;
-      return true;
-    case SDL_SCANCODE_F11:
-      out = Key::F11;
-      return true;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      out = Key::Return;
-      return true;
-    default:
-      return false;
-  }
-}
-
 float StickAxis(SDL_GameController* pad, SDL_GameControllerAxis a) {
   float v = static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.f;
   v = std::clamp(v, -1.f, 1.f);
   if (std::abs(v) < kStickDeadZone) return 0;
   return (v - std::copysign(kStickDeadZone, v)) / (1 - kStickDeadZone);
+}
+
+// SDL's event as the window's own; false for events the game never reads.
+bool Translate(const SDL_Event& e, WindowEvent& out) {
+  using T = WindowEvent::Type;
+  switch (e.type) {
+    case SDL_WINDOWEVENT: {
+      out.type = T::Window;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out.code = WindowEvent::Minimised;
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+          out.code = WindowEvent::Restored;
+          return true;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          out.code = WindowEvent::Maximised;
+          return true;
+        case SDL_WINDOWEVENT_HIDDEN:
+          out.code = WindowEvent::Hidden;
+          return true;
+        case SDL_WINDOWEVENT_SHOWN:
+          out.code = WindowEvent::Shown;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.code = WindowEvent::FocusLost;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.code = WindowEvent::FocusGained;
+          return true;
+        default:
+          return false;
+      }
+    }
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      out.type = T::App;
+      out.down = e.type == SDL_APP_WILLENTERBACKGROUND;
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat) return false;  // a held key's repeats change nothing
+      out.type = T::Key;
+      out.code = e.key.keysym.scancode;
+      out.down = e.type == SDL_KEYDOWN;
+      out.mods = e.key.keysym.mod;
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      out.type = T::PadButton;
+      out.code = e.cbutton.button;
+      out.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out.type = e.type == SDL_MOUSEBUTTONDOWN ? T::MouseDown : T::MouseUp;
+      out.code = e.button.button;
+      out.x = static_cast<float>(e.button.x);
+      out.y = static_cast<float>(e.button.y);
+      return true;
+    case SDL_MOUSEMOTION:
+      out.type = T::MouseMove;
+      out.x = static_cast<float>(e.motion.x);
+      out.y = static_cast<float>(e.motion.y);
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      out.type = e.type == SDL_FINGERDOWN     ? T::FingerDown
+                 : e.type == SDL_FINGERMOTION ? T::FingerMove
+                                              : T::FingerUp;
+      out.touch = e.tfinger.touchId;
+      out.finger = e.tfinger.fingerId;
+      out.x = e.tfinger.x;
+      out.y = e.tfinger.y;
+      return true;
+    case SDL_APP_LOWMEMORY:
+      out.type = T::LowMemory;
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -155,11 +168,20 @@ std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, s
   }
   w->_fullscreen = o.fullscreen;
   if (!w->MakeContext(err)) return nullptr;
-  w->UpdateDrawableSize();
-  if (!engine.GetSystem<UiSystem>()) engine.AddSystem<UiSystem>(engine, w->_drawW, w->_drawH);
+  int drawW = 1, drawH = 1;
+  SDL_GL_GetDrawableSize(w->_window, &drawW, &drawH);
+  if (!engine.GetSystem<UiSystem>()) engine.AddSystem<UiSystem>(engine, drawW, drawH);
   w->_ui = engine.GetSystem<UiSystem>();
-  w->_render = &engine.AddSystem<RenderSystem>(engine, w->_drawW, w->_drawH);
-  w->_ui->SetScreenSize(w->_drawW, w->_drawH);
+  w->_render = &engine.AddSystem<RenderSystem>(engine, drawW, drawH);
+  w->_input = std::make_unique<WindowInput>(engine, w->_ui);
+  Window* self = w.get();
+  // A replay's F11 changes nothing by itself: the sizes it brought are in the record.
+  if (!o.replaying)
+    w->_input->SetFullscreenToggle([self] { self->SetFullscreen(!self->_fullscreen); });
+  w->_input->SetResizeListener([self](int dw, int dh) {
+    if (self->_render) self->_render->SetScreenSize(dw, dh);
+  });
+  w->UpdateDrawableSize();
   w->OpenGamepads();
   w->_lastPump = SDL_GetPerformanceCounter();
   return w;
@@ -209,11 +231,17 @@ void Window::UpdateDrawableSize() {
   }
   _winW = s.winW;
   _winH = s.winH;
-  if (s.drawW == _drawW && s.drawH == _drawH) return;
   _drawW = s.drawW;
   _drawH = s.drawH;
-  if (_render) _render->SetScreenSize(_drawW, _drawH);
-  if (_ui) _ui->SetScreenSize(_drawW, _drawH);
+  // A replay's sizes come from its record, not from this window.
+  if (!_options.replaying) _input->SetSizes(_winW, _winH, _drawW, _drawH);
+}
+
+void Window::ShowRecordedSize(int winW, int winH) {
+  if (winW == _winW && winH == _winH) return;
+  SDL_SetWindowSize(_window, winW, winH);
+  _winW = winW;
+  _winH = winH;
 }
 
 WindowSizes ResolveWindowSizes(int sdlWinW, int sdlWinH, int sdlDrawW, int sdlDrawH, int systemW,
@@ -235,12 +263,6 @@ WindowSizes ResolveWindowSizes(int sdlWinW, int sdlWinH, int sdlDrawW, int sdlDr
   return s;
 }
 
-Vec2 Window::ToPixels(float x, float y) const {
-  float sx = static_cast<float>(_drawW) / static_cast<float>(_winW);
-  float sy = static_cast<float>(_drawH) / static_cast<float>(_winH);
-  return {x * sx, static_cast<float>(_drawH) - y * sy};
-}
-
 void Window::SetFullscreen(bool on) {
   if (on == _fullscreen) return;
   if (on) {
@@ -259,26 +281,10 @@ void Window::SetFullscreen(bool on) {
   UpdateDrawableSize();
 }
 
-bool Window::asleep() const {
-  if (_pauseReasons & kBackground) return true;  // no surface to draw on (Android)
-  return (_pauseReasons & (kMinimised | kHidden)) != 0 && !Device::RunInBackground();
-}
+bool Window::asleep() const { return _input->asleep(); }
+bool Window::paused() const { return _input->paused(); }
 
 void Window::WaitForEvents(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
-
-void Window::SetPauseReason(int reason, bool on) {
-  bool was = _pauseReasons != 0;
-  _pauseReasons = on ? (_pauseReasons | reason) : (_pauseReasons & ~reason);
-  bool now = _pauseReasons != 0;
-  if (was != now) {
-    if (now && _ui) _ui->CancelAllPointers();
-    if (now) {
-      for (Finger& f : _fingers) f.down = false;
-      _mouseDown = false;
-    }
-    _engine->NotifyApplicationPause(now);
-  }
-}
 
 void Window::OpenGamepads() {
   if (_pad || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
@@ -287,41 +293,21 @@ void Window::OpenGamepads() {
   }
 }
 
-void Window::UpdateKeyboardAxes() {
-  auto held = [](Key a, Key b) { return Input::GetKey(a) || Input::GetKey(b); };
-  float h = (held(Key::D, Key::Right) ? 1.f : 0.f) - (held(Key::A, Key::Left) ? 1.f : 0.f);
-  float v = (held(Key::W, Key::Up) ? 1.f : 0.f) - (held(Key::S, Key::Down) ? 1.f : 0.f);
-  Input::SetAxes(Input::AxisSource::Keyboard, h, v);
-}
-
 void Window::UpdateGamepad(float dt) {
   if (!_pad) return;
+  WindowEvent e;
+  e.type = WindowEvent::Type::PadSticks;
   if (!SDL_GameControllerGetAttached(_pad)) {
     SDL_GameControllerClose(_pad);
     _pad = nullptr;
-    Input::SetAxes(Input::AxisSource::Gamepad, 0, 0);
+    _input->Apply(e);  // both sticks at rest
     return;
   }
-  float h = StickAxis(_pad, SDL_CONTROLLER_AXIS_LEFTX);
-  float v = -StickAxis(_pad, SDL_CONTROLLER_AXIS_LEFTY);  // SDL's y grows downwards
-  Input::SetAxes(Input::AxisSource::Gamepad, h, v);
-  float lx = StickAxis(_pad, SDL_CONTROLLER_AXIS_RIGHTX),
-        ly = -StickAxis(_pad, SDL_CONTROLLER_AXIS_RIGHTY);
-  if (lx != 0 || ly != 0) Input::AddLook(Vec2(lx, ly) * (kStickLookSpeed * dt));
-}
-
-void Window::HandleKey(int scancode, bool down, bool repeat, unsigned mods) {
-  auto sc = static_cast<SDL_Scancode>(scancode);
-  if (down && !repeat &&
-      (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (mods & KMOD_ALT)))) {
-    SetFullscreen(!_fullscreen);
-    if (sc == SDL_SCANCODE_RETURN) return;  // Alt+Enter is not also Return
-  }
-  Key k;
-  if (!repeat && KeyFor(sc, k)) {
-    Input::SetKey(k, down);
-    UpdateKeyboardAxes();
-  }
+  e.x = StickAxis(_pad, SDL_CONTROLLER_AXIS_LEFTX);
+  e.y = -StickAxis(_pad, SDL_CONTROLLER_AXIS_LEFTY);  // SDL's y grows downwards
+  e.z = StickAxis(_pad, SDL_CONTROLLER_AXIS_RIGHTX) * (kStickLookSpeed * dt);
+  e.w = -StickAxis(_pad, SDL_CONTROLLER_AXIS_RIGHTY) * (kStickLookSpeed * dt);
+  _input->Apply(e);
 }
 
 bool Window::PumpEvents() {
@@ -332,171 +318,65 @@ bool Window::PumpEvents() {
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_WINDOWEVENT:
-        // Another window's news (one closed before this one opened) is not this window's.
-        if (e.window.windowID != SDL_GetWindowID(_window)) break;
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-            UpdateDrawableSize();
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            SetPauseReason(kMinimised, true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-            SetPauseReason(kMinimised, false);
-            break;
-          case SDL_WINDOWEVENT_HIDDEN:
-            SetPauseReason(kHidden, true);
-            break;
-          case SDL_WINDOWEVENT_SHOWN:
-            SetPauseReason(kHidden, false);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (!Device::RunInBackground()) SetPauseReason(kFocus, true);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            SetPauseReason(kFocus, false);
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        SetPauseReason(kBackground, true);
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        SetPauseReason(kBackground, false);
-        break;
-      case SDL_APP_TERMINATING:
-        // The system ends the app: pause (stored progress is checkpointed) and quit.
-        SetPauseReason(kBackground, true);
-        open = false;
-        break;
-      case SDL_APP_LOWMEMORY:
-        _engine->NotifyLowMemory();
-        break;
-      case SDL_RENDER_DEVICE_RESET: {
-        // The GL context is gone (Android after a long background): make a new one.
-        if (_render) _render->ContextLost();
-        if (_ui) _ui->ContextLost();
-        if (_context) SDL_GL_DeleteContext(_context);
-        std::string err;
-        if (!MakeContext(err)) Log::Error("window: " + err);
-        break;
-      }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        HandleKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                  e.key.keysym.mod);
-        break;
-      case SDL_CONTROLLERDEVICEADDED:
-        OpenGamepads();
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
-            e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
-          Input::SetKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-          Input::SetKey(Key::Space, e.type == SDL_CONTROLLERBUTTONDOWN);
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && _ui) {
-          _mouseDown = true;
-          _ui->PointerDown(PointerEventData::kMouse, ToPixels(static_cast<float>(e.button.x),
-                                                              static_cast<float>(e.button.y)));
-        }
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && _ui && _mouseDown) {
-          _mouseDown = false;
-          _ui->PointerUp(PointerEventData::kMouse,
-                         ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        if (_mouseDown && _ui) {
-          _ui->PointerMove(PointerEventData::kMouse, ToPixels(static_cast<float>(e.motion.x),
-                                                              static_cast<float>(e.motion.y)));
-        }
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP:
-        HandleFinger(e.type, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
-        break;
-      default:
-        break;
+    if (e.type == SDL_QUIT) {
+      open = false;
+      _input->Apply(WindowEvent{WindowEvent::Type::Quit});
+      continue;
     }
+    // Another window's news (one closed before this one opened) is not this window's.
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID != SDL_GetWindowID(_window)) continue;
+    if (e.type == SDL_APP_TERMINATING) {
+      // The system ends the app: pause (stored progress is checkpointed) and quit.
+      if (!_options.replaying) {
+        WindowEvent away{WindowEvent::Type::App};
+        away.down = true;
+        _input->Apply(away);
+        _input->Apply(WindowEvent{WindowEvent::Type::Quit});
+      }
+      open = false;
+      continue;
+    }
+    if (e.type == SDL_RENDER_DEVICE_RESET) {
+      // The GL context is gone (Android after a long background): make a new one.
+      if (_render) _render->ContextLost();
+      if (_ui) _ui->ContextLost();
+      if (_context) SDL_GL_DeleteContext(_context);
+      std::string err;
+      if (!MakeContext(err)) Log::Error("window: " + err);
+      continue;
+    }
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+      OpenGamepads();
+      continue;
+    }
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                      e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+      UpdateDrawableSize();
+      continue;
+    }
+    // A replay's input is the record's: what arrives now is left unread.
+    WindowEvent we;
+    if (!_options.replaying && Translate(e, we)) _input->Apply(we);
   }
   if (_sizeWatch > 0) {
     --_sizeWatch;
     UpdateDrawableSize();
   }
   // After a long wait (asleep, a stall) the stick must not turn the view by the whole gap.
-  UpdateGamepad(std::min(dt, 0.1f));
+  if (!_options.replaying) UpdateGamepad(std::min(dt, 0.1f));
   return open;
 }
 
 bool Window::fingerDown(int64_t touch, int64_t finger) const {
-  for (const Finger& f : _fingers) {
-    if (f.down && f.touch == touch && f.finger == finger) return true;
-  }
-  return false;
+  return _input->fingerDown(touch, finger);
 }
 
 uint32_t Window::sdlWindowId() const { return SDL_GetWindowID(_window); }
 
-int Window::FingerSlot(int64_t touch, int64_t finger, bool take) {
-  for (int i = 0; i < kMaxFingers; ++i) {
-    const Finger& f = _fingers[i];
-    if (f.down && f.touch == touch && f.finger == finger) return i;
-  }
-  if (!take) return -1;
-  for (int i = 0; i < kMaxFingers; ++i) {
-    if (!_fingers[i].down) {
-      _fingers[i] = {touch, finger, true};
-      return i;
-    }
-  }
-  return -1;
-}
-
-void Window::HandleFinger(unsigned type, int64_t touch, int64_t finger, float x, float y) {
-  if (!_ui) return;
-  // Finger positions are 0..1 of the window, y downwards; a finger may leave the window.
-  Vec2 p(std::clamp(x, 0.f, 1.f) * static_cast<float>(_drawW),
-         (1 - std::clamp(y, 0.f, 1.f)) * static_cast<float>(_drawH));
-  int id = FingerSlot(touch, finger, type == SDL_FINGERDOWN);
-  if (id < 0) {
-    if (type == SDL_FINGERDOWN && !_fingerOverflowLogged) {
-      _fingerOverflowLogged = true;
-      Log::Info("window: more than " + std::to_string(kMaxFingers) +
-                " fingers at once; the extra ones are ignored");
-    }
-    return;
-  }
-  if (type == SDL_FINGERDOWN) {
-    _ui->PointerDown(id, p);
-  } else if (type == SDL_FINGERMOTION) {
-    _ui->PointerMove(id, p);
-  } else {
-    _fingers[id].down = false;
-    _ui->PointerUp(id, p);
-  }
-}
-
-// Frame pacing: the cap (30 in battery saver, GraphicsSettings::FrameCap); while game time is
-// stopped (paused, a modal window) or the frame showed nothing new, at most idleFps loops a
-// second, and the wait ends early when an event comes (input is never late by a frame's wait).
-// A frame the renderer did not draw (nothing changed) is not swapped.
+// Frame pacing: the cap (30 in battery saver, GraphicsSettings::FrameCap). A frame the renderer
+// did not draw (nothing on screen changed: a pause or a menu where nothing moves) is not
+// swapped, and then the loop goes round at most idleFps times a second (input is read each
+// time round; the wait does not pump events, so the events a record holds keep their frames).
 void Window::Present() {
   const bool drew = !_render || _render->drewFrame();
   if (drew) {
@@ -504,18 +384,14 @@ void Window::Present() {
     if (_render) _render->FramePresented();
   }
   int cap = GraphicsSettings::FrameCap(_options.fpsCap);
-  const bool idle = _options.idleFps > 0 && (!drew || _engine->timeScale() == 0);
+  const bool idle = _options.idleFps > 0 && !drew;
   if (cap > 0 && idle) cap = std::min(cap, _options.idleFps);
   if (cap > 0) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double frame = 1.0 / cap;
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastPresent) / freq;
     if (_lastPresent != 0 && elapsed < frame) {
-      const int ms = static_cast<int>((frame - elapsed) * 1000.0);
-      if (idle)
-        WaitForEvents(ms);
-      else
-        SDL_Delay(static_cast<Uint32>(ms));
+      SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000.0));
     }
   }
   _lastPresent = SDL_GetPerformanceCounter();

@@ -15,7 +15,8 @@
 //   window->Screenshot("last.png");          // --screenshot: the last frame drawn
 //
 // Create adds a RenderSystem to the engine (and a UiSystem when there is none) sized to the
-// drawable. PumpEvents feeds Input (keys; WASD/arrows and the gamepad's left stick as the
+// drawable. PumpEvents turns SDL's events into WindowEvents and hands them to its WindowInput
+// (input()), which feeds Input (keys; WASD/arrows and the gamepad's left stick as the
 // Keyboard/Gamepad axes; the right stick as look; Escape, Android's back key (AC_BACK) and the
 // gamepad's Back and B buttons as Key::Escape), gives fingers and the left mouse button to the
 // UiSystem as pointers (each touch a pointer id 0..kMaxFingers-1 of its own, see below), toggles
@@ -25,7 +26,8 @@
 // notice per change; the app's store checkpoints on it). The system ending the app
 // (SDL_APP_TERMINATING) pauses the same way and then PumpEvents returns false; its low-memory
 // notice becomes Engine::NotifyLowMemory. A lost GL context (Android) is made again and the
-// renderer rebuilds its GPU objects.
+// renderer rebuilds its GPU objects. A window opened for a replay (WindowOptions::replaying)
+// reads no input of its own and takes its sizes from the record: the replay feeds input().
 //
 // Fingers: SDL names a touch by device and finger id, numbers of any size that a phone may
 // reuse; each finger going down takes the lowest free pointer id below kMaxFingers and keeps it
@@ -42,6 +44,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/window/WindowInput.h"
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -70,12 +73,13 @@ struct WindowOptions {
                            // (30 in battery saver; idleFps while idle, see Present)
   int idleFps = 10;        // loops a second at most while idle; 0: no idle pacing (scripts)
   bool offscreen = false;  // SDL's offscreen video driver (tests, no display needed)
+  bool replaying = false;  // input and sizes come from a record, not from this window
   std::string title = "Vigil";
 };
 
 class Window {
  public:
-  static constexpr int kMaxFingers = 10;  // as many touches as Android reports at once
+  static constexpr int kMaxFingers = WindowInput::kMaxFingers;
 
   static std::unique_ptr<Window> Create(Engine& engine, const WindowOptions& options,
                                         std::string& err);
@@ -100,7 +104,11 @@ class Window {
   int drawableWidth() const { return _drawW; }
   int drawableHeight() const { return _drawH; }
   RenderSystem& renderer() { return *_render; }
-  bool paused() const { return _pauseReasons != 0; }
+  bool paused() const;
+  // Where the window's events become game input (a replay feeds it the record's events).
+  WindowInput& input() { return *_input; }
+  // A replay: the window takes the recorded size in points, if the window system lets it.
+  void ShowRecordedSize(int winW, int winH);
   // Minimised or hidden (and Device::RunInBackground off), or the app in the background: the
   // loop runs no frames and waits for events instead (WaitForEvents).
   bool asleep() const;
@@ -117,13 +125,8 @@ class Window {
   Window() = default;
   bool MakeContext(std::string& err);
   void UpdateDrawableSize();
-  void SetPauseReason(int reason, bool on);
-  void HandleKey(int scancode, bool down, bool repeat, unsigned mods);
-  void UpdateKeyboardAxes();
   void UpdateGamepad(float dt);
   void OpenGamepads();
-  Vec2 ToPixels(float x,
-                float y) const;  // window points (top-left) -> drawable pixels (bottom-left)
 
   Engine* _engine = nullptr;
   RenderSystem* _render = nullptr;
@@ -134,22 +137,12 @@ class Window {
   WindowOptions _options;
   bool _fullscreen = false;
   int _drawW = 1, _drawH = 1, _winW = 1, _winH = 1;
-  int _pauseReasons = 0;
+  std::unique_ptr<WindowInput> _input;
   int _windowedW = 0, _windowedH = 0;  // window size before going fullscreen
   int _sizeWatch = 0;                  // frames left to re-read the real size after a toggle
   bool _sizeOverruled = false;
   uint64_t _lastPresent = 0;
   uint64_t _lastPump = 0;
-  bool _mouseDown = false;
-  struct Finger {
-    int64_t touch = 0, finger = 0;
-    bool down = false;
-  };
-  Finger _fingers[kMaxFingers];
-  bool _fingerOverflowLogged = false;
-  // The pointer id of a finger (-1: not down); `take` gives a free id to one going down.
-  int FingerSlot(int64_t touch, int64_t finger, bool take);
-  void HandleFinger(unsigned type, int64_t touch, int64_t finger, float x, float y);
 };
 
 }  // namespace vigil

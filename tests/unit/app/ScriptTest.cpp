@@ -26,43 +26,50 @@ TEST_P(ScriptErrors, NameLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     App, ScriptErrors,
-    ::testing::Values(BadLine{"wait 1\n  jump 3\n", "s.txt:2:3: unknown command 'jump'"},
-                      BadLine{"wait soon", "s.txt:1:6: expected a number, got 'soon'"},
-                      BadLine{"wait -1", "s.txt:1:6: wait needs seconds >= 0"},
-                      BadLine{"stick 0", "s.txt:1:8: stick takes 2 arguments, got 1"},
-                      BadLine{"stick 0 2", "s.txt:1:9: stick axes are -1..1"},
-                      BadLine{"slide MusicSlider", "s.txt:1:18: slide takes 2 arguments, got 1"},
-                      BadLine{"slide MusicSlider 1.5", "s.txt:1:19: slide needs a fraction 0..1"},
-                      BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
-                      BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
-                      BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"},
-                      BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name '\"Pl\\qay\"'"},
-                      // Numbers past a double, or past the float they end up in.
-                      BadLine{"wait 1e999", "s.txt:1:6: number out of range '1e999'"},
-                      BadLine{"teleport 0 -1e300 0", "s.txt:1:12: number out of range '-1e300'"},
-                      BadLine{"look 4e38 0", "s.txt:1:6: number out of range '4e38'"},
-                      BadLine{"expect time < 1e999", "s.txt:1:15: number out of range '1e999'"},
-                      // Blocks: each repeat closed by its own until, counts whole and positive.
-                      BadLine{"wait 1\n until a == 1", "s.txt:2:2: until without repeat"},
-                      BadLine{"repeat 2\n  repeat 3\n   wait 1\n  until a == 1\nwait 1", "s.txt:1:1: repeat without until"},
-                      BadLine{"repeat 2\nuntil a ~ 1", "s.txt:2:9: unknown comparison '~' (use == != < <= > >=)"},
-                      BadLine{"repeat 0", "s.txt:1:8: repeat needs a whole count 1..1000000"},
-                      BadLine{"repeat 2.5", "s.txt:1:8: repeat needs a whole count 1..1000000"},
-                      // A block that never waits would run every pass inside one frame.
-                      BadLine{"wait 1\n repeat 1000000\n  tap A\n until a == 1",
-                              "s.txt:2:2: repeat block without a wait of more than 0 s: every pass would run in one frame"},
-                      BadLine{"repeat 5\n wait 0\nuntil a == 1",
-                              "s.txt:1:1: repeat block without a wait of more than 0 s: every pass would run in one frame"},
-                      BadLine{"repeat 5\n repeat 2\n  tap A\n until a == 1\n wait 1\nuntil a == 1",
-                              "s.txt:2:2: repeat block without a wait of more than 0 s: every pass would run in one frame"},
-                      // Limits, and outside text quoted short.
-                      BadLine{"jumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjump",
-                              "s.txt:1:1: unknown command 'jumpjumpjumpjumpjumpjumpjumpjumpjumpjump...' (52 bytes)"}));
+    ::testing::Values(
+        BadLine{"wait 1\n  jump 3\n", "s.txt:2:3: unknown command 'jump'"},
+        BadLine{"wait soon", "s.txt:1:6: expected a number, got 'soon'"},
+        BadLine{"wait -1", "s.txt:1:6: wait needs seconds >= 0"},
+        BadLine{"stick 0", "s.txt:1:8: stick takes 2 arguments, got 1"},
+        BadLine{"stick 0 2", "s.txt:1:9: stick axes are -1..1"},
+        BadLine{"slide MusicSlider", "s.txt:1:18: slide takes 2 arguments, got 1"},
+        BadLine{"slide MusicSlider 1.5", "s.txt:1:19: slide needs a fraction 0..1"},
+        BadLine{"quit now", "s.txt:1:6: quit takes 0 arguments, got 1"},
+        BadLine{"expect a.b ~ 1", "s.txt:1:12: unknown comparison '~' (use == != < <= > >=)"},
+        BadLine{"tap \"Play", "s.txt:1:5: unterminated quoted string"},
+        BadLine{"tap \"Pl\\qay\"", "s.txt:1:5: malformed quoted name '\"Pl\\qay\"'"},
+        // Numbers past a double, or past the float they end up in.
+        BadLine{"wait 1e999", "s.txt:1:6: number out of range '1e999'"},
+        BadLine{"teleport 0 -1e300 0", "s.txt:1:12: number out of range '-1e300'"},
+        BadLine{"look 4e38 0", "s.txt:1:6: number out of range '4e38'"},
+        BadLine{"expect time < 1e999", "s.txt:1:15: number out of range '1e999'"},
+        // Blocks: each repeat closed by its own until, counts whole and positive.
+        BadLine{"wait 1\n until a == 1", "s.txt:2:2: until without repeat"},
+        BadLine{"repeat 2\n  repeat 3\n   wait 1\n  until a == 1\nwait 1",
+                "s.txt:1:1: repeat without until"},
+        BadLine{"repeat 2\nuntil a ~ 1", "s.txt:2:9: unknown comparison '~' (use == != < <= > >=)"},
+        BadLine{"repeat 0", "s.txt:1:8: repeat needs a whole count 1..1000000"},
+        BadLine{"repeat 2.5", "s.txt:1:8: repeat needs a whole count 1..1000000"},
+        // A block that never waits would run every pass inside one frame.
+        BadLine{"wait 1\n repeat 1000000\n  tap A\n until a == 1",
+                "s.txt:2:2: repeat block without a wait of more than 0 s: every pass would run in "
+                "one frame"},
+        BadLine{"repeat 5\n wait 0\nuntil a == 1",
+                "s.txt:1:1: repeat block without a wait of more than 0 s: every pass would run in "
+                "one frame"},
+        BadLine{"repeat 5\n repeat 2\n  tap A\n until a == 1\n wait 1\nuntil a == 1",
+                "s.txt:2:2: repeat block without a wait of more than 0 s: every pass would run in "
+                "one frame"},
+        // Limits, and outside text quoted short.
+        BadLine{"jumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjumpjump",
+                "s.txt:1:1: unknown command 'jumpjumpjumpjumpjumpjumpjumpjumpjumpjump...' (52 "
+                "bytes)"}));
 
 TEST(Script, LimitsOfSizeAndLineAndFilesThatAreNotScripts) {
   std::vector<ScriptCommand> cmds;
   std::string err;
-  EXPECT_FALSE(ParseScript("wait 1 #" + std::string(kMaxScriptLine, 'x') + "\n", "s.txt", cmds, err));
+  EXPECT_FALSE(
+      ParseScript("wait 1 #" + std::string(kMaxScriptLine, 'x') + "\n", "s.txt", cmds, err));
   EXPECT_EQ(err, "s.txt:1:4097: line longer than 4096 characters");
   EXPECT_FALSE(ParseScript(std::string(kMaxScriptBytes + 1, '\n'), "s.txt", cmds, err));
   EXPECT_EQ(err, "s.txt: the script is longer than 1048576 bytes");
@@ -85,7 +92,8 @@ TEST(Script, ADumpThatCannotBeWrittenFailsNamingTheFile) {
   hooks.dump = [] { return nlohmann::json{{"a", std::string(100000, 'x')}}; };
   ScriptRunner run(cmds, "s.txt", hooks);
   EXPECT_FALSE(run.Step(0));
-  EXPECT_NE(run.failure().find("cannot write the dump /dev/full: No space left on device"), std::string::npos)
+  EXPECT_NE(run.failure().find("cannot write the dump /dev/full: No space left on device"),
+            std::string::npos)
       << run.failure();
 }
 
@@ -104,7 +112,8 @@ TEST(Script, ConditionsReadOnlyTheirPath) {
   };
   std::vector<ScriptCommand> cmds;
   std::string err;
-  ASSERT_TRUE(ParseScript("repeat 3\n wait 1\nuntil stats.Money == 1\nexpect hero.state == 1\n", "s.txt", cmds, err));
+  ASSERT_TRUE(ParseScript("repeat 3\n wait 1\nuntil stats.Money == 1\nexpect hero.state == 1\n",
+                          "s.txt", cmds, err));
   ScriptRunner run(cmds, "s.txt", hooks);
   for (double t = 0; t < 3; t += 0.5) EXPECT_TRUE(run.Step(t)) << run.failure();
   EXPECT_EQ(asked, (std::vector<std::string>{"stats.Money", "hero.state"}));
@@ -160,9 +169,10 @@ TEST(Script, RepeatRunsItsLinesUntilTheConditionHolds) {
   };
   std::vector<ScriptCommand> cmds;
   std::string err;
-  ASSERT_TRUE(ParseScript("repeat 10\n tap A\n wait 1\nuntil taps >= 3\n"
-                          "repeat 3\n repeat 2\n  tap B\n  wait 0.1\n until even == true\nuntil taps > 100\n",
-                          "s.txt", cmds, err))
+  ASSERT_TRUE(ParseScript(
+      "repeat 10\n tap A\n wait 1\nuntil taps >= 3\n"
+      "repeat 3\n repeat 2\n  tap B\n  wait 0.1\n until even == true\nuntil taps > 100\n",
+      "s.txt", cmds, err))
       << err;
   ScriptRunner run(cmds, "s.txt", hooks);
   double t = 0;
@@ -194,9 +204,12 @@ TEST(LaunchFlags, ParseAndRefuse) {
     std::vector<std::string> args;
     const char* err;
   };
-  for (const Case& c : {Case{{"--fly"}, "unknown option '--fly'"}, Case{{"--scene", "moon"}, "--scene must be menu or game"},
-                        Case{{"--seconds"}, "--seconds needs a value"}, Case{{"--seconds", "x"}, "--seconds needs a number"},
-                        Case{{"--lang", "de"}, "--lang must be en or ru"}, Case{{"--seed", "-3"}, "--seed needs a whole number"},
+  for (const Case& c : {Case{{"--fly"}, "unknown option '--fly'"},
+                        Case{{"--scene", "moon"}, "--scene must be menu or game"},
+                        Case{{"--seconds"}, "--seconds needs a value"},
+                        Case{{"--seconds", "x"}, "--seconds needs a number"},
+                        Case{{"--lang", "de"}, "--lang must be en or ru"},
+                        Case{{"--seed", "-3"}, "--seed needs a whole number"},
                         Case{{"--prefs", "--headless"}, "--prefs needs a value"},
                         Case{{"--prefs", ""}, "--prefs needs a value"},
                         Case{{"--script", ""}, "--script needs a value"},

@@ -7,12 +7,14 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/FightButton.h"
 #include "game/combat/FightCamera.h"
+#include "game/combat/FightController.h"
 #include "game/combat/FightManager.h"
 #include "game/hero/PlayerControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "support/SceneFixture.h"
@@ -25,8 +27,8 @@ namespace {
 // hand. The thugs are bare Enemy objects: no fists, AI or agent, so nothing moves on its own.
 std::string Street(float ax, float bx, float cx) {
   auto thug = [](const char* name, float x) {
-    return std::string(R"({"name":")") + name + R"(","transform":{"position":[)" + std::to_string(x) +
-           R"(,0,0]},"components":[{"type":"Enemy","StartingHealth":10}]})";
+    return std::string(R"({"name":")") + name + R"(","transform":{"position":[)" +
+           std::to_string(x) + R"(,0,0]},"components":[{"type":"Enemy","StartingHealth":10}]})";
   };
   return R"({"name":"Button","components":[{"type":"FightButton"}]},
     {"name":"Fights","components":[{"type":"FightManager","_fightButton":{"ref":"Button"},
@@ -130,6 +132,61 @@ TEST_F(FightManagerTest, OfTwoAtTheSameDistanceTheFirstToJoinFights) {
     Street(3, -3, 20, order);
     EXPECT_EQ(m().GetClosestOpponent(), &thug(order.substr(0, 1)));
   }
+}
+
+// A thug with fists and a fight AI, standing at the hero on the street (the hero at the origin).
+std::string Puncher(float x) {
+  return std::string(R"({"name":"P","transform":{"position":[)") + std::to_string(x) +
+         R"(,0,0]},"components":[{"type":"Animator"},
+      {"type":"Enemy","StartingHealth":10,"StreetPunchDelay":2},
+      {"type":"FightController","_enemyHitTag":"PlayerHit",
+       "_hitsInfo":[{"HitTypeIndex":0,"ActiveColliderIndex":0}],"HitColliders":[{"ref":"P/Fist"}]},
+      {"type":"FightAiBehaviour"}],
+     "children":[{"name":"Fist","active":false}]})";
+}
+
+// Outside a fight a punch plays no hit reaction, so an enemy at the hero would punch again the
+// moment its last punch ended: it keeps the fight AI's rhythm instead, and a punch thrown just
+// before the fight began counts as the fight's first.
+TEST_F(FightManagerTest, AThugAtTheHeroPunchesAtTheFightRhythmInAndOutOfTheFight) {
+  Load(test::Street(20, 30, 40) + "," + Puncher(1.1f));
+  Get<Rigidbody>("Hero").SetKinematic(true);  // no ground here: he stays where he stands
+  Frames(0.02f);
+  Enemy& p = Get<Enemy>("P");
+  FightController& fists = Get<FightController>("P");
+  auto punchEnds = [&] {
+    ASSERT_EQ(fists.CurrentState(), FighterStates::Attacking);
+    fists.OnHitAnimEnd();  // as the punch clip's end would
+  };
+  p.SwitchState(EnemyStates::Chasing);
+  p.SwitchState(EnemyStates::CanHit);
+  Frames(0.04f);
+  punchEnds();
+  Frames(1.8f);
+  EXPECT_EQ(fists.CurrentState(), FighterStates::Normal) << "the next punch waits";
+  Frames(0.3f);
+  punchEnds();
+  // The fight starts at once after that punch: the fight AI lets the rest of the two seconds run.
+  Frames(0.1f);
+  m().StartFight(true);
+  ASSERT_EQ(m().currentEnemy(), &p);
+  Frames(1.5f);
+  EXPECT_NE(fists.CurrentState(), FighterStates::Attacking)
+      << "no second blow straight after the first";
+  Frames(0.6f);
+  EXPECT_EQ(fists.CurrentState(), FighterStates::Attacking);
+}
+
+// With room for one street chaser, a second thug near the hero keeps to its route.
+TEST_F(FightManagerTest, NoMoreThugsChaseThanTheSceneAllows) {
+  Load(test::Street(2, 3, 40));
+  m().MaxStreetChasers = 1;
+  Frames(0.1f);
+  int chasing = 0;
+  for (const char* n : {"A", "B"}) chasing += thug(n).State == EnemyStates::Chasing;
+  EXPECT_EQ(chasing, 1);
+  EXPECT_EQ(m().fighters().size(), 1u);
+  EXPECT_FALSE(m().StreetChaserWanted());
 }
 
 // Two seconds of game time after a death the fight is over, whether the dead one was the

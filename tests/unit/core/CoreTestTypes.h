@@ -36,6 +36,8 @@ class Recorder : public Component {
         .Field("list", &Recorder::list)
         .Field("model", &Recorder::model)
         .Field("mode", &Recorder::mode)
+        .Field("share", &Recorder::share, 0, 1)
+        .Field("reward", &Recorder::reward, 0, 1000000)
         .Method("Ping", &Recorder::Ping);
   }
 
@@ -43,6 +45,8 @@ class Recorder : public Component {
 
   Ref<GameObject> target;
   Ref<Recorder> other;
+  float share = 0;  // a tunable of range 0..1
+  int reward = 0;   // one of range 0..1000000
   enum class Mode : uint8_t { Walk, Run };
   float speed = 1;
   Mode mode = Mode::Walk;

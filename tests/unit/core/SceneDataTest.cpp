@@ -180,47 +180,87 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"syntax", "{\"objects\": [ {\"name\": }", "bad.json:1:"},
         BadCase{"unknownType", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
                 "object 'A': unknown component type 'Nope'"},
-        BadCase{"unknownField", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Recorder","sped":1}]}]}]})",
-                "object 'A/B': field 'Recorder.sped': unknown field"},
-        BadCase{"wrongType", R"({"objects":[{"name":"A","components":[{"type":"Recorder","speed":"fast"}]}]})",
+        BadCase{
+            "unknownField",
+            R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Recorder","sped":1}]}]}]})",
+            "object 'A/B': field 'Recorder.sped': unknown field"},
+        BadCase{"wrongType",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","speed":"fast"}]}]})",
                 "field 'Recorder.speed': expected a number, got a string"},
-        BadCase{"notWhole", R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":1.5}]}]})",
+        BadCase{"notWhole",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":1.5}]}]})",
                 "field 'Recorder.count': expected a whole number"},
-        BadCase{"dangling", R"({"objects":[{"name":"A","components":[{"type":"Recorder","target":{"ref":"Ghost"}}]}]})",
-                "field 'Recorder.target': dangling reference 'Ghost'"},
-        BadCase{"wrongComponent", R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"}]})",
-                "field 'Recorder.other': object 'B' has no Recorder"},
-        BadCase{"escapes", R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"../../etc/passwd"}]}]})",
-                "field 'Recorder.model': asset path '../../etc/passwd' leaves assets/"},
-        BadCase{"absolute", R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"/etc/passwd"}]}]})",
-                "must be relative to assets/"},
-        BadCase{"unknownTag", R"({"objects":[{"name":"A","tag":"Nobody"}]})", "object 'A': unknown tag 'Nobody'"},
-        BadCase{"badLayer", R"({"objects":[{"name":"A","layer":40}]})", "object 'A': 'layer' must be"},
-        BadCase{"objectField", R"({"objects":[{"name":"A","colour":1}]})", "object 'A': unknown field 'colour'"},
+        BadCase{
+            "dangling",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","target":{"ref":"Ghost"}}]}]})",
+            "field 'Recorder.target': dangling reference 'Ghost'"},
+        BadCase{
+            "wrongComponent",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"}]})",
+            "field 'Recorder.other': object 'B' has no Recorder"},
+        BadCase{
+            "escapes",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"../../etc/passwd"}]}]})",
+            "field 'Recorder.model': asset path '../../etc/passwd' leaves assets/"},
+        BadCase{
+            "absolute",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"/etc/passwd"}]}]})",
+            "must be relative to assets/"},
+        BadCase{"unknownTag", R"({"objects":[{"name":"A","tag":"Nobody"}]})",
+                "object 'A': unknown tag 'Nobody'"},
+        BadCase{"badLayer", R"({"objects":[{"name":"A","layer":40}]})",
+                "object 'A': 'layer' must be"},
+        BadCase{"objectField", R"({"objects":[{"name":"A","colour":1}]})",
+                "object 'A': unknown field 'colour'"},
         BadCase{"missingTemplate", R"({"objects":[{"template":"templates/none.json","name":"T"}]})",
                 "object 'T': template 'templates/none.json'"},
         BadCase{"notObjects", R"([1,2,3])", "expected an object with an \"objects\" list"},
         // Numbers a double cannot hold are refused by the parser, which still names the field
         // from what it has read; those a double holds but the field's type does not, by the field.
-        BadCase{"pastDouble", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Recorder","speed":1e999}]}]}]})",
-                "bad.json:1:90: object 'A/B': field 'Recorder.speed': number out of range '1e999'"},
-        BadCase{"pastDoubleInTransform", R"({"objects":[{"name":"A","transform":{"position":[0,-1e400,0]}}]})",
+        BadCase{
+            "pastDouble",
+            R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Recorder","speed":1e999}]}]}]})",
+            "bad.json:1:90: object 'A/B': field 'Recorder.speed': number out of range '1e999'"},
+        BadCase{"pastDoubleInTransform",
+                R"({"objects":[{"name":"A","transform":{"position":[0,-1e400,0]}}]})",
                 "object 'A': field 'transform.position[1]': number out of range '-1e400'"},
-        BadCase{"pastDoubleInPatch", R"({"objects":[{"template":"templates/thug_0.json","patch":[{"path":"x","layer":1e999}]}]})",
-                "object 'GameObject': field 'patch[0].layer': number out of range"},
-        BadCase{"pastFloat", R"({"objects":[{"name":"A","components":[{"type":"Recorder","speed":-1e300}]}]})",
+        BadCase{
+            "pastDoubleInPatch",
+            R"({"objects":[{"template":"templates/thug_0.json","patch":[{"path":"x","layer":1e999}]}]})",
+            "object 'GameObject': field 'patch[0].layer': number out of range"},
+        BadCase{"pastFloat",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","speed":-1e300}]}]})",
                 "object 'A': field 'Recorder.speed': number out of range for a float"},
-        BadCase{"pastFloatInTransform", R"({"objects":[{"name":"A","transform":{"scale":[1,1,4e38]}}]})",
+        BadCase{"pastFloatInTransform",
+                R"({"objects":[{"name":"A","transform":{"scale":[1,1,4e38]}}]})",
                 "object 'A': transform.scale: item 2: number out of range for a float"},
-        BadCase{"pastInt", R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":1e300}]}]})",
+        BadCase{"pastInt",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":1e300}]}]})",
                 "field 'Recorder.count': number out of range -2147483648..2147483647"},
-        BadCase{"pastIntByOne", R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":2147483648}]}]})",
-                "field 'Recorder.count': number out of range"},
-        BadCase{"pastEnum", R"({"objects":[{"name":"A","components":[{"type":"Recorder","mode":256}]}]})",
+        BadCase{
+            "pastIntByOne",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","count":2147483648}]}]})",
+            "field 'Recorder.count': number out of range"},
+        BadCase{"pastEnum",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","mode":256}]}]})",
                 "field 'Recorder.mode': number out of range 0..255"},
-        BadCase{"pastEnumUnsigned", R"({"objects":[{"name":"A","components":[{"type":"Recorder","mode":18446744073709551615}]}]})",
-                "field 'Recorder.mode': number out of range"},
-        BadCase{"pastLayer", R"({"objects":[{"name":"A","layer":4294967296}]})", "object 'A': 'layer' must be 0..31"}),
+        BadCase{
+            "pastEnumUnsigned",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","mode":18446744073709551615}]}]})",
+            "field 'Recorder.mode': number out of range"},
+        BadCase{"pastLayer", R"({"objects":[{"name":"A","layer":4294967296}]})",
+                "object 'A': 'layer' must be 0..31"},
+        // Tunables with a sensible range, and numbers too small for a double.
+        BadCase{"pastRange",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","reward":-1}]}]})",
+                "object 'A': field 'Recorder.reward': number out of range 0..1000000"},
+        BadCase{"pastFractionRange",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","share":1.5}]}]})",
+                "object 'A': field 'Recorder.share': number out of range 0..1"},
+        BadCase{"belowDouble",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","share":1e-999}]}]})",
+                "bad.json:1:66: object 'A': field 'Recorder.share': number out of range '1e-999' "
+                "(too small: it would read as 0)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // What loads but is most likely a mistake is said: a key given twice in one object (the later
@@ -231,13 +271,19 @@ TEST_F(SceneData, RepeatedKeysAndSameNamedSiblingsAreWarnedWhereTheyAre) {
     const char* warning;
   };
   const Case cases[] = {
-      {"{\"objects\":[{\"name\":\"A\",\n \"name\":\"B\"}]}", "dup.json:2:2: object 'B': field 'name': duplicate key 'name'"},
-      {"{\"objects\":[{\"name\":\"A\",\"components\":[{\"type\":\"Recorder\",\n\"speed\":1,\"speed\":2}]}]}",
-       "dup.json:2:11: object 'A': field 'Recorder.speed': duplicate key 'speed': the later value is used"},
-      {"{\"objects\":[],\"objects\":[{\"name\":\"A\"}]}", "dup.json:1:15: field 'objects': duplicate key 'objects'"},
-      {"{\"objects\":[{\"name\":\"A\",\"transform\":{\"position\":[1,2,3],\"\\u0070osition\":[4,5,6]}}]}",
+      {"{\"objects\":[{\"name\":\"A\",\n \"name\":\"B\"}]}",
+       "dup.json:2:2: object 'B': field 'name': duplicate key 'name'"},
+      {"{\"objects\":[{\"name\":\"A\",\"components\":[{\"type\":\"Recorder\",\n\"speed\":1,"
+       "\"speed\":2}]}]}",
+       "dup.json:2:11: object 'A': field 'Recorder.speed': duplicate key 'speed': the later value "
+       "is used"},
+      {"{\"objects\":[],\"objects\":[{\"name\":\"A\"}]}",
+       "dup.json:1:15: field 'objects': duplicate key 'objects'"},
+      {"{\"objects\":[{\"name\":\"A\",\"transform\":{\"position\":[1,2,3],\"\\u0070osition\":[4,5,"
+       "6]}}]}",
        "field 'transform.position': duplicate key 'position'"},
-      {R"({"objects":[{"name":"A"},{"name":"A"}]})", "dup.json: object 'A': more than one object of this name"},
+      {R"({"objects":[{"name":"A"},{"name":"A"}]})",
+       "dup.json: object 'A': more than one object of this name"},
       {R"({"objects":[{"name":"P","children":[{"name":"C"},{"name":"D"},{"name":"C"}]}]})",
        "dup.json: object 'P/C': more than one object of this name under the same parent"},
   };
@@ -254,6 +300,29 @@ TEST_F(SceneData, RepeatedKeysAndSameNamedSiblingsAreWarnedWhereTheyAre) {
   Log::ClearRing();
   EXPECT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{},{},{"name":"X"}]})", "plain.json"));
   EXPECT_TRUE(Log::Recent(5).empty()) << testing::PrintToString(Log::Recent(5));
+}
+
+// However long a value in a file, the message about it quotes only its start.
+TEST_F(SceneData, MessagesQuoteOnlyTheStartOfAHugeValue) {
+  const std::string huge(1 << 20, 'x');
+  const std::string cases[] = {
+      R"({"objects":[{"name":"A","components":[{"type":")" + huge + R"("}]}]})",
+      R"({"objects":[{"name":"A","tag":")" + huge + R"("}]})",
+      R"({"objects":[{"name":"A",")" + huge + R"(":1}]})",
+      R"({"objects":[{"name":"A","components":[{"type":"Recorder","target":{"ref":")" + huge +
+          R"("}}]}]})",
+      R"({"objects":[{"name":"A","components":[{"type":"Recorder","model":"../)" + huge +
+          R"("}]}]})",
+      R"({"objects":[{"name":"A","id":")" + huge + R"("},{"name":"B","id":")" + huge + R"("}]})",
+  };
+  for (const std::string& c : cases) {
+    Log::ClearRing();
+    EXPECT_FALSE(engine.LoadSceneFromJson(c, "huge.json"));
+    auto lines = Log::Recent(3);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.back().size(), 400u) << lines.back().substr(0, 200);
+    EXPECT_NE(lines.back().find("xxx...' (10"), std::string::npos) << lines.back().substr(0, 300);
+  }
 }
 
 // A chain of objects `levels` deep, each the only child of the one before.

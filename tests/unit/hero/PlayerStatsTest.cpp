@@ -10,15 +10,15 @@
 #include "game/audio/SoundManager.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
+#include "game/interface/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/TestEngine.h"
 #include "unit/prefs/FaultVfs.h"
 #include "unit/prefs/TempDir.h"
-#include "game/interface/UIManager.h"
-#include "support/TestEngine.h"
 
 namespace vigil {
 namespace {
@@ -127,7 +127,8 @@ TEST_F(PlayerStatsTest, ArithmeticSaturatesAtTheRangeOfEachStat) {
   PlayerStats::AddMoney(-kMax);
   EXPECT_EQ(PlayerStats::Money(), 0);
   EXPECT_EQ(PlayerStats::SaturatingAdd(kMax, 1), kMax);
-  EXPECT_EQ(PlayerStats::SaturatingAdd(std::numeric_limits<int>::min(), -1), std::numeric_limits<int>::min());
+  EXPECT_EQ(PlayerStats::SaturatingAdd(std::numeric_limits<int>::min(), -1),
+            std::numeric_limits<int>::min());
 
   PlayerStats::SetEnemiesKilled(kMax);
   PlayerStats::SetEnemiesKilled(PlayerStats::SaturatingAdd(PlayerStats::EnemiesKilled(), 1));
@@ -185,7 +186,10 @@ TEST_F(PlayerStatsTest, StoredValuesOutsideTheirRangeReadClampedAndAreLogged) {
     c.read();
     auto lines = Log::Recent(10);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.find(std::string("stored ") + c.key + " ") != std::string::npos; }),
+                            [&](const std::string& l) {
+                              return l.find(std::string("stored ") + c.key + " ") !=
+                                     std::string::npos;
+                            }),
               1)
         << testing::PrintToString(lines);
   }

@@ -3,10 +3,12 @@
 // game time, the text window, the experience text and the status gauge.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/audio/SoundManager.h"
+#include "game/combat/FightManager.h"
 #include "game/hero/PlayerStats.h"
 #include "game/interface/ArrowIndicator.h"
 #include "game/interface/EndPanel.h"
@@ -271,6 +273,39 @@ TEST_F(HudStatesTest, TheTextWindowStopsTimeAndItsHideRunsTimeUnlessThePauseStil
   hud->UnPause();
   EXPECT_EQ(engine.timeScale(), 1);
   EXPECT_EQ(listener.resumes, 2);
+}
+
+// A fight manager whose fight is switched by hand.
+struct Fights : FightManager {
+  void Set(bool on) { _isFight = on; }
+};
+
+TEST_F(HudStatesTest, AWindowMayOpenOnlyOverARunningGameOutsideAFight) {
+  // The new-missions notice asks this and waits while it is false.
+  Fights* fights = Any("Interface").AddComponent<Fights>();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool may;
+  };
+  const Case cases[] = {
+      {"the game runs", [] {}, true},
+      {"paused", [&] { hud->Pause(); }, false},
+      {"in the settings", [&] { hud->Settings(); }, false},
+      {"back in the game", [&] { hud->UnPause(); }, true},
+      {"a window up",
+       [&] { hud->ShowTextWindow(TI::NewMissionNoticeTitle, TI::NewMissionsNotice); }, false},
+      {"the window closed", [&] { Of<TextWindow>("Interface/Window").Hide(); }, true},
+      {"a fight", [&] { fights->Set(true); }, false},
+      {"the fight over", [&] { fights->Set(false); }, true},
+      {"a mission's end panel", [&] { hud->OnMissionFailed(EndType::MissionFailed); }, false},
+      {"resumed", [&] { hud->Resume(); }, true},
+      {"the hero's death", [&] { hud->End(); }, false},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(hud->MayOpenWindow(), c.may) << c.what;
+  }
 }
 
 TEST_F(HudStatesTest, ExperienceTextTruncatesAndTheStatusGaugeAndPortraitSplitAtFifty) {

@@ -115,5 +115,19 @@ TEST_F(TimeStopsTest, ASceneStartKeepsOnlyTheAdvert) {
   EXPECT_EQ(engine.timeScale(), 1);
 }
 
+TEST(TimeStops, ANewEngineStartsWithNoReasons) {
+  // A hero who died with no HUD to show it leaves his reason with his engine, not the next.
+  {
+    TestEngine first;
+    TimeStops::Set(R::EndPanel, true);
+    EXPECT_EQ(first.timeScale(), 0);
+  }
+  TestEngine next;
+  EXPECT_FALSE(TimeStops::Stopped());
+  TimeStops::Set(R::Window, true);
+  TimeStops::Set(R::Window, false);
+  EXPECT_EQ(next.timeScale(), 1);
+}
+
 }  // namespace
 }  // namespace vigil::test

@@ -37,6 +37,19 @@ TEST(QuestDataTest, FaultsNameTheFileAndTheField) {
        "m.json: Stages[0].Tip: unknown field"},
       {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{"QuestId":0,"Id":"0","EventType":"X","EventsCount":1}]})",
        "m.json: Stages[0].Id: expected a whole number, got string"},
+      // Numbers no mission can mean.
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":-1,"Exp":1},"Stages":[]})",
+       "m.json: Reward.Gold: number out of range 0..1000000"},
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":2000000000},"Stages":[]})",
+       "m.json: Reward.Exp: number out of range 0..1000000"},
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{"QuestId":0,"Id":0,"EventType":"X","EventsCount":-5}]})",
+       "m.json: Stages[0].EventsCount: number out of range 0..10000"},
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1,"Exp":1},"Stages":[{"QuestId":-1,"Id":0,"EventType":"X","EventsCount":1}]})",
+       "m.json: Stages[0].QuestId: number out of range 0..10000"},
+      // A number too small for a double would read as 0.
+      {R"({"QuestName":"Q1Name","Reward":{"Gold":1e-999,"Exp":1},"Stages":[]})",
+       "m.json:1:40: field 'Reward.Gold': number out of range '1e-999' (too small: it would read "
+       "as 0)"},
   };
   for (const Case& c : cases) {
     GlobalQuestsData data;

@@ -3,7 +3,8 @@
 // With Fault::None it passes everything through. ReadOnly acts like a file system mounted
 // read-only (existing files open for reading only, nothing can be created, written or deleted);
 // DiskFull refuses every write and every new shared-memory index with SQLITE_FULL. Works the same
-// for root, unlike permission bits. It also counts the waits SQLite asks for. Process-wide; tests set it through FaultScope.
+// for root, unlike permission bits. It also counts the waits SQLite asks for. Process-wide; tests
+// set it through FaultScope.
 #include <sqlite3.h>
 
 #include <cstring>

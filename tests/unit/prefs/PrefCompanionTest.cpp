@@ -108,7 +108,9 @@ TEST_P(PrefForeignLog, IsSetAsideAndTheStoreKeepsItsValues) {
 INSTANTIATE_TEST_SUITE_P(Logs, PrefForeignLog,
                          testing::Values(ForeignLog{"AnotherDatabase", LogOfAnotherDatabase},
                                          ForeignLog{"AnotherStoreOfOurs", LogOfAnotherStore}),
-                         [](const testing::TestParamInfo<ForeignLog>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<ForeignLog>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // A store's own log is replayed: right after it was made, and after a checkpoint emptied it and
 // later writes started it again (a kill is stood in for by copying the files while open).
@@ -161,7 +163,8 @@ TEST(PrefReadOnlyMount, ReadsTheCommitInTheLog) {
 
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
         ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
       ::_exit(77);
@@ -176,7 +179,8 @@ TEST(PrefReadOnlyMount, ReadsTheCommitInTheLog) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 78) GTEST_SKIP() << "no private read-only mount here";
+  if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 78)
+    GTEST_SKIP() << "no private read-only mount here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-only store did not read the committed 4321";
   EXPECT_EQ(PrefStore::Open(path)->GetInt("Money"), 4321) << "the log was not lost";
 }

@@ -197,7 +197,8 @@ int CountMany(const PrefStore& s) {
     if (i % 2) {
       EXPECT_EQ(s.GetInt(ManyKey(i), -1), i) << ManyKey(i);
     } else {
-      EXPECT_EQ(s.GetString(ManyKey(i)), std::string(150, static_cast<char>('a' + i % 26))) << ManyKey(i);
+      EXPECT_EQ(s.GetString(ManyKey(i)), std::string(150, static_cast<char>('a' + i % 26)))
+          << ManyKey(i);
     }
   }
   return kept;
@@ -206,7 +207,8 @@ int RootPage(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'", -1, &s, nullptr);
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'", -1, &s,
+                     nullptr);
   int page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
   sqlite3_finalize(s);
   sqlite3_close(db);
@@ -241,7 +243,8 @@ TEST_P(PrefStoreSalvageDamage, KeepsTheRowsOfEveryPageThatReads) {
   Log::ClearRing();
   int kept = CountMany(*PrefStore::Open(path));
   EXPECT_GE(kept, kManyKeys - GetParam().maxLost);
-  EXPECT_TRUE(Log::Contains(std::to_string(kept) + " values salvaged")) << testing::PrintToString(Log::Recent(3));
+  EXPECT_TRUE(Log::Contains(std::to_string(kept) + " values salvaged"))
+      << testing::PrintToString(Log::Recent(3));
   EXPECT_EQ(CountMany(*PrefStore::Open(path)), kept) << "the salvaged rows are in the new file";
   std::printf("%s: %d of %d rows salvaged\n", GetParam().name, kept, kManyKeys);
 }
@@ -249,7 +252,9 @@ TEST_P(PrefStoreSalvageDamage, KeepsTheRowsOfEveryPageThatReads) {
 INSTANTIATE_TEST_SUITE_P(Damages, PrefStoreSalvageDamage,
                          testing::Values(Damage{"LastPageMissing", CutLastPage, 60},
                                          Damage{"RootPageDamaged", GarbleRootPage, 150}),
-                         [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<Damage>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // A start killed at a random moment of a salvage: the next start has every salvaged row, from
 // the finished swap, by finishing it, or by salvaging again; never an empty store.
@@ -275,7 +280,8 @@ TEST(PrefStoreSalvage, AKillDuringSalvageLosesNothing) {
     }
     fs::copy_file(fixture, path);
     const int micros = std::uniform_int_distribution<int>(0, 40000)(rng);
-    test::KillWriterAfter(path, [](PrefStore&, int) { ::_exit(0); }, 0, micros);
+    test::KillWriterAfter(
+        path, [](PrefStore&, int) { ::_exit(0); }, 0, micros);
     SCOPED_TRACE("killed after " + std::to_string(micros) + " us");
     EXPECT_EQ(CountMany(*PrefStore::Open(path)), expected);
   }

@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <cmath>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "unit/prefs/TempDir.h"
 #include "support/TestEngine.h"
+#include "unit/prefs/TempDir.h"
 
 namespace vigil {
 namespace {
@@ -169,10 +168,13 @@ TEST(PrefStoreFile, ARefusedStoredValueIsLoggedOnce) {
     const char* line;
   };
   const Case cases[] = {
-      {[&] { return store->GetInt("Money", -1) == -1; }, "stored preference 'Money' holds 'lots', not an int"},
-      {[&] { return store->GetInt("EnemiesKilled", -1) == -1; }, "'EnemiesKilled' holds 3000000000, not an int"},
+      {[&] { return store->GetInt("Money", -1) == -1; },
+       "stored preference 'Money' holds 'lots', not an int"},
+      {[&] { return store->GetInt("EnemiesKilled", -1) == -1; },
+       "'EnemiesKilled' holds 3000000000, not an int"},
       {[&] { return store->GetFloat("Exp", -1) == -1; }, "'Exp' holds 7, not a float"},
-      {[&] { return store->GetInt("Name", -1) == -1; }, "'Name' holds 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (100000 bytes)"},
+      {[&] { return store->GetInt("Name", -1) == -1; },
+       "'Name' holds 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (100000 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -273,6 +275,25 @@ TEST_F(RendererTest, BadMeshOrMaterialDataIsALoadError) {
     EXPECT_TRUE(Log::Contains(c.message));
     EXPECT_TRUE(Log::Contains("MeshRenderer."));
   }
+}
+
+// A fault inside a material file is named in that file, and in the field that referred to it.
+TEST_F(RendererTest, AFaultInAMaterialFileNamesTheFileAndWhoReferredToIt) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(VIGIL_BIN_DIR) / "material_fault_assets";
+  fs::create_directories(dir / "materials");
+  std::ofstream(dir / "materials" / "asphalt.json") << R"({"color": "#202020", "roughness": 1})";
+  Open(160, 90, dir.string());
+  Log::ClearRing();
+  EXPECT_FALSE(engine->LoadSceneFromJson(
+      R"({"objects": [{"name": "Road", "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["materials/asphalt.json"]}]}]})",
+      "city.json"));
+  EXPECT_TRUE(
+      Log::Contains("city.json: object 'Road': field 'MeshRenderer.materials': item 0: in "
+                    "materials/asphalt.json: "
+                    "material: unknown key 'roughness'"))
+      << testing::PrintToString(Log::Recent(3));
+  fs::remove_all(dir);
 }
 
 }  // namespace

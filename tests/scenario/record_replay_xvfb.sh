@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# record_replay_xvfb.sh VIGIL ASSETS WORKDIR
+# A real windowed run, recorded, replays headless to the same state hash to its end. The program
+# runs in an X window on a private Xvfb display (as ./play starts it, nothing headless) and
+# records to a file; xdotool plays a person: clicks "Tap to begin" and the armor offer's "WATCH
+# AD" (the advertising SDK's thread then runs the video's countdown in real time), then in the
+# city walks with W and D, drags the view with the mouse, resizes the window, toggles fullscreen
+# (which no window manager carries out here), opens and leaves the pause panel with Escape. The run's input script only watches (waits for each screen, writes a marker for this
+# script, quits a few seconds into the city). Then `--replay FILE --headless` must match every
+# hash of the record. Exit 77 (skipped) without Xvfb or xdotool.
+set -euo pipefail
+vigil="$(realpath "$1")" assets="$(realpath "$2")" work="$(realpath -m "$3")"
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || {
+    echo "skipped: $tool is not installed (scripts/deps.sh --test installs it)"; exit 77; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> display 2> xvfb.log &
+xvfb=$!
+pid=""
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+for ((i = 0; i < 100; ++i)); do
+  [[ -s display ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "record_replay: Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
+  sleep 0.1
+done
+[[ -s display ]] || { echo "record_replay: Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 display)"
+
+cat > watch.txt <<'EOF2'
+# Only waits and looks; every key and click comes from xdotool.
+repeat 600
+wait 0.1
+until menu.progress >= 1
+wait 0.3
+dump at_menu.json
+repeat 300
+wait 0.1
+until ads.lastOffer.result == "open"
+wait 0.3
+dump at_offer.json
+repeat 600
+wait 0.1
+until scene == game
+wait 0.5
+expect ads.lastOffer.result == "watched"
+dump in_game.json
+# xdotool plays for about three seconds from here.
+wait 6
+quit
+EOF2
+
+"$vigil" --assets "$assets" --prefs "$work/prefs.sqlite" --record "$work/run.rec" --script watch.txt \
+  2> stderr.log &
+pid=$!
+
+fail() {
+  echo "record_replay: $1" >&2
+  tail -n 30 stderr.log >&2
+  exit 1
+}
+
+wait_for() {
+  local file="$1" seconds="$2" i
+  for ((i = 0; i < seconds * 10; ++i)); do
+    [[ -f "$file" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "the game ended before $file"; }
+    sleep 0.1
+  done
+  fail "no $file after ${seconds} s"
+}
+
+# Canvas units of the menu's 1920x1080 reference layout, from the window's centre (y up).
+click_at() {
+  local geo w h x y
+  geo=$(xdotool getwindowgeometry --shell "$window")
+  w=$(sed -n 's/^WIDTH=//p' <<<"$geo")
+  h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
+  x=$(awk -v w="$w" -v h="$h" -v u="$1" 'BEGIN { printf "%d", w / 2 + u * h / 1080 }')
+  y=$(awk -v h="$h" -v u="$2" 'BEGIN { printf "%d", h / 2 - u * h / 1080 }')
+  xdotool mousemove --window "$window" "$x" "$y"
+  sleep 0.1
+  xdotool click 1
+}
+
+window=""
+for ((i = 0; i < 300; ++i)); do
+  window=$(xdotool search --name '^Vigil$' 2>/dev/null | head -n 1 || true)
+  [[ -n "$window" ]] && break
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window named Vigil"
+
+wait_for at_menu.json 60
+click_at 0 $((-540 + 108 + 75))
+wait_for at_offer.json 20
+# "WATCH AD": 600x140, its centre 202 below the box's.
+click_at 0 -202
+wait_for in_game.json 60
+# A person in the city: walks, turns, drags the view, makes the window smaller.
+xdotool keydown --window "$window" w
+sleep 1.2
+xdotool keydown --window "$window" d
+sleep 0.4
+xdotool keyup --window "$window" d
+xdotool keyup --window "$window" w
+xdotool mousemove --window "$window" 900 300 mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$window" $((900 + step * 25)) $((300 + step * 4))
+  sleep 0.05
+done
+xdotool mouseup 1
+xdotool windowsize "$window" 1000 600
+sleep 0.5
+xdotool key --window "$window" F11
+sleep 0.3
+xdotool key --window "$window" F11
+xdotool key --window "$window" Escape
+sleep 0.5
+xdotool key --window "$window" Escape
+sleep 0.3
+xdotool key --window "$window" space
+
+status=0
+wait "$pid" || status=$?
+pid=""
+[[ $status -eq 0 ]] || fail "the recorded run failed ($status)"
+
+for line in '^k 26 1 ' '^k 7 0 ' '^md 1 ' '^mm ' '^s 1000 600 '; do
+  grep -q "$line" run.rec || fail "the record holds no '$line' line"
+done
+"$vigil" --assets "$assets" --headless --replay run.rec > replay.log 2>&1 || {
+  tail -n 30 replay.log >&2
+  fail "the headless replay did not match"
+}
+grep "replay matched" replay.log
