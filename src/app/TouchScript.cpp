@@ -115,6 +115,19 @@ bool TouchScript::Slide(const std::string& name, float fraction, std::string& er
   return true;
 }
 
+bool TouchScript::Drag(const std::string& name, float dx, float dy, std::string& err) {
+  Vec2 from;
+  if (!_ui.WidgetCenter(name, from, err)) return false;
+  const Vec2 screen(static_cast<float>(_ui.screenWidth()), static_cast<float>(_ui.screenHeight()));
+  const Vec2 to = glm::clamp(from + Vec2(dx, dy) * screen, Vec2(1), screen - Vec2(1));
+  const std::string control = "drag " + name;
+  Down(control, from);
+  Move(*Find(control), to);
+  Up(control);
+  _pump();
+  return true;
+}
+
 bool TouchScript::Stick(float h, float v, std::string& err) {
   Vec2 axes(h, v);
   const float m = std::min(glm::length(axes), 1.f);

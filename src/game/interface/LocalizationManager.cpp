@@ -5,7 +5,7 @@
 
 namespace vigil {
 
-static_assert(static_cast<int>(LocalizationManager::TextItems::Q2S2Text) + 1 ==
+static_assert(static_cast<int>(LocalizationManager::TextItems::ControlsFighting) + 1 ==
                   LocalizationManager::TextItemCount,
               "a new key needs its texts in both tables");
 
@@ -94,6 +94,15 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     "Q2S1Text",
     "Q2S1Tip",
     "Q2S2Text",
+    "LookSensitivity",
+    "ArrangeControls",
+    "ArrangeHint",
+    "ArrangeMirror",
+    "ArrangeReset",
+    "ArrangeDone",
+    "ControlsWalking",
+    "ControlsAiming",
+    "ControlsFighting",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::engText = {
@@ -146,6 +155,15 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* Q2S1Text */ "The thugs I beat last night talked before the police came. The new drug has a name on the streets, and someone high up pays for every dose. A prosecutor wants to meet me in secret: he keeps the files the police were told to lose. I trust few, but tonight I need his names more than he needs my mask, and he knows it.",
     /* Q2S1Tip */ "Go to the place marked on the map to meet with the prosecutor and get information about who is behind the spread of the new drug.",
     /* Q2S2Text */ "The prosecutor is waiting for me. I hope his files are worth the risk he is taking.",
+    /* LookSensitivity */ "Look",
+    /* ArrangeControls */ "ARRANGE CONTROLS",
+    /* ArrangeHint */ "Drag a control to move it, pinch it or use - and + to resize it.",
+    /* ArrangeMirror */ "MIRROR",
+    /* ArrangeReset */ "RESET",
+    /* ArrangeDone */ "DONE",
+    /* ControlsWalking */ "WALKING",
+    /* ControlsAiming */ "AIMING",
+    /* ControlsFighting */ "FIGHTING",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::ruText = {
@@ -198,6 +216,15 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* Q2S1Text */ "Бандиты, которых я побил прошлой ночью, заговорили ещё до приезда полиции. У нового наркотика уже есть имя на улицах, и кто-то наверху платит за каждую дозу. Прокурор хочет втайне встретиться со мной: он говорит, что хранит папки, которые полиции велели потерять. Я мало кому доверяю, но сегодня мне его имена нужнее, чем ему моя маска.",
     /* Q2S1Tip */ "Отправляйтесь на место, отмеченное на карте чтобы встретится с прокурором и получить информацию о том, кто стоит за распространением нового наркотика.",
     /* Q2S2Text */ "Прокурор уже ждёт меня. Надеюсь, его бумаги стоят того риска, на который он идёт.",
+    /* LookSensitivity */ "Обзор",
+    /* ArrangeControls */ "РАССТАНОВКА КНОПОК",
+    /* ArrangeHint */ "Перетащите кнопку, чтобы передвинуть её; сведите или разведите пальцы либо нажмите - или +, чтобы изменить размер.",
+    /* ArrangeMirror */ "ЗЕРКАЛЬНО",
+    /* ArrangeReset */ "СБРОС",
+    /* ArrangeDone */ "ГОТОВО",
+    /* ControlsWalking */ "ХОДЬБА",
+    /* ControlsAiming */ "ПРИЦЕЛ",
+    /* ControlsFighting */ "БОЙ",
 };
 // clang-format on
 

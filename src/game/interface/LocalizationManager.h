@@ -63,8 +63,17 @@ class LocalizationManager {
     Q2S1Text = 46,
     Q2S1Tip = 47,
     Q2S2Text = 48,
+    LookSensitivity = 49,
+    ArrangeControls = 50,
+    ArrangeHint = 51,
+    ArrangeMirror = 52,
+    ArrangeReset = 53,
+    ArrangeDone = 54,
+    ControlsWalking = 55,
+    ControlsAiming = 56,
+    ControlsFighting = 57,
   };
-  static constexpr int TextItemCount = 49;
+  static constexpr int TextItemCount = 58;
 
   // The text of `item` in the current system language. A number outside the keys (bad scene
   // data) is logged and gives "".

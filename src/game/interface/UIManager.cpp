@@ -7,6 +7,7 @@
 #include "game/combat/FightManager.h"
 #include "game/hero/PlayerStats.h"
 #include "game/interface/ArrowIndicator.h"
+#include "game/interface/ControlsLayout.h"
 #include "game/interface/CustomSlider.h"
 #include "game/interface/EndPanel.h"
 #include "game/interface/QuestCompletePanel.h"
@@ -388,6 +389,11 @@ void UIManager::OnBack() {
       UnPause();
       return;
     case GameStates::Settings:
+      // Arranging the controls is a page of the settings: back closes it first.
+      if (ControlsLayout* layout = ControlsLayout::Instance; layout && layout->arranging()) {
+        layout->EndArrange();
+        return;
+      }
       SwitchState(GameStates::Pause);
       return;
     case GameStates::End:

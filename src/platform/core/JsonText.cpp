@@ -188,7 +188,7 @@ void LocateDuplicateKeys(std::string_view text, std::vector<JsonError>& out) {
       ++line;
       lineStart = i + 1;
     } else if (c == '{' || c == '[') {
-      frames.push_back({c == '{', c == '{'});
+      frames.push_back({c == '{', c == '{', 0, {}, {}});
     } else if (c == '}' || c == ']') {
       if (!frames.empty()) frames.pop_back();
     } else if (c == ',' && !frames.empty()) {

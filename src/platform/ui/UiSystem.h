@@ -33,6 +33,17 @@ class RectTransform;
 class RenderSystem;
 class Selectable;
 
+// Takes pointers ahead of the widgets where it wants them (arranging the HUD's controls). A
+// component, so that the UiSystem holds it by a weak handle.
+class PointerGrabber : public Component {
+ public:
+  // A pointer going down at `position` (screen pixels): true takes it, and its moves and its lift
+  // (or cancel) come here instead of to any widget.
+  virtual bool GrabDown(int pointerId, const Vec2& position) = 0;
+  virtual void GrabMove(int pointerId, const Vec2& position) = 0;
+  virtual void GrabUp(int pointerId, const Vec2& position) = 0;
+};
+
 class UiSystem : public EngineSystem {
  public:
   explicit UiSystem(Engine& engine, int screenWidth = 1280, int screenHeight = 720);
@@ -46,6 +57,8 @@ class UiSystem : public EngineSystem {
   void PointerMove(int pointerId, const Vec2& position);
   void PointerUp(int pointerId, const Vec2& position);
   void CancelAllPointers();  // lifts every pointer without clicking
+  // The grabber asked first on every pointer down (nullptr: none).
+  void SetPointerGrabber(PointerGrabber* grabber) { _grabber = Ref<Component>(grabber); }
   bool IsPointerDown(int pointerId) const;
   // The widget object a pointer going down here would press; nullptr for none (free screen or
   // swallowed).
@@ -60,6 +73,9 @@ class UiSystem : public EngineSystem {
   // A finger pressed on the widget's centre, dragged across to `fraction` (0 left .. 1 right)
   // of its width at mid-height, and lifted there: how a player sets a slider.
   bool SlideByName(const std::string& objectName, float fraction, std::string& err);
+  // A pointer pressed on the widget's centre, moved by (dx, dy) fractions of the screen's width
+  // and height in a few steps, and lifted there (the script's `drag`).
+  bool DragByName(const std::string& objectName, float dx, float dy, std::string& err);
   // Where a finger would go for the same acts (screen pixels): the centre of the widget a tap
   // by that name presses; the two ends of a slide; the on-screen joystick's centre, its radius
   // and dead zone (0..1 of the radius) when one is active and interactable; a point of free
@@ -114,6 +130,7 @@ class UiSystem : public EngineSystem {
     Ref<GameObject> widget;
     bool look = false;
     Vec2 press{0}, last{0};
+    bool grabbed = false;
   };
   struct Hit {
     GameObject* widget = nullptr;  // the object pressed
@@ -136,6 +153,8 @@ class UiSystem : public EngineSystem {
   int _width, _height;
   std::vector<Pointer> _pointers;
   UiPainter _painter;
+  Ref<Component> _grabber;
+  PointerGrabber* grabber() const { return dynamic_cast<PointerGrabber*>(_grabber.get()); }
   int _nextScriptPointer = PointerEventData::kScript;
 };
 

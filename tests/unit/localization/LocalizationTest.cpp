@@ -161,7 +161,16 @@ TEST_F(LocalizationTest, KeysKeepTheirNamesAndNumbersAndAllHaveTexts) {
                                           "Q2Name",
                                           "Q2S1Text",
                                           "Q2S1Tip",
-                                          "Q2S2Text"};
+                                          "Q2S2Text",
+                                          "LookSensitivity",
+                                          "ArrangeControls",
+                                          "ArrangeHint",
+                                          "ArrangeMirror",
+                                          "ArrangeReset",
+                                          "ArrangeDone",
+                                          "ControlsWalking",
+                                          "ControlsAiming",
+                                          "ControlsFighting"};
   ASSERT_EQ(names.size(), static_cast<size_t>(LocalizationManager::TextItemCount));
   for (int i = 0; i < LocalizationManager::TextItemCount; ++i) {
     const auto item = static_cast<Items>(i);
@@ -185,10 +194,11 @@ TEST_F(LocalizationTest, KeysKeepTheirNamesAndNumbersAndAllHaveTexts) {
 
 TEST_F(LocalizationTest, AKeyOutsideTheTableIsLoggedAndEmpty) {
   Log::ClearRing();
-  EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(49)), "");
+  const int past = LocalizationManager::TextItemCount;
+  EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(past)), "");
   EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(-1)), "");
-  EXPECT_TRUE(Log::Contains("no text key 49"));
-  EXPECT_EQ(LocalizationManager::ItemName(static_cast<Items>(49)), "");
+  EXPECT_TRUE(Log::Contains("no text key " + std::to_string(past)));
+  EXPECT_EQ(LocalizationManager::ItemName(static_cast<Items>(past)), "");
 }
 
 TEST_F(LocalizationTest, MissionIntrosHaveTheirLengthsAndPageBetweenWords) {
