@@ -1,9 +1,13 @@
 // Renderer figures under SDL's offscreen driver. The real game scene, populated: draw calls and
 // triangles of the street view (HUD included) at the hero's start and at the busiest spot (where
-// the most districts are active), beside the budget. A city of boxes: draw calls with and without
-// static batching. Frame times as ratios to an empty frame. Prints figures; never fails on a time.
+// the most districts are active), beside the budget, then the GPU budget of those views over four
+// headings (fragments shaded a pixel, lights and arithmetic a lit fragment, GL calls, uniform
+// uploads, texture memory, the frame against a HUD-only frame; see "the GPU budget of a view").
+// A city of boxes: draw calls with and without static batching. Frame times as ratios to an
+// empty frame. Prints figures; never fails on a time.
 //   render_bench [--size WxH] [--shots DIR] [--gl-calls] [benchmark flags]
-// --size: the drawable size of the game views (default 1280x720); --shots: PNGs of them;
+// --size: the drawable size of the game views (default both 1280x720 and 2400x1080); --shots: PNGs
+// of them;
 // --gl-calls: each measured frame's GL calls by name.
 #include <benchmark/benchmark.h>
 
@@ -20,16 +24,16 @@
 #include "game/city/CityDump.h"
 #include "game/city/DistrictDetector.h"
 #include "game/hero/HeroDump.h"
+#include "game/interface/TextWindow.h"
 #include "platform/Systems.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/ImageFile.h"
-#include "game/interface/TextWindow.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -88,6 +92,7 @@ City MakeCity(bool empty) {
     std::fprintf(stderr, "render_bench: %s\n", err.c_str());
     std::exit(1);
   }
+  city.window->renderer().SetSkipUnchanged(false);
   Engine& e = *city.engine;
   GameObject* cam = e.CreateObject("Camera");
   cam->SetTag("MainCamera");
@@ -171,7 +176,9 @@ struct GameView {
 
 int gViewWidth = 1280, gViewHeight = 720;
 std::string gShotsDir;
-bool gTraceCalls = false;  // --gl-calls: each measured frame's GL calls by name
+bool gTraceCalls = false;
+bool gSizeGiven = false;  // --size: that size only (else 1280x720, then 2400x1080)  // --gl-calls:
+                          // each measured frame's GL calls by name
 
 std::unique_ptr<GameView> OpenGame() {
   auto v = std::make_unique<GameView>();
@@ -188,6 +195,10 @@ std::unique_ptr<GameView> OpenGame() {
   o.fpsCap = 0;
   std::string err;
   v->window = Window::Create(*v->engine, o, err);
+  if (v->window) {
+    v->rs().SetSkipUnchanged(false);  // every frame timed is drawn
+    v->rs().SetRenderScale(1);        // the counts are per screen pixel, every one drawn
+  }
   if (!v->window || !v->engine->LoadSceneNow("game")) {
     std::fprintf(stderr, "render_bench: cannot open the game scene %s\n", err.c_str());
     std::exit(1);
@@ -255,7 +266,9 @@ constexpr double kFrameGoal = 3;
 
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
-  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0;
+  double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0,
+         noPrepassMs = 0, cpuMs = 0;
+  float scale = 1;
   int samples = 0;
 };
 
@@ -277,8 +290,11 @@ PixelSums CountFragments(GameView& v, bool scene) {
   rs.FramePresented();
   if (std::getenv("VIGIL_COUNT_SHOT")) {
     std::vector<uint8_t> vis(px);
-    for (size_t i = 0; i < vis.size(); ++i) vis[i] = static_cast<uint8_t>(std::min(255, vis[i] * 40));
-    ImageFile::WritePng(std::string(std::getenv("VIGIL_COUNT_SHOT")) + (scene ? "_all.png" : "_hud.png"), w, h, vis);
+    for (size_t i = 0; i < vis.size(); ++i)
+      vis[i] = static_cast<uint8_t>(std::min(255, vis[i] * 40));
+    ImageFile::WritePng(
+        std::string(std::getenv("VIGIL_COUNT_SHOT")) + (scene ? "_all.png" : "_hud.png"), w, h,
+        vis);
   }
   PixelSums s;
   s.pixels = std::max(w * h, 1);
@@ -290,13 +306,17 @@ PixelSums CountFragments(GameView& v, bool scene) {
   return s;
 }
 
+double gCpuMs = 0;  // the last RenderMs's time in Render itself (the rest waits for the GPU)
+
 double RenderMs(RenderSystem& rs, bool scene) {
   rs.SetSceneDrawing(scene);
   auto t0 = std::chrono::steady_clock::now();
   rs.Render();
+  auto tc = std::chrono::steady_clock::now();
   glFinish();
   auto t1 = std::chrono::steady_clock::now();
   rs.SetSceneDrawing(true);
+  gCpuMs = std::chrono::duration<double, std::milli>(tc - t0).count();
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
@@ -315,7 +335,8 @@ void MeasureView(GameView& v, ViewFigures& f) {
   const gl::Counts c = gl::counts();
   if (gTraceCalls) {
     std::printf("  GL calls by name:");
-    for (auto& [name, n] : gl::CallsByName()) std::printf(" %s %llu", name.c_str(), static_cast<unsigned long long>(n));
+    for (auto& [name, n] : gl::CallsByName())
+      std::printf(" %s %llu", name.c_str(), static_cast<unsigned long long>(n));
     std::printf("\n");
     gl::SetTracing(false);
   }
@@ -325,11 +346,22 @@ void MeasureView(GameView& v, ViewFigures& f) {
   gl::ResetCounts();
   RenderMs(rs, false);
   f.hudCalls += static_cast<double>(gl::counts().calls);
-  std::vector<double> full, hudOnly;
+  std::vector<double> full, hudOnly, scaled, noPrepass, cpu;
   for (int i = 0; i < 7; ++i) {
     full.push_back(RenderMs(rs, true));
+    cpu.push_back(gCpuMs);
     hudOnly.push_back(RenderMs(rs, false));
+    rs.SetRenderScale(0);  // the quality setting's (medium) scale for this screen
+    scaled.push_back(RenderMs(rs, true));
+    f.scale = rs.renderScale();
+    rs.SetRenderScale(1);
+    rs.SetDepthPrepass(false);
+    noPrepass.push_back(RenderMs(rs, true));
+    rs.SetDepthPrepass(true);
   }
+  f.scaledMs += Median(scaled);
+  f.noPrepassMs += Median(noPrepass);
+  f.cpuMs += Median(cpu);
   rs.Render();  // the back buffer holds the real frame again (screenshots)
   f.fragments += all.shaded / all.pixels;
   f.hudFragments += hud.shaded / hud.pixels;
@@ -372,8 +404,8 @@ bool PrintView(GameView& v, const char* label) {
       "game %-8s %dx%d: %2d districts, %3d walkers, %2d cars | %4d draw calls (%d interface; "
       "goal <= %d), %6d triangles (goal <= %d), %d renderers drawn, %d culled: %s\n",
       label, v.rs().screenWidth(), v.rs().screenHeight(), city["activeDistricts"].get<int>(),
-      city["walkers"].get<int>(), city["cars"].get<int>(), s.drawCalls, s.uiDrawCalls,
-      kCallBudget, s.triangles, kTriangleBudget, s.renderersDrawn, s.renderersCulled,
+      city["walkers"].get<int>(), city["cars"].get<int>(), s.drawCalls, s.uiDrawCalls, kCallBudget,
+      s.triangles, kTriangleBudget, s.renderersDrawn, s.renderersCulled,
       within ? "within" : "OVER");
   std::printf("  calls by kind:");
   const char* sep = " ";
@@ -400,10 +432,11 @@ bool PrintView(GameView& v, const char* label) {
     MeasureView(v, f);
   }
   const double n = std::max(f.samples, 1);
-  std::printf("  GPU budget, %d headings (%.1f%% of fragments are the HUD's; %.1f KiB vertices, "
-              "%.1f KiB uniform buffers sent a frame):\n",
-              f.samples, f.fragments > 0 ? 100 * f.hudFragments / f.fragments : 0.0,
-              f.vertexKiB / n, f.uniformKiB / n);
+  std::printf(
+      "  GPU budget, %d headings (%.1f%% of fragments are the HUD's; %.1f KiB vertices, "
+      "%.1f KiB uniform buffers sent a frame):\n",
+      f.samples, f.fragments > 0 ? 100 * f.hudFragments / f.fragments : 0.0, f.vertexKiB / n,
+      f.uniformKiB / n);
   PrintGoal({"fragments shaded per screen pixel", f.fragments / n, kFragmentsGoal, true, ""});
   PrintGoal({"point lights evaluated per lit fragment", f.lights / n, kLightsGoal, true, ""});
   PrintGoal({"arithmetic per lit fragment", f.ops / n, kOpsGoal, true, "ops"});
@@ -411,10 +444,19 @@ bool PrintView(GameView& v, const char* label) {
   PrintGoal({"uniform uploads a frame", f.uniforms / n, kUniformGoal, true, ""});
   PrintGoal({"texture memory", static_cast<double>(gl::TextureMemory()) / (1024.0 * 1024.0),
              kTextureGoalMiB, true, "MiB"});
-  std::printf("  (%zu textures; frame %.2f ms, HUD-only frame %.2f ms and %.0f GL calls)\n",
-              gl::TextureCount(), f.frameMs / n, f.hudMs / n, f.hudCalls / n);
-  PrintGoal({"frame against a HUD-only frame", f.hudMs > 0 ? f.frameMs / f.hudMs : 0, kFrameGoal,
-             true, "x"});
+  std::printf(
+      "  (%zu textures; HUD-only frame %.2f ms and %.0f GL calls; frame %.2f ms at render "
+      "scale 1, %.2f ms at the default scale %.2f)\n",
+      gl::TextureCount(), f.hudMs / n, f.hudCalls / n, f.frameMs / n, f.scaledMs / n,
+      static_cast<double>(f.scale));
+  std::printf(
+      "  (without the depth pre-pass: frame %.2f ms at scale 1; of a frame at scale 1, "
+      "%.2f ms are the renderer's own work before the GPU's)\n",
+      f.noPrepassMs / n, f.cpuMs / n);
+  PrintGoal({"frame against a HUD-only frame, scale 1", f.hudMs > 0 ? f.frameMs / f.hudMs : 0,
+             kFrameGoal, true, "x"});
+  PrintGoal({"the same at the default render scale", f.hudMs > 0 ? f.scaledMs / f.hudMs : 0,
+             kFrameGoal, true, "x"});
   return within;
 }
 
@@ -502,6 +544,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
         std::sscanf(argv[i + 1], "%dx%d", &gViewWidth, &gViewHeight) == 2) {
       ++i;
+      gSizeGiven = true;
     } else if (!std::strcmp(argv[i], "--gl-calls")) {
       gTraceCalls = true;
     } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
@@ -511,7 +554,15 @@ int main(int argc, char** argv) {
     }
   }
   int restCount = static_cast<int>(rest.size());
-  PrintGameFigures();
+  if (gSizeGiven) {
+    PrintGameFigures();
+  } else {  // both the 16:9 desktop size and a phone's
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+      gViewWidth = w;
+      gViewHeight = h;
+      PrintGameFigures();
+    }
+  }
   PrintFigures();
   benchmark::Initialize(&restCount, rest.data());
   RatioReporter reporter;

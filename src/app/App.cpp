@@ -34,6 +34,7 @@
 #include "platform/physics/DebugLines.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/Window.h"
@@ -458,6 +459,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
       PhysicsWorld::Get().SetDebugDraw(true);
       Navigation::Get().SetDebugDraw(true);
     }
+    GraphicsSettings::SetRenderScaleOverride(o.renderScale);
     std::unique_ptr<Window> window;
     std::unique_ptr<WindowInput> headlessInput;
     auto fail = [&](int code) {
@@ -474,6 +476,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
       wo.height = replaying ? static_cast<int>(firstSize.y) : run.height;
       wo.fpsCap = o.headless ? 0 : 60;
       wo.vsync = !o.headless;
+      // A script's waits and a replay count frames of real time: the usual pace while idle.
+      if (!o.script.empty() || replaying) wo.idleFps = 0;
       wo.replaying = replaying;
       window = Window::Create(engine, wo, err);
       if (!window) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +22,7 @@ std::string LaunchUsage() {
          "  --prefs PATH         the preference store file\n"
          "  --screenshot FILE    write the last frame as a PNG\n"
          "  --size WxH           window or picture size (default 1280x720)\n"
+         "  --render-scale F     draw the 3D at F (0.25..1) of the screen, scaled up\n"
          "  --script FILE        play an input script\n"
          "  --fps                report frame times\n"
          "  --debug-draw         draw colliders, the navigation mesh and agent paths\n"
@@ -147,6 +149,15 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
         err = "--size needs WIDTHxHEIGHT with each side 320..7680, got '" + v + "'";
         return false;
       }
+    } else if (a == "--render-scale") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const float f = std::strtof(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || !(f >= 0.25f && f <= 1.f)) {
+        err = "--render-scale needs a number from 0.25 to 1, got '" + v + "'";
+        return false;
+      }
+      o.renderScale = f;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--assets") {

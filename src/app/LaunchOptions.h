@@ -19,6 +19,7 @@ struct LaunchOptions {
   std::string prefsPath;
   std::string screenshot;
   int width = 1280, height = 720;  // window (or offscreen picture) size, --size WxH
+  float renderScale = 0;           // --render-scale F: the 3D at F of the screen; 0 the setting's
   std::string script;
   bool fps = false;
   bool debugDraw = false;

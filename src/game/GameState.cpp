@@ -13,6 +13,7 @@
 #include "game/monetisation/AdsDump.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/GraphicsSettings.h"
 
 namespace vigil {
 
@@ -51,7 +52,9 @@ void AddGameState(const Engine& engine, nlohmann::json& dump, std::string_view o
     dump["prefs"] = {{"CurQuest", Prefs::GetInt("CurQuest", 0)},
                      {"RestartQuest", Prefs::GetInt("RestartQuest", 0)},
                      {"MusicVolume", Prefs::GetFloat("MusicVolume", 1)},
-                     {"SoundVolume", Prefs::GetFloat("SoundVolume", 1)}};
+                     {"SoundVolume", Prefs::GetFloat("SoundVolume", 1)},
+                     {"GraphicsQuality", static_cast<int>(GraphicsSettings::quality())},
+                     {"BatterySaver", GraphicsSettings::batterySaver() ? 1 : 0}};
   }
 }
 

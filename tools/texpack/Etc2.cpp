@@ -8,7 +8,7 @@ namespace etc2 {
 
 namespace {
 
-const int kColorTables[8][2] = {{2, 8},   {5, 17},  {9, 29},  {13, 42},
+const int kColorTables[8][2] = {{2, 8},   {5, 17},  {9, 29},   {13, 42},
                                 {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 // Pixel index (msb, lsb) -> modifier: 0 +small, 1 +large, 2 -small, 3 -large.
 int ColorModifier(int table, int index) {
@@ -222,11 +222,15 @@ std::vector<uint8_t> Encode(const uint8_t* rgba, int w, int h, bool alpha) {
       for (int x = 0; x < 4; ++x) {
         for (int y = 0; y < 4; ++y) {
           const int sx = std::min(bx * 4 + x, w - 1), sy = std::min(by * 4 + y, h - 1);
-          const uint8_t* s = rgba + (static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4;
+          const uint8_t* s =
+              rgba +
+              (static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4;
           for (int c = 0; c < 4; ++c) b.px[x * 4 + y][c] = s[c];
         }
       }
-      uint8_t* o = out.data() + (static_cast<size_t>(by) * static_cast<size_t>(bw) + static_cast<size_t>(bx)) * static_cast<size_t>(bytes);
+      uint8_t* o = out.data() +
+                   (static_cast<size_t>(by) * static_cast<size_t>(bw) + static_cast<size_t>(bx)) *
+                       static_cast<size_t>(bytes);
       if (alpha) {
         EncodeAlpha(b, o);
         o += 8;
@@ -242,7 +246,9 @@ std::vector<uint8_t> Decode(const uint8_t* blocks, int w, int h, bool alpha) {
   std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
   for (int by = 0; by < (h + 3) / 4; ++by) {
     for (int bx = 0; bx < bw; ++bx) {
-      const uint8_t* in = blocks + (static_cast<size_t>(by) * static_cast<size_t>(bw) + static_cast<size_t>(bx)) * static_cast<size_t>(bytes);
+      const uint8_t* in =
+          blocks + (static_cast<size_t>(by) * static_cast<size_t>(bw) + static_cast<size_t>(bx)) *
+                       static_cast<size_t>(bytes);
       int px[16][4];
       for (auto& p : px) p[3] = 255;
       if (alpha) {
@@ -253,7 +259,8 @@ std::vector<uint8_t> Decode(const uint8_t* blocks, int w, int h, bool alpha) {
       for (int p = 0; p < 16; ++p) {
         const int x = bx * 4 + p / 4, y = by * 4 + p % 4;
         if (x >= w || y >= h) continue;
-        uint8_t* o = out.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        uint8_t* o = out.data() +
+                     (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
         for (int c = 0; c < 4; ++c) o[c] = static_cast<uint8_t>(px[p][c]);
       }
     }

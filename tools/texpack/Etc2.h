@@ -8,8 +8,8 @@
 
 namespace etc2 {
 
-constexpr uint32_t kRgb8 = 0x9274;       // GL_COMPRESSED_RGB8_ETC2
-constexpr uint32_t kRgba8Eac = 0x9278;   // GL_COMPRESSED_RGBA8_ETC2_EAC
+constexpr uint32_t kRgb8 = 0x9274;      // GL_COMPRESSED_RGB8_ETC2
+constexpr uint32_t kRgba8Eac = 0x9278;  // GL_COMPRESSED_RGBA8_ETC2_EAC
 
 // `rgba`: w x h pixels, rows top first. Edge blocks repeat the last row and column.
 std::vector<uint8_t> Encode(const uint8_t* rgba, int w, int h, bool alpha);

@@ -37,10 +37,14 @@ std::vector<uint8_t> Half(const std::vector<uint8_t>& src, int w, int h, int& nw
         for (int dy = 0; dy < 2; ++dy) {
           for (int dx = 0; dx < 2; ++dx) {
             const int sx = std::min(x * 2 + dx, w - 1), sy = std::min(y * 2 + dy, h - 1);
-            sum += src[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4 + static_cast<size_t>(c)];
+            sum +=
+                src[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) *
+                        4 +
+                    static_cast<size_t>(c)];
           }
         }
-        out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+        out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
+            static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
       }
     }
   }
@@ -66,7 +70,8 @@ bool Pack(const fs::path& png, double minPsnr, bool& failed) {
   int w = 0, h = 0, n = 0;
   uint8_t* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
   if (!px) {
-    std::fprintf(stderr, "texpack: cannot read %s: %s\n", png.string().c_str(), stbi_failure_reason());
+    std::fprintf(stderr, "texpack: cannot read %s: %s\n", png.string().c_str(),
+                 stbi_failure_reason());
     return false;
   }
   std::vector<uint8_t> level(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -80,7 +85,8 @@ bool Pack(const fs::path& png, double minPsnr, bool& failed) {
     if (levels.size() == 1 && minPsnr > 0) {
       const double p = Psnr(level, etc2::Decode(levels[0].data(), lw, lh, alpha), alpha);
       if (p < minPsnr) {
-        std::fprintf(stderr, "texpack: %s decodes at %.1f dB (below %.1f)\n", png.string().c_str(), p, minPsnr);
+        std::fprintf(stderr, "texpack: %s decodes at %.1f dB (below %.1f)\n", png.string().c_str(),
+                     p, minPsnr);
         failed = true;
       }
     }
@@ -90,7 +96,8 @@ bool Pack(const fs::path& png, double minPsnr, bool& failed) {
     lw = nw, lh = nh;
   }
   if (minPsnr > 0) return true;  // a check writes nothing
-  std::vector<uint8_t> out = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31, 0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> out = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31,
+                              0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
   Put32(out, 0x04030201);
   Put32(out, 0);  // glType
   Put32(out, 1);  // glTypeSize
@@ -137,7 +144,10 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--check") && i + 1 < argc) {
       minPsnr = std::atof(argv[++i]);
     } else {
-      std::fprintf(stderr, "texpack: unknown argument '%s'\nusage: texpack --dir DIR [--stamp FILE] [--check MIN_PSNR_DB]\n", argv[i]);
+      std::fprintf(stderr,
+                   "texpack: unknown argument '%s'\nusage: texpack --dir DIR [--stamp FILE] "
+                   "[--check MIN_PSNR_DB]\n",
+                   argv[i]);
       return 2;
     }
   }
@@ -152,7 +162,8 @@ int main(int argc, char** argv) {
     if (!e.is_regular_file() || e.path().extension() != ".png") continue;
     fs::path ktx = e.path();
     ktx.replace_extension(".ktx");
-    if (minPsnr <= 0 && fs::exists(ktx) && fs::last_write_time(ktx) >= fs::last_write_time(e.path()))
+    if (minPsnr <= 0 && fs::exists(ktx) &&
+        fs::last_write_time(ktx) >= fs::last_write_time(e.path()))
       continue;
     if (!Pack(e.path(), minPsnr, failed)) return 1;
     ++packed;

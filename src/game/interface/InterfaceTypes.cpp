@@ -15,6 +15,7 @@
 #include "game/interface/MapItem.h"
 #include "game/interface/MinimapScript.h"
 #include "game/interface/PausePanel.h"
+#include "game/interface/GraphicsSettingsRow.h"
 #include "game/interface/SettingsPanel.h"
 #include "game/interface/TapToHide.h"
 #include "game/interface/TextLocalization.h"
@@ -55,6 +56,7 @@ void RegisterInterfaceTypes() {
   TypeRegistry::Register<TextWindow>("TextWindow");
   TypeRegistry::Register<PausePanel>("PausePanel");
   TypeRegistry::Register<SettingsPanel>("SettingsPanel");
+  TypeRegistry::Register<GraphicsSettingsRow>("GraphicsSettingsRow");
   TypeRegistry::Register<ButtonScript>("ButtonScript");
   TypeRegistry::Register<TapToHide>("TapToHide");
 }

@@ -310,8 +310,7 @@ void CullFace(GLenum f) {
   glCullFace(f);
 }
 
-void BindBufferRange(GLenum target, GLuint index, GLuint buffer, GLintptr offset,
-                     GLsizeiptr size) {
+void BindBufferRange(GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size) {
   if (target == GL_UNIFORM_BUFFER && index < 8) {
     State::Range& r = g_state.ranges[index];
     if (r.buffer == buffer && r.offset == offset && r.size == size) {
@@ -340,7 +339,8 @@ void BindFramebuffer(GLenum target, GLuint fb) {
     ++g_counts.skipped;
     return;
   }
-  if (target == GL_FRAMEBUFFER) g_state.framebuffer = fb;
+  // Binding only the read or the draw side leaves the pair unknown.
+  g_state.framebuffer = target == GL_FRAMEBUFFER ? fb : ~0u;
   Count("glBindFramebuffer");
   glBindFramebuffer(target, fb);
 }
@@ -412,7 +412,8 @@ void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLs
 
 void TexStorage2D(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei w, GLsizei h) {
   State::TextureBytes& t = g_state.textureBytes[BoundTexture()];
-  t.base = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * BytesPerPixel(static_cast<GLint>(internalFormat));
+  t.base = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) *
+           BytesPerPixel(static_cast<GLint>(internalFormat));
   t.mips = levels > 1 ? t.base / 3 : 0;
   Count("glTexStorage2D");
   glTexStorage2D(target, levels, internalFormat, w, h);

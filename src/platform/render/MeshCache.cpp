@@ -61,8 +61,8 @@ void MeshCache::UploadSkinned(const MeshData& m, const std::vector<Vec2>& skin, 
     Layout(true);
     glGenBuffers(1, &a.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, a.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(a.indexCap * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(a.indexCap * sizeof(uint32_t)),
+                 nullptr, GL_DYNAMIC_DRAW);
   }
   Arena& a = _arenas[slot];
   std::vector<float> v;
@@ -92,7 +92,8 @@ void MeshCache::Release(GpuMesh& g) {
   g = {};
 }
 
-void MeshCache::Interleave(const MeshData& m, const std::vector<Vec2>* skin, std::vector<float>& v) {
+void MeshCache::Interleave(const MeshData& m, const std::vector<Vec2>* skin,
+                           std::vector<float>& v) {
   const size_t n = m.positions.size();
   v.reserve(v.size() + n * (skin ? 14 : 12));
   for (size_t i = 0; i < n; ++i) {

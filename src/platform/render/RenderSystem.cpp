@@ -2,19 +2,20 @@
 
 #include "platform/render/GameView.h"
 
-#include "platform/physics/DebugLines.h"
-
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <tuple>
 #include <functional>
+#include <tuple>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/physics/DebugLines.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -215,6 +216,7 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::ReleaseGpu() {
+  ReleaseSceneTarget();
   if (_poolEpoch == gl::Epoch()) MeshCache::Release(_pool);
   _poolEpoch = 0;
   if (_contextEpoch != gl::Epoch()) return;
@@ -228,6 +230,52 @@ void RenderSystem::ReleaseGpu() {
     *b = 0;
   }
   _lineVao = 0;
+}
+
+float RenderSystem::renderScale() const {
+  if (_scaleOverride > 0) return std::min(_scaleOverride, 1.f);
+  return GraphicsSettings::RenderScale(_width, _height);
+}
+
+// The target a scaled-down 3D picture is drawn into (colour and depth), made again for a new
+// size or context.
+bool RenderSystem::EnsureSceneTarget(int width, int height) {
+  if (_targetEpoch == gl::Epoch() && _sceneFbo && _targetW == width && _targetH == height)
+    return true;
+  if (_targetEpoch == gl::Epoch()) ReleaseSceneTarget();
+  glGenFramebuffers(1, &_sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+  glGenRenderbuffers(1, &_sceneColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+  glGenRenderbuffers(1, &_sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            _sceneDepth);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  _targetEpoch = gl::Epoch();
+  _targetW = width;
+  _targetH = height;
+  if (!ok) {
+    Log::Error("renderer: no scaled 3D target; drawing at full resolution");
+    ReleaseSceneTarget();
+    _scaleOverride = 1;
+    return false;
+  }
+  return true;
+}
+
+void RenderSystem::ReleaseSceneTarget() {
+  if (_targetEpoch == gl::Epoch()) {
+    if (_sceneFbo) glDeleteFramebuffers(1, &_sceneFbo);
+    if (_sceneColor) glDeleteRenderbuffers(1, &_sceneColor);
+    if (_sceneDepth) glDeleteRenderbuffers(1, &_sceneDepth);
+  }
+  _sceneFbo = _sceneColor = _sceneDepth = 0;
+  _targetW = _targetH = 0;
 }
 
 void RenderSystem::Add(Renderer* r) {
@@ -247,9 +295,12 @@ void RenderSystem::Remove(Renderer* r) {
 }
 
 void RenderSystem::SetScreenSize(int width, int height) {
-  _width = std::max(width, 1);
-  _height = std::max(height, 1);
-  _backBufferValid = false;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == _width && height == _height) return;
+  _width = width;
+  _height = height;
+  _backBufferValid = _shownValid = false;
 }
 
 void RenderSystem::SetStaticBatching(bool on) {
@@ -270,12 +321,14 @@ void RenderSystem::RebuildStaticBatches() {
 
 void RenderSystem::ContextLost() {
   _meshes.Forget();
+  _sceneFbo = _sceneColor = _sceneDepth = 0;
+  _targetEpoch = 0;
   _pool = {};
   _poolEpoch = 0;
   _lit = _skinned = _depth = _skinnedDepth = 0;
   _lineVao = _lineVbo = _lineIbo = _frameUbo = _drawUbo = 0;
   _programEpoch = _contextEpoch = 0;
-  _backBufferValid = false;
+  _backBufferValid = _shownValid = false;
 }
 
 // Every GPU object of the renderer itself (programs, uniform and stream buffers) is made here,
@@ -339,9 +392,8 @@ bool RenderSystem::EnsurePrograms() {
 }
 
 const char* RenderSystem::Stats::KindName(int kind) {
-  static const char* const kNames[kKinds] = {"static batches", "meshes",      "merged",
-                                             "lines",          "transparent", "debug lines",
-                                             "interface"};
+  static const char* const kNames[kKinds] = {"static batches", "meshes",      "merged",   "lines",
+                                             "transparent",    "debug lines", "interface"};
   return kind >= 0 && kind < kKinds ? kNames[kind] : "?";
 }
 
@@ -368,7 +420,8 @@ uint32_t RenderSystem::AddBlock(const Material* m, const Mat4& model, const void
   b.color = m->color().vec();
   Color e = m->GetColor("_EmissionColor");
   b.emission = Vec4(e.r, e.g, e.b, m->unlit ? 1.f : 0.f);
-  if (skin) b.color = Vec4(1), b.emission.w = 0;  // each part's colour (and lit or not) is in its slot
+  if (skin)
+    b.color = Vec4(1), b.emission.w = 0;  // each part's colour (and lit or not) is in its slot
   const size_t offset = (_drawData.size() + _uboAlign - 1) / _uboAlign * _uboAlign;
   _drawData.resize(offset + sizeof b + skinBytes);
   std::memcpy(_drawData.data() + offset, &b, sizeof b);
@@ -421,7 +474,8 @@ void RenderSystem::BuildFrameBlock(Camera& cam, const Mat4& viewProj) {
   f.toMoon = Vec4(-moonDir, 0);
   f.moonColor = Vec4(moonColor, 0);
   // The nearest street lights light the view; far ones are lost in the fog anyway.
-  const size_t n = std::min(points.size(), static_cast<size_t>(std::clamp(_pointLights, 0, kMaxPointLights)));
+  const size_t n =
+      std::min(points.size(), static_cast<size_t>(std::clamp(_pointLights, 0, kMaxPointLights)));
   std::partial_sort(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n), points.end(),
                     [](const PointLight& a, const PointLight& b) { return a.dist2 < b.dist2; });
   // The grid over the ground the chosen lights reach; each cell lists the (at most
@@ -461,9 +515,8 @@ void RenderSystem::BuildFrameBlock(Camera& cam, const Mat4& viewProj) {
       }
     }
   }
-  glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
-  glBufferData(GL_UNIFORM_BUFFER, sizeof f, &f, GL_STREAM_DRAW);
-  glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, _frameUbo, 0, sizeof f);
+  _frameData.assign(reinterpret_cast<const uint8_t*>(&f),
+                    reinterpret_cast<const uint8_t*>(&f) + sizeof f);
 }
 
 void RenderSystem::AddMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass) {
@@ -492,15 +545,17 @@ void RenderSystem::AddMesh(const MeshRenderer& r, const Mat4& model, bool transp
 bool RenderSystem::SharesDraws(const MeshRenderer& r) const {
   const MeshHandle& m = r.mesh();
   // Static meshes are the static batcher's (and drawn one by one with batching off).
-  return _sharedDraws && !r.gameObject().isStatic() && m && m->subMeshes.size() <= 1 && !m->positions.empty() &&
-         m->positions.size() <= kSharedDrawVertices;
+  return _sharedDraws && !r.gameObject().isStatic() && m && m->subMeshes.size() <= 1 &&
+         !m->positions.empty() && m->positions.size() <= kSharedDrawVertices;
 }
 
 const Material* RenderSystem::FirstMaterial(const MeshRenderer& r) {
   return r.sharedMaterials().empty() ? nullptr : r.sharedMaterials()[0].get();
 }
 
-uint32_t RenderSystem::StreamBase() const { return static_cast<uint32_t>(_streamVertices.size() / 12); }
+uint32_t RenderSystem::StreamBase() const {
+  return static_cast<uint32_t>(_streamVertices.size() / 12);
+}
 
 void RenderSystem::AddShared(const std::vector<MeshRenderer*>& run, bool transparentPass) {
   if (run.empty()) return;
@@ -525,8 +580,8 @@ void RenderSystem::AddShared(const std::vector<MeshRenderer*>& run, bool transpa
                              {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.x, c.y, c.z, c.w});
     }
     const uint32_t first = m.subMeshes.empty() ? 0 : m.subMeshes[0].firstIndex;
-    const uint32_t count = m.subMeshes.empty() ? static_cast<uint32_t>(m.indices.size())
-                                               : m.subMeshes[0].indexCount;
+    const uint32_t count =
+        m.subMeshes.empty() ? static_cast<uint32_t>(m.indices.size()) : m.subMeshes[0].indexCount;
     for (uint32_t i = first; i < first + count && i < m.indices.size(); ++i)
       _streamIndices.push_back(base + m.indices[i]);
   }
@@ -589,7 +644,7 @@ void RenderSystem::AddBatches(const Frustum& frustum) {
     bool any = false;
     uint32_t block = 0;
     uint32_t first = 0, count = 0;  // the run of indices waiting to be drawn
-    bool joinable = true;  // nothing but chunks outside the view since the last run
+    bool joinable = true;           // nothing but chunks outside the view since the last run
     auto flush = [&] {
       if (count == 0) return;
       if (!any) block = AddBlock(b.material.get(), Mat4(1)), any = true;
@@ -702,13 +757,19 @@ void RenderSystem::DrawItem(const Item& it, bool depthOnly) {
   glBindBufferRange(GL_UNIFORM_BUFFER, kDrawBinding, _drawUbo, it.block, it.blockSize);
   glBindVertexArray(it.vao);
   if (!depthOnly) glBindTexture(GL_TEXTURE_2D, it.texture);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(static_cast<uintptr_t>(it.first) * sizeof(uint32_t)));
+  glDrawElements(
+      GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+      reinterpret_cast<const void*>(static_cast<uintptr_t>(it.first) * sizeof(uint32_t)));
   if (!depthOnly) CountDraw(static_cast<int>(it.count / 3), it.kind);
 }
 
 void RenderSystem::DrawItems() {
-  // One upload each for the draws' blocks and the streamed vertices.
+  // One upload each for the frame's block, the draws' blocks and the streamed vertices.
+  glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(_frameData.size()), _frameData.data(),
+               GL_STREAM_DRAW);
+  glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, _frameUbo, 0,
+                    static_cast<GLsizeiptr>(_frameData.size()));
   if (!_drawData.empty()) {
     glBindBuffer(GL_UNIFORM_BUFFER, _drawUbo);
     glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(_drawData.size()), _drawData.data(),
@@ -810,46 +871,49 @@ void RenderSystem::Render() {
                                         static_cast<double>(SDL_GetPerformanceFrequency()));
   }
   _lastTicks = now;
+  const Stats shown = _stats;
   float frameMs = _stats.frameMs;
   _stats = {};
   _stats.frameMs = frameMs;
+  _drewFrame = false;
   if (Input::GetKeyDown(Key::F3)) _overlay = !_overlay;
   if (!EnsurePrograms()) return;
   _meshes.Collect();
 
-  // A tall window draws the game in a landscape band across its middle, black around it.
+  // A tall window draws the game in a landscape band across its middle, black around it; the
+  // scene's own size is the band's, smaller still at a render scale below 1.
   const GameView view = GameView::Of(_width, _height);
   const bool boxed = view.letterboxed(_width, _height);
-  glViewport(0, 0, _width, _height);
-  glDepthMask(GL_TRUE);
-  if (boxed) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(view.x, view.y, view.width, view.height);
-    glViewport(view.x, view.y, view.width, view.height);
-  }
   Camera* cam = Camera::current();
   RenderSettings* settings = _engine.FindObjectOfType<RenderSettings>();
   Color sky = settings ? settings->skyColor : (cam ? cam->backgroundColor : Color::Black());
-  glClearColor(sky.r, sky.g, sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  _pointLights = _lightsOverride >= 0 ? _lightsOverride : GraphicsSettings::PointLights();
+  const float scale = renderScale();
+  const bool scaled = cam && _sceneDrawing && scale < 0.999f;
+  _sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(view.width) * scale)))
+                       : view.width;
+  _sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(view.height) * scale)))
+                        : view.height;
+  // A smaller 3D picture is drawn into its own target and scaled up onto the screen.
+  bool toTarget = scaled && EnsureSceneTarget(_sceneWidth, _sceneHeight);
+  if (!toTarget) {
+    _sceneWidth = view.width;
+    _sceneHeight = view.height;
+  }
+  _items.clear();
+  _drawData.clear();
+  _frameData.clear();
+  _streamVertices.clear();
+  _streamIndices.clear();
 
+  // The frame is first collected (the 3D's draws and uniform blocks, the interface's passes),
+  // then drawn, unless it would show exactly what the screen shows already.
   Mat4 viewProj(1);
-  if (cam && _sceneDrawing) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+  const bool scene = cam && _sceneDrawing;
+  if (scene) {
+    float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);  // of the band
     viewProj = cam->viewProjection(aspect);
     Frustum frustum(viewProj);
-    _items.clear();
-    _drawData.clear();
-    _streamVertices.clear();
-    _streamIndices.clear();
     _camPos = cam->transform().position();
     BuildFrameBlock(*cam, viewProj);
     _identityBlock = AddBlock(nullptr, Mat4(1));
@@ -944,23 +1008,106 @@ void RenderSystem::Render() {
       for (auto& run : runs) AddShared(run, true);
     }
     AddDebugLines(camPos);
+  }
+  UiSystem* ui = _engine.GetSystem<UiSystem>();
+  if (ui) {
+    ui->painter().SetDeferred(true);
+    ui->Draw(*this, cam, viewProj);
+  }
+  // What the frame would show, as a hash of everything it sends to GL.
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  };
+  const uint64_t programs = gl::ProgramEpoch();
+  const int sizes[4] = {_width, _height, _sceneWidth, _sceneHeight};
+  mix(&programs, sizeof programs);
+  mix(sizes, sizeof sizes);
+  mix(&sky, sizeof sky);
+  mix(&scene, sizeof scene);
+  mix(&_depthPrepass, sizeof _depthPrepass);
+  mix(_frameData.data(), _frameData.size());
+  mix(_drawData.data(), _drawData.size());
+  for (const Item& it : _items) {
+    const uint32_t key[6] = {it.vao,   it.texture,
+                             it.block, it.first,
+                             it.count, static_cast<uint32_t>(it.pass) | (it.skinned ? 16u : 0u)};
+    mix(key, sizeof key);
+  }
+  mix(_streamVertices.data(), _streamVertices.size() * sizeof(float));
+  mix(_streamIndices.data(), _streamIndices.size() * sizeof(uint32_t));
+  if (ui) h = ui->painter().PendingHash(h);
+  if (_skipUnchanged && !_forceDraw && _shownValid && h == _shownHash) {
+    if (ui) ui->painter().SetDeferred(false);
+    _stats = shown;
+    _stats.frameMs = frameMs;
+    return;  // the screen keeps the frame it shows
+  }
+  _shownHash = h;
+
+  glDepthMask(GL_TRUE);
+  if (boxed) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _width, _height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.width, view.height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, toTarget ? _sceneFbo : 0);
+  if (toTarget) {
+    if (boxed) glDisable(GL_SCISSOR_TEST);  // the target is the scene's own size
+    glViewport(0, 0, _sceneWidth, _sceneHeight);
+  } else {
+    glViewport(view.x, view.y, view.width, view.height);
+  }
+  glClearColor(sky.r, sky.g, sky.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scene) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
     DrawItems();
   }
+  if (toTarget) {
+    // Depth too: world-space interface (health bars) is hidden behind the city.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const int x1 = view.x + view.width, y1 = view.y + view.height;
+    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_COLOR_BUFFER_BIT,
+                      gl::FragmentCounting() ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (boxed) glEnable(GL_SCISSOR_TEST);
+  }
   // The UI's screen is the band too (UiSystem takes the same GameView).
-  if (auto* ui = _engine.GetSystem<UiSystem>()) ui->Draw(*this, cam, viewProj);
+  glViewport(view.x, view.y, view.width, view.height);
+  if (ui) {
+    ui->painter().Submit();
+    ui->painter().SetDeferred(false);
+  }
   if (boxed) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, _width, _height);
   }
   _backBufferValid = true;
+  _drewFrame = true;
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!_backBufferValid) {
-    // A picture is asked for: drawn even while frames are not (SetDrawing(false)).
+    // A picture is asked for: drawn even while frames are not (SetDrawing(false)), and even
+    // when it would show what the screen shows.
     const bool drawing = _drawing;
     _drawing = true;
+    _forceDraw = true;
     Render();
+    _forceDraw = false;
     _drawing = drawing;
   }
   if (!_backBufferValid) return false;

@@ -3,10 +3,15 @@
 // made current, then the interface (UiSystem::Draw). Runs in the engine's Render step, after
 // LateUpdate. Added to the engine by Window::Create; never present when headless.
 //
-// Per frame: sky clear; static batches and dynamic mesh renderers inside the view (frustum
-// culled by world bounds); lines; transparent renderers back to front; the interface; the debug
-// overlay (F3 toggles it). Lighting: ambient, the first directional light (moon) and the
-// kMaxPointLights point lights nearest the camera; exponential fog; "_EmissionColor" adds light.
+// Per frame the draws are collected first (static batches and dynamic renderers inside the
+// view, frustum culled by world bounds; lines; transparent renderers back to front; the
+// interface), each with its uniform block, and drawn after one upload of the blocks: the city's
+// depth first, then opaque dynamic things, the city, lines, transparent ones, the interface at
+// full resolution over a 3D picture drawn at renderScale(). A frame that would show exactly
+// what the screen shows is not drawn (drewFrame()). Lighting: ambient, the first directional
+// light (moon) and the point lights nearest the camera, each fragment walking only those that
+// reach its cell of the light grid; exponential fog; "_EmissionColor" adds light.
+// docs/engine/render.md tells the whole frame.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -74,7 +79,16 @@ class RenderSystem : public EngineSystem {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
   // ReadPixels into a PNG file; false (logged) when it cannot be written.
   bool Screenshot(const std::string& pngPath);
-  void FramePresented() { _backBufferValid = false; }
+  // The window showed the frame (swapped): the back buffer holds nothing now.
+  void FramePresented() {
+    _backBufferValid = false;
+    _shownValid = true;
+  }
+  // False when the last Render drew nothing because the frame would have shown exactly what
+  // the screen shows (then the window does not swap either).
+  bool drewFrame() const { return _drewFrame; }
+  // Off: every Render draws, changed or not (benches that time frames).
+  void SetSkipUnchanged(bool on) { _skipUnchanged = on; }
 
   // The GL context was lost (or is about to be replaced): forget every GPU object; they are
   // made again in the next frame under the new context.
@@ -92,9 +106,16 @@ class RenderSystem : public EngineSystem {
   void SetSceneDrawing(bool on) { _sceneDrawing = on; }
   // The city's depth drawn first so each of its pixels is shaded once (on by default).
   void SetDepthPrepass(bool on) { _depthPrepass = on; }
-  // Point lights used a frame, the nearest to the camera (1..kMaxPointLights; default 8).
-  void SetPointLights(int n) { _pointLights = std::clamp(n, 0, kMaxPointLights); }
+  // Point lights used a frame, the nearest to the camera (0..kMaxPointLights); -1: the
+  // quality setting's (GraphicsSettings::PointLights).
+  void SetPointLights(int n) { _lightsOverride = std::clamp(n, -1, kMaxPointLights); }
   int pointLights() const { return _pointLights; }
+  // The fraction of the screen the 3D is drawn at (then scaled up; the interface always at
+  // full resolution); 0: GraphicsSettings::RenderScale for the screen.
+  void SetRenderScale(float scale) { _scaleOverride = scale; }
+  float renderScale() const;
+  int sceneWidth() const { return _sceneWidth; }  // the 3D picture's size in the last frame
+  int sceneHeight() const { return _sceneHeight; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
   void RebuildStaticBatches();
   const StaticBatcher& batcher() const { return _batcher; }
@@ -142,6 +163,8 @@ class RenderSystem : public EngineSystem {
   void AddMesh(const MeshRenderer& r, const Mat4& model, bool transparentPass);
   void AddBatches(const class Frustum& frustum);
   void EnsureStaticPool();
+  bool EnsureSceneTarget(int width, int height);
+  void ReleaseSceneTarget();
   // Small dynamic meshes (lamps' glows, cars' flares, pickups) are drawn together by material:
   // their vertices, moved to world space here, streamed into one draw. Meshes of dynamic objects
   // with one sub-mesh and at most kSharedDrawVertices vertices qualify.
@@ -170,9 +193,18 @@ class RenderSystem : public EngineSystem {
   bool _drawing = true;
   bool _sceneDrawing = true;
   bool _backBufferValid = false;
+  bool _shownValid = false;  // the screen shows the frame of _shownHash
+  bool _drewFrame = false, _forceDraw = false, _skipUnchanged = true;
+  uint64_t _shownHash = 0;
+  std::vector<uint8_t> _frameData;
   bool _programFailed = false;
   bool _depthPrepass = true;
-  int _pointLights = 8;
+  int _pointLights = 8, _lightsOverride = -1;
+  float _scaleOverride = 0;
+  int _sceneWidth = 1, _sceneHeight = 1;
+  GLuint _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
+  int _targetW = 0, _targetH = 0;
+  uint64_t _targetEpoch = 0;
   int _frameLights = 0;
   GLuint _lit = 0, _skinned = 0, _depth = 0, _skinnedDepth = 0;
   GLuint _frameUbo = 0, _drawUbo = 0;

@@ -19,14 +19,18 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
 
 Texture::Texture(int width, int height, unsigned format, std::vector<Level> levels,
                  std::string name)
-    : _width(width), _height(height), _format(format), _levels(std::move(levels)),
+    : _width(width),
+      _height(height),
+      _format(format),
+      _levels(std::move(levels)),
       _name(std::move(name)) {}
 
 std::shared_ptr<Texture> Texture::ReadKtx(const std::string& path, const std::string& name,
                                           std::string& err) {
   std::ifstream f(path, std::ios::binary);
   std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  static const uint8_t kId[12] = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31, 0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
+  static const uint8_t kId[12] = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31,
+                                  0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
   auto u32 = [&](size_t at) {
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -45,13 +49,15 @@ std::shared_ptr<Texture> Texture::ReadKtx(const std::string& path, const std::st
   size_t at = 64 + kv;
   int lw = static_cast<int>(w), lh = static_cast<int>(h);
   for (uint32_t i = 0; i < levels && i < 16; ++i) {
-    const size_t need = static_cast<size_t>((lw + 3) / 4) * static_cast<size_t>((lh + 3) / 4) * blockBytes;
+    const size_t need =
+        static_cast<size_t>((lw + 3) / 4) * static_cast<size_t>((lh + 3) / 4) * blockBytes;
     if (at + 4 > b.size() || u32(at) != need || at + 4 + need > b.size()) {
       err = path + ": level " + std::to_string(i) + " is cut short or of the wrong size";
       return nullptr;
     }
-    out.push_back({lw, lh, std::vector<uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                                                b.begin() + static_cast<std::ptrdiff_t>(at + 4 + need))});
+    out.push_back({lw, lh,
+                   std::vector<uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                        b.begin() + static_cast<std::ptrdiff_t>(at + 4 + need))});
     at += 4 + need;
     lw = std::max(1, lw / 2), lh = std::max(1, lh / 2);
   }
@@ -59,7 +65,8 @@ std::shared_ptr<Texture> Texture::ReadKtx(const std::string& path, const std::st
     err = path + ": no picture in it";
     return nullptr;
   }
-  return std::make_shared<Texture>(static_cast<int>(w), static_cast<int>(h), format, std::move(out), name);
+  return std::make_shared<Texture>(static_cast<int>(w), static_cast<int>(h), format, std::move(out),
+                                   name);
 }
 
 Texture::~Texture() {

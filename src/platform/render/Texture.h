@@ -26,7 +26,9 @@ class Texture {
   int width() const { return _width; }
   int height() const { return _height; }
   const std::string& name() const { return _name; }
-  const std::vector<uint8_t>& pixels() const { return _pixels; }  // rows top first; empty when compressed
+  const std::vector<uint8_t>& pixels() const {
+    return _pixels;
+  }  // rows top first; empty when compressed
   bool compressed() const { return _format != 0; }
 
   // A compressed picture: GL format (ETC2) and each mip level's blocks, level 0 first.

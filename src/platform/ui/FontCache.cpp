@@ -192,10 +192,10 @@ unsigned FontCache::AtlasTexture() {
     glBindTexture(GL_TEXTURE_2D, _gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, kAtlas);
-    const uint8_t* from = _pixels.data() + static_cast<size_t>(_dirtyY0) * kAtlas +
-                          static_cast<size_t>(_dirtyX0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _dirtyY0, _dirtyX1 - _dirtyX0,
-                    _dirtyY1 - _dirtyY0, GL_RED, GL_UNSIGNED_BYTE, from);
+    const uint8_t* from =
+        _pixels.data() + static_cast<size_t>(_dirtyY0) * kAtlas + static_cast<size_t>(_dirtyX0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _dirtyY0, _dirtyX1 - _dirtyX0, _dirtyY1 - _dirtyY0,
+                    GL_RED, GL_UNSIGNED_BYTE, from);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // Fonts for labels: DejaVu Sans (regular and bold) through SDL2_ttf, opened once per pixel
 // size, with their glyphs rasterised on demand into one atlas texture (one byte of coverage a
-// pixel, sampled as white with that alpha; made once, new glyphs sent by sub-rectangle). Font files: assets/fonts/DejaVuSans[-Bold].ttf when present, else the system's
-// DejaVu folder. Owned by the interface painter.
+// pixel, sampled as white with that alpha; made once, new glyphs sent by sub-rectangle). Font
+// files: assets/fonts/DejaVuSans[-Bold].ttf when present, else the system's DejaVu folder. Owned by
+// the interface painter.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -127,6 +127,56 @@ void UiPainter::Flush() {
 void UiPainter::End() {
   Flush();
   if (_batches.empty()) return;
+  if (_deferred) {  // kept until Submit
+    _pending.push_back(
+        {std::move(_verts), std::move(_batches), std::move(_matrices), _slot, _counter});
+    _verts.clear();
+    _batches.clear();
+    _matrices.clear();
+    return;
+  }
+  Execute();
+}
+
+void UiPainter::SetDeferred(bool on) {
+  _deferred = on;
+  if (!on) _pending.clear();
+}
+
+uint64_t UiPainter::PendingHash(uint64_t h) const {
+  auto mix = [&h](const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  };
+  for (const Pass& p : _pending) {
+    mix(p.verts.data(), p.verts.size() * sizeof(Vertex));
+    for (const Batch& b : p.batches) {
+      mix(&b.texture, sizeof b.texture);
+      mix(&b.count, sizeof b.count);
+      mix(&b.depthTest, sizeof b.depthTest);
+    }
+    mix(p.matrices.data(), p.matrices.size() * sizeof(Mat4));
+  }
+  return h;
+}
+
+void UiPainter::Submit() {
+  std::vector<Pass> pending = std::move(_pending);
+  _pending.clear();
+  for (Pass& p : pending) {
+    _verts = std::move(p.verts);
+    _batches = std::move(p.batches);
+    _matrices = std::move(p.matrices);
+    _slot = p.slot;
+    _counter = p.counter;
+    Execute();
+  }
+  _verts.clear();
+  _batches.clear();
+  _matrices.clear();
+}
+
+void UiPainter::Execute() {
   Slot& slot = _slots[static_cast<size_t>(_slot)];
   glUseProgram(_program);
   glDisable(GL_CULL_FACE);

@@ -32,6 +32,11 @@ class UiPainter {
   bool Begin(const Mat4& matrix, bool depthTest, RenderSystem* counter, int slot = 0);
   void SetMatrix(const Mat4& matrix, bool depthTest);
   void End();
+  // Deferred: End keeps each pass until Submit draws them (the renderer first asks whether
+  // the frame changed at all: PendingHash).
+  void SetDeferred(bool on);
+  uint64_t PendingHash(uint64_t seed) const;
+  void Submit();
   // Three vertices a triangle.
   void Triangles(unsigned texture, const std::vector<Vertex>& v);
   // A rectangle given by its four corners in target space (bottom-left, bottom-right,
@@ -56,6 +61,7 @@ class UiPainter {
 
  private:
   void Flush();
+  void Execute();        // draws the pass held in _verts/_batches/_matrices
   bool EnsureProgram();  // built again for a new context or when fragment counting switches
   FontCache _fonts;
   struct Batch {
@@ -69,6 +75,15 @@ class UiPainter {
     std::vector<uint8_t> sent;  // what the buffer holds
   };
   static constexpr int kSlots = 2;
+  struct Pass {
+    std::vector<Vertex> verts;
+    std::vector<Batch> batches;
+    std::vector<Mat4> matrices;
+    int slot;
+    RenderSystem* counter;
+  };
+  std::vector<Pass> _pending;
+  bool _deferred = false;
   std::vector<Vertex> _verts;
   std::vector<Batch> _batches;
   std::vector<Mat4> _matrices;

@@ -112,6 +112,8 @@ class UiSystem : public EngineSystem {
   void Draw(RenderSystem& rs, Camera* camera, const Mat4& viewProj);
   void DrawOverlay(RenderSystem& rs);
   void ContextLost() { _painter.ForgetGl(); }
+  // The renderer collects the interface's passes first and draws them (Submit) after the 3D.
+  UiPainter& painter() { return _painter; }
   // Low memory: the glyph caches and font faces go; labels raster them again when drawn.
   size_t ReleaseRebuildable() override { return _painter.ReleaseRebuildable(); }
 

@@ -11,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UiSystem.h"
@@ -372,15 +373,26 @@ bool Window::fingerDown(int64_t touch, int64_t finger) const {
 
 uint32_t Window::sdlWindowId() const { return SDL_GetWindowID(_window); }
 
+// Frame pacing: the cap (30 in battery saver, GraphicsSettings::FrameCap). A frame the renderer
+// did not draw (nothing on screen changed: a pause or a menu where nothing moves) is not
+// swapped, and then the loop goes round at most idleFps times a second (input is read each
+// time round; the wait does not pump events, so the events a record holds keep their frames).
 void Window::Present() {
-  SDL_GL_SwapWindow(_window);
-  if (_render) _render->FramePresented();
-  if (_options.fpsCap > 0) {
+  const bool drew = !_render || _render->drewFrame();
+  if (drew) {
+    SDL_GL_SwapWindow(_window);
+    if (_render) _render->FramePresented();
+  }
+  int cap = GraphicsSettings::FrameCap(_options.fpsCap);
+  const bool idle = _options.idleFps > 0 && !drew;
+  if (cap > 0 && idle) cap = std::min(cap, _options.idleFps);
+  if (cap > 0) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double frame = 1.0 / _options.fpsCap;
+    const double frame = 1.0 / cap;
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastPresent) / freq;
-    if (_lastPresent != 0 && elapsed < frame)
+    if (_lastPresent != 0 && elapsed < frame) {
       SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000.0));
+    }
   }
   _lastPresent = SDL_GetPerformanceCounter();
 }

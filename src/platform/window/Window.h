@@ -70,6 +70,8 @@ struct WindowOptions {
   bool fullscreen = false;         // desktop fullscreen
   bool vsync = true;
   int fpsCap = 60;         // Present waits so frames are at least 1/fpsCap s apart; 0: none
+                           // (30 in battery saver; idleFps while idle, see Present)
+  int idleFps = 10;        // loops a second at most while idle; 0: no idle pacing (scripts)
   bool offscreen = false;  // SDL's offscreen video driver (tests, no display needed)
   bool replaying = false;  // input and sizes come from a record, not from this window
   std::string title = "Vigil";

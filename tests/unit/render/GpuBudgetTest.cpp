@@ -1,0 +1,118 @@
+// The renderer's budget mechanics: frames that would show nothing new are neither drawn nor
+// swapped, the 3D drawn at a render scale keeps the picture, the light grid lights what a
+// light reaches and only that, the counting layer sees repeats skipped, and the quality's
+// render scale follows the screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/core/GameObject.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
+#include "platform/render/GraphicsSettings.h"
+#include "unit/render/RenderFixture.h"
+
+namespace vigil::test {
+namespace {
+
+class GpuBudgetTest : public RenderFixture {};
+
+const char* kRedCube = R"(, {"name": "Cube", "components": [{"type": "MeshRenderer",
+    "mesh": "Box", "materials": [{"color": "#FF0000", "unlit": true}]}]})";
+
+TEST_F(GpuBudgetTest, AFrameThatShowsNothingNewIsNeitherDrawnNorSwappedUntilSomethingMoves) {
+  Open();
+  Load(SceneWithCamera(kRedCube));
+  Frame();
+  EXPECT_TRUE(rs().drewFrame());
+  window->Present();
+  Frame();
+  EXPECT_FALSE(rs().drewFrame()) << "the same picture again";
+  window->Present();
+  engine->Find("Cube")->transform().SetPosition(Vec3(0.5f, 0, 0));
+  Frame();
+  EXPECT_TRUE(rs().drewFrame()) << "the cube moved";
+  window->Present();
+  // A picture asked for is drawn even when nothing changed, and shows the scene.
+  Frame();
+  Pixels p = Shot();
+  EXPECT_GT(p.at(175, 90)[0], 200);
+}
+
+TEST_F(GpuBudgetTest, TheSceneDrawnAtHalfScaleShowsTheSamePictureScaledUp) {
+  Open();
+  Load(SceneWithCamera(kRedCube));
+  Frame();
+  Pixels full = Shot();
+  rs().SetRenderScale(0.5f);
+  window->Present();
+  Frame();
+  Pixels half = Shot();
+  EXPECT_EQ(rs().sceneWidth(), 160);
+  EXPECT_EQ(rs().sceneHeight(), 90);
+  ASSERT_EQ(half.width, 320) << "the screenshot is the screen's size";
+  // The cube covers the same pixels (away from its edges) at both scales.
+  for (auto [x, y] :
+       {std::pair{160, 90}, std::pair{140, 80}, std::pair{20, 20}, std::pair{300, 170}})
+    EXPECT_NEAR(full.at(x, y)[0], half.at(x, y)[0], 8) << x << "," << y;
+}
+
+TEST_F(GpuBudgetTest, APointLightLightsTheFloorItReachesAndNothingBeyond) {
+  Open();
+  // A wide grey floor seen from above, a red point light of range 3 over its left part.
+  Load(R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 10, 0], "rotation": [90, 0, 0]},
+     "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "Floor", "transform": {"scale": [20, 1, 20]},
+     "components": [{"type": "MeshRenderer", "mesh": "Plane", "materials": [{"color": "#808080"}]}]},
+    {"name": "Lamp", "transform": {"position": [-3, 0.5, 0]},
+     "components": [{"type": "Light", "lightType": 1, "color": [1, 0, 0], "intensity": 2, "range": 3}]}]})");
+  Frame();
+  Pixels p = Shot();
+  Vec3 lamp = Camera::current()->WorldToScreenPoint(Vec3(-3, 0, 0), 320, 180);
+  Vec3 far = Camera::current()->WorldToScreenPoint(Vec3(4, 0, 0), 320, 180);
+  const uint8_t* under = p.at(static_cast<int>(lamp.x), static_cast<int>(lamp.y));
+  const uint8_t* beyond = p.at(static_cast<int>(far.x), static_cast<int>(far.y));
+  EXPECT_GT(under[0], under[1] + 40) << "red under the lamp";
+  EXPECT_NEAR(beyond[0], beyond[1], 3) << "untouched out of its range";
+}
+
+TEST_F(GpuBudgetTest, RepeatedStateIsSkippedAndUniformsTravelInBuffers) {
+  Open();
+  Load(SceneWithCamera(kRedCube));
+  Frame();
+  rs().SetSkipUnchanged(false);
+  gl::ResetCounts();
+  Frame();
+  const gl::Counts c = gl::counts();
+  EXPECT_GT(c.skipped, 0u);
+  EXPECT_LE(c.uniformUploads, 4u) << "the frame's and the draws' blocks, the interface's matrix";
+  EXPECT_LT(c.calls, 40u);
+}
+
+TEST(GraphicsSettings, RenderScaleKeepsTheThreeDPixelsNearA720pScreensByQuality) {
+  struct Case {
+    int w, h;
+    GraphicsSettings::Quality q;
+    float scale;
+  };
+  using Q = GraphicsSettings::Quality;
+  GraphicsSettings::SetRenderScaleOverride(0);
+  for (const Case& c : {Case{1280, 720, Q::Medium, 1}, Case{2400, 1080, Q::Medium, 0.596f},
+                        Case{2400, 1080, Q::Low, 0.5f}, Case{2400, 1080, Q::High, 1},
+                        Case{640, 360, Q::Medium, 1}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    auto store = PrefStore::OpenInMemory();
+    Prefs::SetStore(store.get());
+    GraphicsSettings::SetQuality(c.q);
+    EXPECT_NEAR(GraphicsSettings::RenderScale(c.w, c.h), c.scale, 0.002f);
+    Prefs::SetStore(nullptr);
+  }
+  GraphicsSettings::SetRenderScaleOverride(0.7f);
+  EXPECT_FLOAT_EQ(GraphicsSettings::RenderScale(2400, 1080), 0.7f) << "--render-scale wins";
+  GraphicsSettings::SetRenderScaleOverride(0);
+}
+
+}  // namespace
+}  // namespace vigil::test
