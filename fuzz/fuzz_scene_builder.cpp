@@ -21,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return e;
   }();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  for (bool asTemplate : {false, true}) {
-    vigil::LoadedTree tree;
-    std::string err;
-    bool ok = vigil::SceneLoader::Parse(*engine, "fuzz.json", text, asTemplate, tree, err);
-    if (!ok && (!tree.objects.empty() || err.empty())) __builtin_trap();
-    // Parented objects go in reverse so children never outlive the parent they point at.
-    while (!tree.objects.empty()) tree.objects.pop_back();
-  }
+  // Read as a scene or, when the last byte is odd, as a template: each input is parsed once
+  // (the parse is most of the cost), and mutations reach both.
+  const bool asTemplate = size > 0 && (data[size - 1] & 1);
+  vigil::LoadedTree tree;
+  std::string err;
+  bool ok = vigil::SceneLoader::Parse(*engine, "fuzz.json", text, asTemplate, tree, err);
+  if (!ok && (!tree.objects.empty() || err.empty())) __builtin_trap();
+  // Parented objects go in reverse so children never outlive the parent they point at.
+  while (!tree.objects.empty()) tree.objects.pop_back();
   vigil::Log::ClearRing();
   return 0;
 }

@@ -81,6 +81,7 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
     h.press = [touch](const std::string& n, std::string& err) { return touch->Press(n, err); };
     h.release = [touch](const std::string& n, std::string& err) { return touch->Release(n, err); };
     h.slide = [touch](const std::string& n, float t, std::string& err) { return touch->Slide(n, t, err); };
+    h.drag = [touch](const std::string& n, float dx, float dy, std::string& err) { return touch->Drag(n, dx, dy, err); };
     h.stick = [touch](float x, float y, std::string& err) { return touch->Stick(x, y, err); };
     h.look = [touch](float dx, float dy, std::string& err) { return touch->Look(dx, dy, err); };
   } else if (auto* ui = engine.GetSystem<UiSystem>()) {
@@ -89,6 +90,9 @@ ScriptHooks MakeHooks(Engine& engine, Window* window, TouchScript* touch) {
     h.release = [ui](const std::string& n, std::string& err) { return ui->ReleaseByName(n, err); };
     h.slide = [ui](const std::string& n, float t, std::string& err) {
       return ui->SlideByName(n, t, err);
+    };
+    h.drag = [ui](const std::string& n, float dx, float dy, std::string& err) {
+      return ui->DragByName(n, dx, dy, err);
     };
   }
   if (window) {
@@ -320,7 +324,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
     run.height = recorded.height;
     run.lang = record.header.lang;
     run.seed = record.header.seed;
-    if (!recorded.script.empty() && o.script.empty()) {
+    // A script played as fingers (--touch-input) went through the window: its input is in the
+    // record. Any other script acted on the game directly.
+    const bool fingers = std::find(flags.begin(), flags.end(), "--touch-input") != flags.end();
+    if (!recorded.script.empty() && o.script.empty() && !fingers) {
       std::fprintf(stderr,
                    "vigil: note: the recorded run played the script %s, whose commands are not in "
                    "the record; pass --script to play it again\n",
@@ -503,7 +510,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
         windowOpen = window->PumpEvents() && windowOpen;
       });
     }
-    ScriptRunner script(std::move(commands), o.script, MakeHooks(engine, window.get(), touch.get()));
+    ScriptRunner script(std::move(commands), o.script,
+                        MakeHooks(engine, window.get(), touch.get()));
     uint64_t frames = 0;
     size_t nextHash = 0;     // replay: the next recorded hash to check
     double hashSecond = 1;   // recording: the next whole second to hash at

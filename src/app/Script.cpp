@@ -90,7 +90,7 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
     int args;  // expected word count after the command
   };
   static const CommandShape kCommands[] = {{"wait", K::Wait, 1},         {"tap", K::Tap, 1},     {"press", K::Press, 1},
-                                {"release", K::Release, 1},   {"slide", K::Slide, 2},   {"stick", K::Stick, 2}, {"look", K::Look, 2},
+                                {"release", K::Release, 1},   {"slide", K::Slide, 2},   {"drag", K::Drag, 3},   {"stick", K::Stick, 2}, {"look", K::Look, 2},
                                 {"key", K::Key, 1},           {"teleport", K::Teleport, 3},
                                 {"expect", K::Expect, 3},     {"dump", K::Dump, 1},   {"screenshot", K::Screenshot, 1},
                                 {"quit", K::Quit, 0},         {"repeat", K::Repeat, 1}, {"until", K::Until, 3}};
@@ -159,6 +159,13 @@ bool ParseScript(const std::string& text, const std::string& label, std::vector<
         c.arg = words[1].text;
         if (!number(2, c.numbers[0])) return false;
         if (c.numbers[0] < 0 || c.numbers[0] > 1) return fail(words[2].col, "slide needs a fraction 0..1");
+        break;
+      case K::Drag:
+        c.arg = words[1].text;
+        for (size_t k = 0; k < 2; ++k) {
+          if (!number(k + 2, c.numbers[k])) return false;
+          if (c.numbers[k] < -1 || c.numbers[k] > 1) return fail(words[k + 2].col, "drag moves by -1..1 of the screen");
+        }
         break;
       case K::Stick:
         for (size_t k = 0; k < 2; ++k) {
@@ -381,6 +388,11 @@ bool ScriptRunner::Run(const ScriptCommand& c) {
       return true;
     case K::Slide:
       if (!need(_hooks.slide, "slide") || !_hooks.slide(c.arg, static_cast<float>(c.numbers[0]), err))
+        return fail(err);
+      return true;
+    case K::Drag:
+      if (!need(_hooks.drag, "drag") ||
+          !_hooks.drag(c.arg, static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), err))
         return fail(err);
       return true;
     case K::Stick:

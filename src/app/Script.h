@@ -1,8 +1,9 @@
 #pragma once
 // Input scripts: plain text, one command a line, '#' starts a comment.
-//   wait S | tap NAME | press NAME | release NAME | slide NAME T | stick H V | look DX DY | key
-//   NAME teleport X Y Z | expect PATH OP VALUE | dump FILE | screenshot FILE | quit repeat N ...
-//   until PATH OP VALUE
+//   wait S | tap NAME | press NAME | release NAME | slide NAME T | drag NAME DX DY | stick H V
+//   look DX DY | key NAME
+//   teleport X Y Z | expect PATH OP VALUE | dump FILE | screenshot FILE | quit
+//   repeat N ... until PATH OP VALUE
 // PATH walks the state dump with '.' (array items by number); OP is == != < <= > >=; VALUE is
 // a number, true/false/null, a "quoted string" or a bare word (a string).
 // repeat N ... until: the lines between run again until the condition (read like expect's)
@@ -27,7 +28,7 @@ inline constexpr size_t kMaxScriptLine = 4096;
 bool LoadScript(const std::string& path, std::vector<struct ScriptCommand>& out, std::string& err);
 
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Press, Release, Slide, Stick, Look, Key, Teleport, Expect, Dump, Screenshot, Quit, Repeat, Until };
+  enum class Kind { Wait, Tap, Press, Release, Slide, Drag, Stick, Look, Key, Teleport, Expect, Dump, Screenshot, Quit, Repeat, Until };
   Kind kind;
   int line = 0;
   std::string text;  // the line as written, for messages
@@ -52,6 +53,9 @@ nlohmann::json LookupPath(const nlohmann::json& doc, const std::string& path);
 struct ScriptHooks {
   std::function<bool(const std::string& name, std::string& err)> tap, press, release;
   std::function<bool(const std::string& name, float fraction, std::string& err)> slide;
+  // A finger down on the widget's centre, moved by (dx, dy) fractions of the screen's width and
+  // height (y up), lifted there.
+  std::function<bool(const std::string& name, float dx, float dy, std::string& err)> drag;
   std::function<bool(float h, float v, std::string& err)> stick;
   std::function<bool(float dx, float dy, std::string& err)> look;
   std::function<bool(const std::string& key, std::string& err)> key;

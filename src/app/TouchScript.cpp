@@ -20,14 +20,16 @@ TouchScript::TouchScript(Window& window, UiSystem& ui, std::function<void()> pum
     : _window(window), _ui(ui), _pump(std::move(pump)) {}
 
 void TouchScript::Push(uint32_t type, int64_t finger, const Vec2& at, const Vec2& from) {
-  const float w = static_cast<float>(_ui.screenWidth()), h = static_cast<float>(_ui.screenHeight());
+  // The UI's screen may be a letterboxed band of the window: fingers are in the window's terms.
+  const float w = static_cast<float>(_ui.windowWidth()), h = static_cast<float>(_ui.windowHeight());
   SDL_Event e{};
   e.type = type;
   e.tfinger.timestamp = SDL_GetTicks();
   e.tfinger.touchId = kTouchDevice;
   e.tfinger.fingerId = finger;
-  e.tfinger.x = at.x / w;
-  e.tfinger.y = 1 - at.y / h;  // SDL's window space grows downwards
+  const Vec2 win = _ui.ToWindow(at);
+  e.tfinger.x = win.x / w;
+  e.tfinger.y = 1 - win.y / h;  // SDL's window space grows downwards
   e.tfinger.dx = (at.x - from.x) / w;
   e.tfinger.dy = -(at.y - from.y) / h;
   e.tfinger.pressure = type == SDL_FINGERUP ? 0.f : 1.f;
@@ -115,6 +117,19 @@ bool TouchScript::Slide(const std::string& name, float fraction, std::string& er
   return true;
 }
 
+bool TouchScript::Drag(const std::string& name, float dx, float dy, std::string& err) {
+  Vec2 from;
+  if (!_ui.WidgetCenter(name, from, err)) return false;
+  const Vec2 screen(static_cast<float>(_ui.screenWidth()), static_cast<float>(_ui.screenHeight()));
+  const Vec2 to = glm::clamp(from + Vec2(dx, dy) * screen, Vec2(1), screen - Vec2(1));
+  const std::string control = "drag " + name;
+  Down(control, from);
+  Move(*Find(control), to);
+  Up(control);
+  _pump();
+  return true;
+}
+
 bool TouchScript::Stick(float h, float v, std::string& err) {
   Vec2 axes(h, v);
   const float m = std::min(glm::length(axes), 1.f);
@@ -149,7 +164,7 @@ bool TouchScript::Look(float dx, float dy, std::string& err) {
   _lookedThisStep = true;
   const float w = static_cast<float>(_ui.screenWidth()),
               hgt = static_cast<float>(_ui.screenHeight());
-  Vec2 left = Vec2(dx, dy) * (w / std::max(_ui.dragLookDegrees, 1e-3f));
+  Vec2 left = Vec2(dx, dy) / std::max(_ui.LookDegreesPerPixel(), 1e-6f);
   // A finger stays a pixel inside the screen: SDL holds touches to the window.
   for (int swipes = 0; glm::length(left) > 1e-4f; ++swipes) {
     Held* held = FindLive(kLook);

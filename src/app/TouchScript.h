@@ -7,6 +7,7 @@
 //   tap NAME      a finger down on the widget's centre and up there
 //   press NAME    a finger down on it, held; release NAME lifts that finger where it is
 //   slide NAME T  down on the slider's centre, dragged to fraction T of its width, up there
+//   drag NAME DX DY  down on the widget's centre, moved by DX, DY of the screen, up there
 //   stick H V     a finger held on the on-screen joystick at the offset that gives these axes
 //                 (a vector longer than 1 is shortened to 1, as a thumb cannot do better);
 //                 stick 0 0 lifts it
@@ -39,6 +40,7 @@ class TouchScript {
   bool Press(const std::string& name, std::string& err);
   bool Release(const std::string& name, std::string& err);
   bool Slide(const std::string& name, float fraction, std::string& err);
+  bool Drag(const std::string& name, float dx, float dy, std::string& err);
   bool Stick(float h, float v, std::string& err);
   bool Look(float dx, float dy, std::string& err);
   // After the script's commands of each frame: lifts the look finger when none was a look.

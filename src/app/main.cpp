@@ -1,3 +1,7 @@
+// SDL.h brings SDL_main.h: on Android it renames main() to the SDL_main that SDL's activity
+// calls; on the desktop it changes nothing.
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // headless at a phone's screen sizes, through the UI's pointer path, for several seeds. Each
 // case says what he sets out to do and what counts as done; a lost run prints what he did and
 // how the hero's health went.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/Window.h"
 #include "play/PlayerInput.h"
 #include "play/ReactivePlayer.h"
 #include "play/Screen.h"
@@ -75,7 +78,9 @@ struct RunResult {
   std::vector<std::string> diary;
 };
 
-RunResult Play(const Case& c, const Size& size, uint64_t seed) {
+// `fingers`: the player's hands are SDL finger events through an offscreen window (frames not
+// drawn), not the UI's pointer calls.
+RunResult Play(const Case& c, const Size& size, uint64_t seed, bool fingers = false) {
   std::unique_ptr<PrefStore> store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   if (c.curQuest) Prefs::SetInt("CurQuest", c.curQuest);
@@ -89,9 +94,33 @@ RunResult Play(const Case& c, const Size& size, uint64_t seed) {
   {
     std::optional<test::TestEngine> engine;
     engine.emplace(VIGIL_ASSETS_DIR, settings);
+    std::unique_ptr<Window> window;
+    if (fingers) {
+      // SDL's video and GL library stay loaded for the test run (as the render tests keep them),
+      // so Mesa is not unloaded between windows.
+      static const bool videoHeld = [] {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+      }();
+      (void)videoHeld;
+      WindowOptions o;
+      o.width = size.width;
+      o.height = size.height;
+      o.offscreen = true;
+      o.vsync = false;
+      o.fpsCap = 0;
+      std::string err;
+      window = Window::Create(*engine, o, err);
+      EXPECT_TRUE(window) << err;
+      if (!window) return run;
+      window->renderer().SetDrawing(false);
+    }
     EXPECT_TRUE(engine->LoadSceneNow("game"));
     UiSystem& ui = engine->System<UiSystem>();
-    UiPointerInput hands(ui);
+    UiPointerInput pointers(ui);
+    std::optional<SdlFingerInput> sdlFingers;
+    if (window) sdlFingers.emplace(*window, ui);
+    PlayerInput& hands = sdlFingers ? static_cast<PlayerInput&>(*sdlFingers) : pointers;
     PlayerStyle style;
     style.seed = seed;
     style.blocks = c.blocks;
@@ -102,6 +131,7 @@ RunResult Play(const Case& c, const Size& size, uint64_t seed) {
     for (int i = 0; i * frame < c.seconds; ++i) {
       const double now = i * frame;
       Input::BeginFrame();
+      if (window) window->PumpEvents();
       const Screen screen = LookAtScreen(ui);
       player.Step(screen, now);
       engine->Frame(static_cast<float>(frame));
@@ -127,6 +157,7 @@ RunResult Play(const Case& c, const Size& size, uint64_t seed) {
     if (c.goal == Goal::Idle && run.outcome == Outcome::OutOfTime) run.outcome = Outcome::Won;
     run.health = health.str();
     run.diary = player.diary();
+    window.reset();
   }
   Device::ForceOffline(false);
   Input::Reset();
@@ -169,6 +200,24 @@ TEST_P(ReactivePlayerWins, FromANewPlayersStore) {
                 run.health.c_str(), diary.c_str());
   EXPECT_EQ(run.outcome, Outcome::Won) << how << " after " << run.seconds << " s";
 }
+
+// The same player with a phone's fingers: SDL finger events through an offscreen window, mission 1
+// at both screen sizes.
+class ReactivePlayerFingers : public testing::TestWithParam<Size> {};
+
+TEST_P(ReactivePlayerFingers, WinMissionOneThroughTheWindow) {
+  const Case& mission1 = kCases[3];
+  const RunResult run = Play(mission1, GetParam(), 1, true);
+  std::string diary;
+  for (const std::string& line : run.diary) diary += "  " + line + "\n";
+  if (run.outcome != Outcome::Won) std::printf("health: %s\n%s", run.health.c_str(), diary.c_str());
+  EXPECT_EQ(run.outcome, Outcome::Won) << "after " << run.seconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReactivePlayerFingers, testing::ValuesIn(kSizes),
+                         [](const testing::TestParamInfo<Size>& param) {
+                           return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReactivePlayerWins, testing::ValuesIn(AllParams()),
                          [](const testing::TestParamInfo<Param>& param) {

@@ -8,7 +8,8 @@
 
 namespace vigil {
 class UiSystem;
-}
+class Window;
+}  // namespace vigil
 
 namespace vigil::play {
 
@@ -33,6 +34,22 @@ class UiPointerInput final : public PlayerInput {
   void Tap(Key key) override { Input::PressKeyOnce(key); }
 
  private:
+  UiSystem& _ui;
+};
+
+// A phone's path: each finger an SDL finger event pushed into SDL's queue (the window's 0..1
+// space) and handled at once by the window's event pump, which gives it to the UI.
+class SdlFingerInput final : public PlayerInput {
+ public:
+  SdlFingerInput(Window& window, UiSystem& ui) : _window(window), _ui(ui) {}
+  void Down(int finger, const Vec2& pixel) override;
+  void Move(int finger, const Vec2& pixel) override;
+  void Up(int finger, const Vec2& pixel) override;
+  void Tap(Key key) override { Input::PressKeyOnce(key); }
+
+ private:
+  void Push(unsigned type, int finger, const Vec2& pixel);
+  Window& _window;
   UiSystem& _ui;
 };
 

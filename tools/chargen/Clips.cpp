@@ -165,10 +165,13 @@ void AddLocomotion(std::map<std::string, Json>& out) {
 }
 
 void AddHeroOnly(std::map<std::string, Json>& out) {
-  // Flying: the body level and pointing ahead, one fist forward, the legs trailing.
+  // Flying: one fist forward over the head, the legs trailing, the head raised to look ahead.
+  // The body stays upright in the clip: the hero's controller lays the whole hero along his
+  // flight (a quarter turn about his own X axis, head first), so a hips turn here as well would
+  // stand him on his head, boots up, seen from behind.
   Pose flyA;
   flyA.H({0, kHipsHeight, 0});
-  flyA.R("Hips", {80, 0, 0}).R("Head", {-62, 0, 0});
+  flyA.R("Hips", {6, 0, 0}).R("Head", {-62, 0, 0});
   flyA.R("RightUpperArm", {-172, 0, -4}).R("RightLowerArm", {-4, 0, 0});
   flyA.R("LeftUpperArm", {14, 0, -8}).R("LeftLowerArm", {-10, 0, 0});
   flyA.R("LeftUpperLeg", {4, 0, -3}).R("LeftLowerLeg", {10, 0, 0}).R("LeftFoot", {35, 0, 0});

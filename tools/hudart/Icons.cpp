@@ -65,6 +65,14 @@ Shape Polygon(std::vector<std::pair<float, float>> pts) {
   };
 }
 
+// A box with rounded corners: centre, half sizes, corner radius.
+Shape RoundBox(float cx, float cy, float hx, float hy, float r) {
+  return [=](float x, float y) {
+    const float qx = std::abs(x - cx) - hx + r, qy = std::abs(y - cy) - hy + r;
+    return Len(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+  };
+}
+
 Shape Union(std::vector<Shape> parts) {
   return [parts](float x, float y) {
     float d = 1e9f;
@@ -161,11 +169,25 @@ std::vector<Picture> DrawIcons(int size) {
                       Union({Ring(0, 0, 0.5f, 0.1f), Stroke(0, 0.3f, 0, 0.78f, 0.05f),
                              Stroke(0, -0.3f, 0, -0.78f, 0.05f), Stroke(0.3f, 0, 0.78f, 0, 0.05f),
                              Stroke(-0.3f, 0, -0.78f, 0, 0.05f), Circle(0, 0, 0.08f)})));
-  // Two gloves crossed.
-  out.push_back(
-      Glyph("fight", size,
-            Union({Stroke(-0.55f, -0.55f, 0.25f, 0.25f, 0.09f), Circle(0.33f, 0.33f, 0.26f),
-                   Stroke(0.55f, -0.55f, -0.25f, 0.25f, 0.09f), Circle(-0.33f, 0.33f, 0.26f)})));
+  // A clenched fist seen from the front, knuckles up: four fingers curled over the palm, the
+  // thumb folded across them, the wrist below, each part parted from the next by a groove.
+  {
+    const float groove = 0.045f;
+    std::vector<Shape> fingers;
+    for (int k = 0; k < 4; ++k) {
+      const float cx = -0.42f + 0.28f * static_cast<float>(k);
+      fingers.push_back(RoundBox(cx, 0.3f, 0.13f, 0.26f - 0.02f * std::abs(k - 1.5f), 0.12f));
+    }
+    const Shape thumb = RoundBox(-0.12f, -0.08f, 0.44f, 0.12f, 0.12f);
+    const Shape palm = RoundBox(-0.04f, -0.05f, 0.52f, 0.3f, 0.16f);
+    const Shape wrist = RoundBox(-0.02f, -0.62f, 0.34f, 0.24f, 0.06f);
+    auto grown = [](Shape sh, float by) { return Shape([sh, by](float x, float y) { return sh(x, y) - by; }); };
+    Shape hand = palm;
+    for (const Shape& f : fingers) hand = Union({Minus(hand, grown(f, groove)), f});
+    hand = Union({Minus(hand, grown(thumb, groove)), thumb});
+    hand = Union({Minus(wrist, grown(palm, groove)), hand});
+    out.push_back(Glyph("fight", size, hand));
+  }
   // A grappling hook: eye, shaft and three prongs.
   out.push_back(Glyph("hook", size,
                       Union({Ring(0, 0.68f, 0.14f, 0.08f), Stroke(0, 0.54f, 0, -0.45f, 0.07f),
@@ -216,6 +238,13 @@ std::vector<Picture> DrawIcons(int size) {
                       Union({Stroke(-0.5f, -0.05f, 0, 0.45f, 0.11f), Stroke(0, 0.45f, 0.5f, -0.05f, 0.11f),
                              Stroke(-0.5f, -0.5f, 0, 0, 0.11f), Stroke(0, 0, 0.5f, -0.5f, 0.11f)})));
   out.push_back(Glyph("coin", size, Union({Ring(0, 0, 0.72f, 0.12f), Circle(0, 0, 0.45f)})));
+  // The ends of the good/evil gauge: a head under a halo, and a head with horns.
+  out.push_back(Glyph("status_good", size,
+                      Union({Circle(0, -0.25f, 0.45f), Ring(0, 0.55f, 0.38f, 0.12f)})));
+  out.push_back(Glyph("status_evil", size,
+                      Union({Circle(0, -0.2f, 0.48f),
+                             Polygon({{-0.42f, 0.05f}, {-0.12f, 0.2f}, {-0.62f, 0.85f}}),
+                             Polygon({{0.42f, 0.05f}, {0.12f, 0.2f}, {0.62f, 0.85f}})})));
   out.push_back(Badge(size));
   // Twelve dashes round the rim; the scene turns it while the button is lit.
   std::vector<Shape> dashes;

@@ -15,7 +15,7 @@ struct Picture {
 };
 
 // Every icon at `size` pixels: fly, aim, fight, hook, attack, block, step_left, step_right,
-// end_fight, badge, lit_ring.
+// end_fight, the interface's own marks, status_good, status_evil, badge, lit_ring.
 std::vector<Picture> DrawIcons(int size);
 
 }  // namespace hudart

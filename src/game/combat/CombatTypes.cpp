@@ -7,6 +7,7 @@
 #include "game/combat/FightAiBehaviour.h"
 #include "game/combat/FightButton.h"
 #include "game/combat/FightCamera.h"
+#include "game/combat/FightRing.h"
 #include "game/combat/FightController.h"
 #include "game/combat/FightManager.h"
 #include "game/combat/FightPlayerBehaviour.h"
@@ -34,6 +35,7 @@ void RegisterCombatTypes() {
   TypeRegistry::Register<QuestEntityRanged>("QuestEntityRanged");
   TypeRegistry::Register<FightManager>("FightManager");
   TypeRegistry::Register<FightCamera>("FightCamera");
+  TypeRegistry::Register<FightRing>("FightRing");
   TypeRegistry::Register<FightButton>("FightButton");
   StateMachineBehaviour::Register<HitBehaviour>("HitBehaviour");
   StateMachineBehaviour::Register<DamageBehaviour>("DamageBehaviour");

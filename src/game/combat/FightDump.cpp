@@ -4,6 +4,7 @@
 #include "game/combat/FightButton.h"
 #include "game/combat/FightController.h"
 #include "game/combat/FightManager.h"
+#include "game/combat/FightRing.h"
 #include "game/hero/PlayerControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -29,6 +30,8 @@ nlohmann::json FightDump() {
   const PlayerControl* hero = PlayerControl::Instance;
   const FightController* fighter = hero ? hero->Fighter() : nullptr;
   j["heroFighterState"] = fighter ? FighterStateName(fighter->CurrentState()) : "";
+  const FightRing* ring = cam ? cam->gameObject().GetComponent<FightRing>() : nullptr;
+  j["ring"] = {{"nearestBystander", ring ? ring->NearestBystander() : -1.f}, {"held", ring ? ring->held() : 0}};
   return j;
 }
 

@@ -1,5 +1,7 @@
 #include "game/hero/Hook.h"
 
+#include <cmath>
+
 #include "game/audio/SoundManager.h"
 #include "game/combat/LivingEntity.h"
 #include "game/hero/PlayerControl.h"
@@ -45,6 +47,18 @@ void Hook::Update() {
   if (Input::GetKeyDown(Key::V) && !TimeStops::Stopped()) Shot();
 }
 
+void Hook::LateUpdate() {
+  if (!_isShot || _kind == Kind::Miss || _kind == Kind::None) return;
+  LineRenderer* rope = _lineRend.get();
+  if (!rope || !rope->enabled()) return;
+  rope->SetPosition(0, _trns->position());
+  if (_kind == Kind::Pull) {
+    rope->SetPosition(1, _anchor);
+  } else if (const GameObject* dragger = _currentDragger.get()) {
+    rope->SetPosition(1, dragger->transform().position());
+  }
+}
+
 bool Hook::CastView(const Transform& cam, RaycastHit& hit) const {
   const PlayerControl* hero = PlayerControl::Instance;
   const Transform* heroRoot = hero ? &hero->transform() : nullptr;
@@ -82,15 +96,67 @@ LivingEntity* EntityOf(const RaycastHit& hit) {
 }
 }  // namespace
 
+LivingEntity* Hook::Assisted(const Transform& cam, float within, Vec3& point,
+                             float& distance) const {
+  const PlayerControl* hero = PlayerControl::Instance;
+  const Transform* heroRoot = hero ? &hero->transform() : nullptr;
+  const Vec3 eye = cam.position(), forward = cam.forward();
+  const float cosLimit = std::cos(glm::radians(AssistDegrees));
+  LivingEntity* best = nullptr;
+  float bestCos = cosLimit;
+  for (LivingEntity* person : Engine::Current().FindObjectsOfType<LivingEntity>()) {
+    if (person->Dead) continue;
+    const Vec3 chest = person->transform().position() + Vec3(0, ChestHeight, 0);
+    const Vec3 line = chest - eye;
+    const float d = glm::length(line);
+    if (d < 1e-3f || d > within) continue;
+    const float c = glm::dot(line / d, forward);
+    if (c <= bestCos) continue;
+    // In plain sight: nothing but the person (or the hero, whom the view may pass) in the way.
+    bool seen = true;
+    for (const RaycastHit& h :
+         Physics::RaycastAll(eye, line / d, d, _hookableLayers, QueryTriggers::Ignore)) {
+      const Transform* t = h.transform();
+      if (heroRoot && t && t->IsChildOf(*heroRoot)) continue;
+      if (EntityOf(h) == person) break;
+      seen = false;
+      break;
+    }
+    if (!seen) continue;
+    best = person;
+    bestCos = c;
+    point = chest;
+    distance = d;
+  }
+  return best;
+}
+
+bool Hook::Target(const Transform& cam, RaycastHit& hit, LivingEntity*& entity) const {
+  const bool any = CastView(cam, hit);
+  entity = any ? EntityOf(hit) : nullptr;
+  if (entity) return true;
+  Vec3 point;
+  float distance = 0;
+  if (LivingEntity* person =
+          Assisted(cam, any ? hit.distance : PlayerStats::HookRange, point, distance)) {
+    entity = person;
+    hit = RaycastHit{};
+    hit.point = point;
+    hit.distance = distance;
+    return true;
+  }
+  return any;
+}
+
 Hook::Aim Hook::Aimed() const {
   const Transform* cam = _camTrns.get();
   if (!cam) {
     if (Camera* main = Camera::main()) cam = &main->transform();
   }
   RaycastHit hit;
-  if (!cam || !CastView(*cam, hit)) return {};
-  if (const LivingEntity* entity = EntityOf(hit))
-    return {Kind::Entity, hit.distance, entity->name()};
+  LivingEntity* entity = nullptr;
+  if (!cam || !Target(*cam, hit, entity)) return {};
+  if (entity) return {Kind::Entity, hit.distance, entity->name()};
   return {Kind::Pull, hit.distance, hit.transform() ? hit.transform()->gameObject().name() : ""};
 }
 
@@ -117,8 +183,8 @@ void Hook::Shot() {
   const Vec3 from = _trns->position();
   const Vec3 forward = cam->forward();
   RaycastHit hit;
-  if (CastView(*cam, hit)) {
-    LivingEntity* entity = EntityOf(hit);
+  LivingEntity* entity = nullptr;
+  if (Target(*cam, hit, entity)) {
     GameObject* dragger = MakeDragger(hit.point);
     if (entity) {
       entity->Die();
@@ -132,7 +198,11 @@ void Hook::Shot() {
                   });
       ShowRope(from, hit.point);
     } else {
-      MovePlayerToPoint(hit.point - forward * PullShortfall);
+      // Off the surface too, not only back along the view: a wall met at a slant would
+      // otherwise take the hero into its face.
+      _anchor = hit.point;
+      MovePlayerToPoint(hit.point - forward * PullShortfall + hit.normal * PullClearance);
+      ShowRope(from, hit.point);
     }
   } else {
     _kind = Kind::Miss;

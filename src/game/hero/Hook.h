@@ -4,10 +4,16 @@
 // triggers ignored and the hero's own colliders skipped:
 //   - a living entity (hit through a ragdoll bone or its walking capsule) dies at once and a
 //     kinematic "Rigidbody dragger" holding its main ragdoll body on a fixed joint is tweened
-//     to the hook in distance / 30 + 1 s (ease-out), the rope drawn from the hook to the hit;
+//     to the hook in distance / 30 + 1 s (ease-out), the rope drawn from the hook to the body
+//     all the way in;
 //   - anything else pulls the hero: his ragdoll hangs from a dragger on the hook bone, tweened
-//     linearly to 2 units short of the hit in distance / 15 + 2 s; no rope;
+//     linearly to 2 units short of the hit (and PullClearance off its face) in distance / 15 +
+//     2 s, the rope drawn from the hook to the hit for the whole pull;
 //   - a miss shows the rope 100 units along the view for 0.3 s.
+// Aim assist: a living person (not yet dead) whose chest lies within AssistDegrees of the view,
+// in range, in plain sight and nearer than what the ray hit, is taken as if the ray had hit him:
+// a person under the crosshair is never missed for the wall behind him, which would pull the hero
+// into that wall.
 // The hero is in Shooting for the whole shot and back in Aim after it (OnShot). One shot at a
 // time: Shot() during a shot is ignored. Tweens and the delayed call run on game time, so a
 // paused game freezes a shot. Shot() comes from the HUD's hook button and the V key.
@@ -33,6 +39,9 @@ class Hook : public Component {
   static constexpr float PullExtraTime = 2;
   static constexpr float PullShortfall = 2;  // the pull stops this far short of the hit
   static constexpr float MissRopeTime = 0.3f;
+  static constexpr float AssistDegrees = 4;     // people this near the crosshair are taken
+  static constexpr float ChestHeight = 1.1f;    // where the assist aims on a person, above his feet
+  static constexpr float PullClearance = 0.6f;  // the pull stops this far off the surface hit
 
   // Fires the hook (HUD button, V key). Ignored during a shot.
   void Shot();
@@ -60,12 +69,19 @@ class Hook : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // Keeps the rope's ends on the hook and on what it holds while a shot is in progress.
+  void LateUpdate() override;
 
   static void Reflect(ClassBuilder& b);
 
  private:
   // The nearest hit of the view ray that is not part of the hero; false when there is none.
   bool CastView(const Transform& cam, struct RaycastHit& hit) const;
+  // What the shot takes: the view ray's hit, or a person near the crosshair in front of it (the
+  // assist). `entity` is set for a person; false when there is nothing at all.
+  bool Target(const Transform& cam, struct RaycastHit& hit, class LivingEntity*& entity) const;
+  class LivingEntity* Assisted(const Transform& cam, float within, Vec3& point,
+                               float& distance) const;
   GameObject* MakeDragger(const Vec3& position);
   void MovePlayerToPoint(const Vec3& target);
   void OnPlayerRichedEnd();
@@ -81,6 +97,7 @@ class Hook : public Component {
   Kind _lastKind = Kind::None;
   float _lastEndDistance = 0;
   Vec3 _bringTo{0};  // where the shot in progress brings its body (entity) or the hero (pull)
+  Vec3 _anchor{0};   // the pull's hit point, where the rope is fixed
   Ref<class Rigidbody> _brought;
 };
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "game/hero/PlayerControl.h"
+#include "game/interface/UIManager.h"
 #include "platform/camera/ThirdPersonOrbitCamera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -47,7 +49,11 @@ void WorldBoundsRescue::Reflect(ClassBuilder& b) {
       .Field("BoundsMax", &WorldBoundsRescue::BoundsMax)
       .Field("Margin", &WorldBoundsRescue::Margin)
       .Field("StreetLevel", &WorldBoundsRescue::StreetLevel)
-      .Field("StreetAreas", &WorldBoundsRescue::StreetAreas);
+      .Field("StreetAreas", &WorldBoundsRescue::StreetAreas)
+      .Field("EdgeMin", &WorldBoundsRescue::EdgeMin)
+      .Field("EdgeMax", &WorldBoundsRescue::EdgeMax)
+      .Field("EdgePush", &WorldBoundsRescue::EdgePush)
+      .Field("EdgeMaxSpeed", &WorldBoundsRescue::EdgeMaxSpeed);
 }
 
 // Asked for before the scene's navigation mesh is built, so the mesh exists in a scene that has
@@ -162,7 +168,39 @@ bool WorldBoundsRescue::HasRoom(const Vec3& feet) const {
 
 void WorldBoundsRescue::Update() {
   const Vec3 p = transform().position();
-  if (IsOutside(p)) Rescue(p);
+  if (IsOutside(p)) {
+    Rescue(p);
+  } else if (IsPastEdge(p)) {
+    TurnBack(p);
+  }
+}
+
+bool WorldBoundsRescue::IsPastEdge(const Vec3& p) const {
+  if (!(EdgeMax.x > EdgeMin.x && EdgeMax.z > EdgeMin.z)) return false;
+  return p.x < EdgeMin.x || p.x > EdgeMax.x || p.z < EdgeMin.z || p.z > EdgeMax.z;
+}
+
+void WorldBoundsRescue::TurnBack(const Vec3& p) {
+  PlayerControl* hero = GetComponent<PlayerControl>();
+  if (hero && hero->IsDead()) return;
+  Rigidbody* body = GetComponent<Rigidbody>();
+  if (!body || body->isKinematic()) return;
+  // The way back in, and how far out he is.
+  const Vec3 in(std::clamp(p.x, EdgeMin.x, EdgeMax.x) - p.x, 0,
+                std::clamp(p.z, EdgeMin.z, EdgeMax.z) - p.z);
+  const float depth = glm::length(in);
+  if (depth < 1e-4f) return;
+  const Vec3 inward = in / depth;
+  Vec3 v = body->velocity();
+  const float along = glm::dot(v, inward);
+  const float wanted = std::min(EdgePush * depth, EdgeMaxSpeed);
+  if (along < wanted) v += inward * (wanted - along);
+  body->SetVelocity(v);
+  if (Time::time() >= _nextEdgeNotice) {
+    _nextEdgeNotice = Time::time() + EdgeNoticeInterval;
+    if (UIManager::Instance)
+      UIManager::Instance->ShowPopupText(LocalizationManager::TextItems::CityEdgeNotice);
+  }
 }
 
 void WorldBoundsRescue::Rescue(const Vec3& from) {

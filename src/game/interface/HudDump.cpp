@@ -37,7 +37,8 @@ std::string LatinLabels(const Engine& engine) {
 
 nlohmann::json HudDump(const Engine& engine) {
   UIManager* hud = UIManager::Instance;
-  if (!hud) return nlohmann::json::object();
+  // The menu scene has no HUD, but its labels (and an advert's over it) are read all the same.
+  if (!hud) return {{"latinLabels", LatinLabels(engine)}};
   const UIManager::Shown s = hud->WhatIsShown();
   return {{"state", UIManager::StateName(hud->state())},
           {"timeStops", TimeStops::Describe()},
@@ -50,7 +51,9 @@ nlohmann::json HudDump(const Engine& engine) {
             {"level", Shown(s.level)},
             {"money", Shown(s.money)},
             {"status", s.status},
-            {"portrait", s.portrait}}}};
+            {"portrait", s.portrait},
+            {"tipHint", s.tipHint},
+            {"lighters", s.lighters}}}};
 }
 
 }  // namespace vigil

@@ -3,6 +3,8 @@
 #include "platform/core/Reflect.h"
 #include "game/interface/ArrowIndicator.h"
 #include "game/interface/ButtonScript.h"
+#include "game/interface/ControlSettings.h"
+#include "game/interface/ControlsLayout.h"
 #include "game/interface/CustomSlider.h"
 #include "game/interface/EndPanel.h"
 #include "game/interface/EndPanelButtonHolder.h"
@@ -34,6 +36,8 @@ void RegisterInterfaceTypes() {
   TypeRegistry::Register<MenuBack>("MenuBack");
   TypeRegistry::Register<HeadMenuBack>("HeadMenuBack");
   TypeRegistry::Register<UIManager>("UIManager");
+  TypeRegistry::Register<ControlsLayout>("ControlsLayout");
+  TypeRegistry::Register<ControlSettings>("ControlSettings");
   TypeRegistry::Register<TextLocalization>("TextLocalization");
   TypeRegistry::Register<WallTextLocalization>("WallTextLocalization");
   TypeRegistry::Register<MinimapScript>("MinimapScript");

@@ -5,7 +5,7 @@
 
 namespace vigil {
 
-static_assert(static_cast<int>(LocalizationManager::TextItems::Q2S2Text) + 1 ==
+static_assert(static_cast<int>(LocalizationManager::TextItems::TipLeaveAimFirst) + 1 ==
                   LocalizationManager::TextItemCount,
               "a new key needs its texts in both tables");
 
@@ -94,6 +94,20 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     "Q2S1Text",
     "Q2S1Tip",
     "Q2S2Text",
+    "LookSensitivity",
+    "ArrangeControls",
+    "ArrangeHint",
+    "ArrangeMirror",
+    "ArrangeReset",
+    "ArrangeDone",
+    "ControlsWalking",
+    "ControlsAiming",
+    "ControlsFighting",
+    "AdvertNote",
+    "SecondsCountdown",
+    "CityEdgeNotice",
+    "TipLandFirst",
+    "TipLeaveAimFirst",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::engText = {
@@ -146,6 +160,20 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* Q2S1Text */ "The thugs I beat last night talked before the police came. The new drug has a name on the streets, and someone high up pays for every dose. A prosecutor wants to meet me in secret: he keeps the files the police were told to lose. I trust few, but tonight I need his names more than he needs my mask, and he knows it.",
     /* Q2S1Tip */ "Go to the place marked on the map to meet with the prosecutor and get information about who is behind the spread of the new drug.",
     /* Q2S2Text */ "The prosecutor is waiting for me. I hope his files are worth the risk he is taking.",
+    /* LookSensitivity */ "Look",
+    /* ArrangeControls */ "ARRANGE CONTROLS",
+    /* ArrangeHint */ "Drag a control to move it, pinch it or use - and + to resize it.",
+    /* ArrangeMirror */ "MIRROR",
+    /* ArrangeReset */ "RESET",
+    /* ArrangeDone */ "DONE",
+    /* ControlsWalking */ "WALKING",
+    /* ControlsAiming */ "AIMING",
+    /* ControlsFighting */ "FIGHTING",
+    /* AdvertNote */ "vigil ads",
+    /* SecondsCountdown */ "{0}s",
+    /* CityEdgeNotice */ "The city ends here. Turn back!",
+    /* TipLandFirst */ "Land first: tap the wings button.",
+    /* TipLeaveAimFirst */ "Leave aim mode first: tap the aim button.",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::ruText = {
@@ -185,7 +213,7 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* MissionFailedTitle */ "МИССИЯ ПРОВАЛЕНА",
     /* MissionFailedText */ "Миссия провалена, но вы всегда можете попробовать снова!",
     /* MissionDeadTitle */ "ГЕРОЙ ПОГИБ",
-    /* MissionDeadText */ "Герой погиб при выполении миссии. Вы можете начать миссию заново или просто воскресить героя.",
+    /* MissionDeadText */ "Герой погиб при выполнении миссии. Вы можете начать миссию заново или просто воскресить героя.",
     /* MissionComplete */ "МИССИЯ ВЫПОЛНЕНА",
     /* RewardVideoOffer */ "Вы можете <color=orange>увеличить</color> свою <color=orange>награду</color> за миссию, посмотрев <color=orange>короткое видео</color>!",
     /* QuestZoneBorderWarning */ "Вы покинули зону миссии!",
@@ -198,6 +226,20 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* Q2S1Text */ "Бандиты, которых я побил прошлой ночью, заговорили ещё до приезда полиции. У нового наркотика уже есть имя на улицах, и кто-то наверху платит за каждую дозу. Прокурор хочет втайне встретиться со мной: он говорит, что хранит папки, которые полиции велели потерять. Я мало кому доверяю, но сегодня мне его имена нужнее, чем ему моя маска.",
     /* Q2S1Tip */ "Отправляйтесь на место, отмеченное на карте чтобы встретится с прокурором и получить информацию о том, кто стоит за распространением нового наркотика.",
     /* Q2S2Text */ "Прокурор уже ждёт меня. Надеюсь, его бумаги стоят того риска, на который он идёт.",
+    /* LookSensitivity */ "Обзор",
+    /* ArrangeControls */ "РАССТАНОВКА КНОПОК",
+    /* ArrangeHint */ "Перетащите кнопку, чтобы передвинуть её; сведите или разведите пальцы либо нажмите - или +, чтобы изменить размер.",
+    /* ArrangeMirror */ "ЗЕРКАЛЬНО",
+    /* ArrangeReset */ "СБРОС",
+    /* ArrangeDone */ "ГОТОВО",
+    /* ControlsWalking */ "ХОДЬБА",
+    /* ControlsAiming */ "ПРИЦЕЛ",
+    /* ControlsFighting */ "БОЙ",
+    /* AdvertNote */ "реклама в игре",
+    /* SecondsCountdown */ "{0} с",
+    /* CityEdgeNotice */ "Здесь город кончается. Поверните назад!",
+    /* TipLandFirst */ "Сначала приземлитесь: нажмите кнопку крыльев.",
+    /* TipLeaveAimFirst */ "Сначала выйдите из прицеливания: нажмите кнопку прицела.",
 };
 // clang-format on
 

@@ -63,8 +63,22 @@ class LocalizationManager {
     Q2S1Text = 46,
     Q2S1Tip = 47,
     Q2S2Text = 48,
+    LookSensitivity = 49,
+    ArrangeControls = 50,
+    ArrangeHint = 51,
+    ArrangeMirror = 52,
+    ArrangeReset = 53,
+    ArrangeDone = 54,
+    ControlsWalking = 55,
+    ControlsAiming = 56,
+    ControlsFighting = 57,
+    AdvertNote = 58,        // the advert panel's small line under its title
+    SecondsCountdown = 59,  // a countdown's seconds, "{0}" standing for the number
+    CityEdgeNotice = 60,    // popup when flight reaches the city's edge
+    TipLandFirst = 61,      // after a tip whose button is hidden because the hero flies
+    TipLeaveAimFirst = 62,  // the same while he aims
   };
-  static constexpr int TextItemCount = 49;
+  static constexpr int TextItemCount = 63;
 
   // The text of `item` in the current system language. A number outside the keys (bad scene
   // data) is logged and gives "".

@@ -10,9 +10,20 @@
 
 namespace vigil {
 
-void MapItem::Reflect(ClassBuilder& b) { b.Field("_uiPrefab", &MapItem::_uiPrefab); }
+void MapItem::Reflect(ClassBuilder& b) {
+  b.Field("_uiPrefab", &MapItem::_uiPrefab).Field("_keepInside", &MapItem::_keepInside);
+}
 
 void MapItem::Start() {
+  _startedOnMap = true;
+  MakeIcon();
+}
+
+void MapItem::OnEnable() {
+  if (_startedOnMap && !_uiTrns) MakeIcon();
+}
+
+void MapItem::MakeIcon() {
   MinimapScript* map = MinimapScript::Instance;
   if (!map) return;
   GameObject* prefab = _uiPrefab.get();

@@ -80,6 +80,7 @@ void MinimapScript::SetPointersOnUpdate() {
     if (stamp == _placedStamps[i]) continue;
     _placedStamps[i] = stamp;
     SetUiItemPosition(*icon, CalculateRelativePosition(body.position()));
+    if (item->keepInside()) KeepOnPicture(*icon);
     SetUiItemRotation(*icon, body);
   }
 }
@@ -90,6 +91,16 @@ Vec2 MinimapScript::CalculateRelativePosition(const Vec3& globalPosition) const 
 
 void MinimapScript::SetUiItemPosition(RectTransform& item, const Vec2& relativePosition) const {
   item.anchoredPosition = {relativePosition.x * _mapWidth, relativePosition.y * _mapHeight};
+}
+
+void MinimapScript::KeepOnPicture(RectTransform& item) const {
+  // The icon's anchored position counts from its anchor point on the picture.
+  const Vec2 anchor = item.anchorMin;
+  const Vec2 half = item.sizeDelta * 0.5f;
+  const Vec2 lo(-anchor.x * _mapWidth + half.x, -anchor.y * _mapHeight + half.y);
+  const Vec2 hi((1 - anchor.x) * _mapWidth - half.x, (1 - anchor.y) * _mapHeight - half.y);
+  if (!(lo.x <= hi.x && lo.y <= hi.y)) return;  // an icon bigger than the picture
+  item.anchoredPosition = glm::clamp(item.anchoredPosition, lo, hi);
 }
 
 void MinimapScript::SetUiItemRotation(RectTransform& mapItem, const Transform& gameItem) const {

@@ -49,6 +49,9 @@ class MinimapScript : public Component {
   Vec2 CalculateRelativePosition(const Vec3& globalPosition) const;
   // Icon anchored position := relative * (mapWidth, mapHeight).
   void SetUiItemPosition(RectTransform& item, const Vec2& relativePosition) const;
+  // Moves an icon placed off the map picture onto its nearest edge, wholly on the picture (for
+  // items that keep inside; the icon's anchors are one point).
+  void KeepOnPicture(RectTransform& item) const;
   // Icon rotation := (its x angle, its y angle, -90 - the object's yaw), degrees.
   void SetUiItemRotation(RectTransform& mapItem, const Transform& gameItem) const;
 

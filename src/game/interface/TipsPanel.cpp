@@ -12,11 +12,22 @@ void TipsPanel::Reflect(ClassBuilder& b) {
 }
 
 void TipsPanel::ShowTip(const std::string& tipText) {
-  if (Text* t = _tipTextField.get())
-    t->SetText(tipText);
-  else
+  _tip = tipText;
+  _hint.clear();
+  if (!_tipTextField)
     Log::Error("TipsPanel on '" + gameObject().Path() + "': _tipTextField is not set");
+  Write();
   gameObject().SetActive(true);
+}
+
+void TipsPanel::SetHint(const std::string& hint) {
+  if (hint == _hint) return;
+  _hint = hint;
+  Write();
+}
+
+void TipsPanel::Write() {
+  if (Text* t = _tipTextField.get()) t->SetText(_hint.empty() ? _tip : _tip + "\n" + _hint);
 }
 
 }  // namespace vigil

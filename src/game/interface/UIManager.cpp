@@ -5,8 +5,10 @@
 
 #include "game/audio/SoundManager.h"
 #include "game/combat/FightManager.h"
+#include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
 #include "game/interface/ArrowIndicator.h"
+#include "game/interface/ControlsLayout.h"
 #include "game/interface/CustomSlider.h"
 #include "game/interface/EndPanel.h"
 #include "game/interface/QuestCompletePanel.h"
@@ -154,6 +156,7 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Method("EndFight", &UIManager::EndFight)
       .Method("HidePopupText", &UIManager::HidePopupText)
       .Method("HideTip", &UIManager::HideTip)
+      .Method("AutoHideTip", &UIManager::AutoHideTip)
       .Method("ShowArmorBonus", &UIManager::ShowArmorBonus);
 }
 
@@ -254,6 +257,7 @@ void UIManager::ShowAimImage(bool show) {
 }
 
 void UIManager::OnFight(bool fight, int enemyIndex) {
+  if (fight && _shownTip == LocalizationManager::TextItems::TipJoystick) HideTip();
   SetGroup(_noFightElements, "_noFightElements", !fight);
   SetGroup(_fightElements, "_fightElements", fight);
   if (enemyIndex < 0 || enemyIndex >= static_cast<int>(_enemyImages.size())) return;
@@ -334,6 +338,38 @@ void UIManager::Missing(const char* field) {
 
 void UIManager::Update() {
   if (Input::GetKeyDown(Key::Escape)) OnBack();
+  RefreshTipHelp();
+}
+
+void UIManager::RefreshTipHelp() {
+  bool blocked = false;
+  for (const Ref<UIQuestLighter>& l : _questLighters) {
+    if (UIQuestLighter* lighter = l.get()) {
+      lighter->Refresh();
+      blocked |= lighter->targetHidden();
+    }
+  }
+  TipsPanel* tips = _tipsPanel.get();
+  if (!tips || !tips->gameObject().activeSelf()) return;
+  std::string hint;
+  if (const PlayerControl* hero = PlayerControl::Instance; blocked && hero) {
+    using States = PlayerControl::CharacterStates;
+    switch (hero->state()) {
+      case States::Fly:
+      case States::Falling:
+        hint = LocalizationManager::GetText(LocalizationManager::TextItems::TipLandFirst);
+        break;
+      case States::Aim:
+      case States::Shooting:
+        hint = LocalizationManager::GetText(LocalizationManager::TextItems::TipLeaveAimFirst);
+        break;
+      case States::Normal:
+      case States::Fighting:
+      case States::Dead:
+        break;
+    }
+  }
+  tips->SetHint(hint);
 }
 
 void UIManager::OnApplicationPause(bool paused) {
@@ -388,6 +424,11 @@ void UIManager::OnBack() {
       UnPause();
       return;
     case GameStates::Settings:
+      // Arranging the controls is a page of the settings: back closes it first.
+      if (ControlsLayout* layout = ControlsLayout::Instance; layout && layout->arranging()) {
+        layout->EndArrange();
+        return;
+      }
       SwitchState(GameStates::Pause);
       return;
     case GameStates::End:
@@ -458,11 +499,19 @@ void UIManager::ShowTip(LocalizationManager::TextItems textItem, float autohideT
     return;
   }
   tips->ShowTip(LocalizationManager::GetText(textItem));
-  if (autohideTime > 0) Invoke("HideTip", autohideTime);
+  _shownTip = textItem;
+  // An earlier tip's timer must not take this one down: each call hides only the tip it was set
+  // for, which is known by its due time.
+  _tipHideAt = autohideTime > 0 ? Time::time() + autohideTime : -1;
+  if (autohideTime > 0) Invoke("AutoHideTip", autohideTime);
 }
 
 void UIManager::HideTip() {
   if (TipsPanel* tips = _tipsPanel.get()) tips->gameObject().SetActive(false);
+}
+
+void UIManager::AutoHideTip() {
+  if (_tipHideAt >= 0 && Time::time() >= _tipHideAt - 1e-4) HideTip();
 }
 
 bool UIManager::MayOpenWindow() const {
@@ -528,6 +577,12 @@ UIManager::Shown UIManager::WhatIsShown() const {
     for (size_t i = 0; i < _heroImages.size() && i < 2; ++i)
       if (icon->sprite() && icon->sprite() == _heroImages[i])
         out.portrait = i == 0 ? "good" : "evil";
+  }
+  if (const TipsPanel* tips = _tipsPanel.get(); tips && tips->gameObject().activeInHierarchy())
+    out.tipHint = tips->hint();
+  for (const Ref<UIQuestLighter>& l : _questLighters) {
+    if (const UIQuestLighter* lighter = l.get(); lighter && lighter->gameObject().activeInHierarchy())
+      out.lighters += (out.lighters.empty() ? "" : " ") + lighter->gameObject().name();
   }
   return out;
 }

@@ -159,8 +159,11 @@ class UIManager : public Component, public IShowVideo {
   void HidePopupText();
   static constexpr float PopupTextTime = 3.0f;  // seconds
   // The tip line with the localized `textItem`; autohideTime > 0 hides it that many seconds of
-  // game time later ("HideTip"), otherwise it stays until HideTip(). A second tip before the
-  // first hid adds a second delayed call; the first still fires at its own time.
+  // game time later ("AutoHideTip"), otherwise it stays until HideTip(). A second tip before the
+  // first hid is not cut short by the first one's timer: each timer hides only its own tip.
+  // A fight hides the joystick tip (the stick is not shown in fights); a mission stage's tip
+  // stays. While a tip's highlighted control is hidden, the tip says under it what to do first
+  // (land, or leave aim mode) and its ring hides with the control (UIQuestLighter).
   void ShowTip(LocalizationManager::TextItems textItem, float autohideTime);
   void HideTip();
   // Whether a window may open over the game now: the state is Game, nothing stops time (no
@@ -183,6 +186,8 @@ class UIManager : public Component, public IShowVideo {
   struct Shown {
     float health = -1, armor = -1, exp = -1, status = -1;
     std::string expText, level, money, portrait;
+    std::string tipHint;   // the tip's first-do line, "" for none
+    std::string lighters;  // names of the highlights shown, blank-separated
   };
   Shown WhatIsShown() const;
 
@@ -195,6 +200,11 @@ class UIManager : public Component, public IShowVideo {
   Ref<QuestBorderWarning> _questBorderWarning;
   std::vector<Ref<UIQuestLighter>> _questLighters;  // button highlights keyed by mission and stage
   static void ReflectMissionInterface(ClassBuilder& b);
+  // Each frame: the lighters follow their controls, and the tip's first-do hint follows them.
+  void RefreshTipHelp();
+  void AutoHideTip();      // delayed call: HideTip when the tip shown is the one it was set for
+  double _tipHideAt = -1;  // game time the tip shown hides at; -1 when it stays
+  LocalizationManager::TextItems _shownTip = LocalizationManager::TextItems::TipJoystick;
 
   Ref<Text> _levelTextField;             // scene data: the level number
   Ref<CustomSlider> _healthSlider;       // scene data: the hero's health bar, fill 0..1

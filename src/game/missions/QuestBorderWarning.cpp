@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/interface/LocalizationManager.h"
 #include "game/missions/QuestBase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
+#include "platform/device/Device.h"
 #include "platform/ui/Text.h"
 
 namespace vigil {
@@ -24,13 +26,21 @@ std::string QuestBorderWarning::FormatSeconds(float seconds) {
   const double tenths = std::nearbyint(static_cast<double>(seconds) * 10.0);
   char buf[32];
   if (std::fmod(tenths, 10.0) == 0.0) {
-    std::snprintf(buf, sizeof buf, "%.0fs", tenths / 10.0);
+    std::snprintf(buf, sizeof buf, "%.0f", tenths / 10.0);
   } else {
-    std::snprintf(buf, sizeof buf, "%.1fs", tenths / 10.0);
+    std::snprintf(buf, sizeof buf, "%.1f", tenths / 10.0);
   }
-  std::string s = buf;
-  if (s == "-0s") s = "0s";
-  return s;
+  std::string number = buf;
+  if (number == "-0") number = "0";
+  // Russian writes a decimal comma.
+  if (Device::Language() == SystemLanguage::Russian) {
+    for (char& c : number)
+      if (c == '.') c = ',';
+  }
+  std::string text = LocalizationManager::GetText(LocalizationManager::TextItems::SecondsCountdown);
+  const size_t at = text.find("{0}");
+  if (at == std::string::npos) return number;
+  return text.replace(at, 3, number);
 }
 
 void QuestBorderWarning::Show(bool show, QuestBase* quest) {

@@ -32,7 +32,8 @@ class QuestBorderWarning : public Component {
 
   void LateUpdate() override;
 
-  // "{0}s": `seconds` rounded to one decimal (halves to even), without a trailing ".0".
+  // "{0}s" ("{0} с" in Russian, with a decimal comma): `seconds` rounded to one decimal (halves
+  // to even), without a trailing ".0".
   static std::string FormatSeconds(float seconds);
 
   static void Reflect(ClassBuilder& b);

@@ -77,7 +77,7 @@ void ThirdPersonOrbitCamera::LateUpdate() {
   const bool aiming = t && t->IsAiming();
   const bool sprinting = t && t->IsSprinting();
 
-  Turn(Input::LookDelta(), flying);
+  Turn(Input::LookDelta(), flying, dt);
 
   const float k = math::Clamp01(smooth * dt);
   _smoothPivot = math::Lerp(_smoothPivot, aiming ? aimPivotOffset : pivotOffset, k);
@@ -97,13 +97,16 @@ float TurnBy(float look, float speed) {
 }
 }  // namespace
 
-void ThirdPersonOrbitCamera::Turn(const Vec2& look, bool flying) {
+void ThirdPersonOrbitCamera::Turn(const Vec2& look, bool flying, float dt) {
   _angleH = std::fmod(_angleH + TurnBy(look.x, horizontalAimingSpeed), 360.f);
   if (_angleH < 0) _angleH += 360;
   if (!(_angleH < 360)) _angleH = 0;  // -tiny + 360 rounds up to 360
   const float maxV = flying ? flyMaxVerticalAngle : maxVerticalAngle;
   const float v = _angleV + TurnBy(look.y, verticalAimingSpeed);
-  _angleV = std::clamp(v, std::min(minVerticalAngle, maxV), maxV);
+  // Above a lower limit than before (flight ended, or aiming began in the air) the view comes
+  // down to it at PitchReturnSpeed rather than at once: no swing of the whole view in a frame.
+  const float top = _angleV > maxV ? std::max(maxV, _angleV - PitchReturnSpeed * dt) : maxV;
+  _angleV = std::clamp(std::min(v, top), std::min(minVerticalAngle, maxV), top);
   if (!std::isfinite(_angleV)) _angleV = 0;  // limits from the scene data may be NaN
 }
 
@@ -111,9 +114,37 @@ void ThirdPersonOrbitCamera::Place(const Vec3& targetPos) {
   const Quat yaw = math::Euler({0, _angleH, 0});
   // Positive pitch looks up, which is a negative turn about X.
   const Quat view = math::Euler({-_angleV, _angleH, 0});
-  const Vec3 pivot = targetPos + yaw * _smoothPivot;
+  // The pivot's sideways offset (aiming looks over the shoulder) can reach into a wall the hero
+  // stands against: the pivot is found from above the hero's feet first, then the lens from it.
+  const Vec3 head = targetPos + Vec3(0, _smoothPivot.y, 0);
+  const Vec3 pivot = KeepOutOfWalls(head, targetPos + yaw * _smoothPivot);
   const Vec3 wanted = pivot + view * _smoothCam;
-  transform().SetPositionAndRotation(KeepOutOfWalls(pivot, wanted), view);
+  Vec3 lens = KeepOutOfWalls(pivot, wanted);
+  // The hero himself inside a wall (pulled into it, pushed through it): every sweep from him
+  // starts inside, and a lens there sees the inside of the wall, a blank screen. The wanted
+  // place or the last good one is better than that.
+  if (Buried(lens)) {
+    if (!Buried(wanted)) {
+      lens = wanted;
+    } else if (_hasClearLens) {
+      lens = _clearLens;
+    }
+  } else {
+    _clearLens = lens;
+    _hasClearLens = true;
+  }
+  transform().SetPositionAndRotation(lens, view);
+}
+
+bool ThirdPersonOrbitCamera::Buried(const Vec3& p) const {
+  if (!Engine::TryCurrent()) return false;
+  const Transform* target = player.get();
+  for (const Collider* c : Physics::OverlapSphere(p, collisionRadius * 0.5f, collisionMask,
+                                                  QueryTriggers::Ignore, QueryBodies::Ignore)) {
+    if (target && c->transform().IsChildOf(*target)) continue;
+    return true;
+  }
+  return false;
 }
 
 Vec3 ThirdPersonOrbitCamera::KeepOutOfWalls(const Vec3& pivot, const Vec3& wanted) const {
@@ -127,8 +158,9 @@ Vec3 ThirdPersonOrbitCamera::KeepOutOfWalls(const Vec3& pivot, const Vec3& wante
   // the hero, cars, ragdolls, the target itself) would snap the view into the back of his head
   // for as long as it stays there; the sweep does not even look at bodies, so the crowd's
   // bodies need not be brought up to date for it.
-  for (const RaycastHit& hit : Physics::SphereCastAll(pivot, collisionRadius, dir, dist, collisionMask,
-                                                      QueryTriggers::Ignore, QueryBodies::Ignore)) {
+  for (const RaycastHit& hit :
+       Physics::SphereCastAll(pivot, collisionRadius, dir, dist, collisionMask,
+                              QueryTriggers::Ignore, QueryBodies::Ignore)) {
     if (hit.rigidbody) continue;
     if (target && hit.collider && hit.collider->transform().IsChildOf(*target)) continue;
     reach = std::min(reach, hit.distance);

@@ -30,6 +30,7 @@ class Transform;
 class ThirdPersonOrbitCamera final : public Component {
  public:
   static constexpr float ReferenceLookSpeed = 100;
+  static constexpr float PitchReturnSpeed = 120;  // degrees / s down to a lowered pitch limit
 
   static void Reflect(ClassBuilder& b);
 
@@ -63,15 +64,19 @@ class ThirdPersonOrbitCamera final : public Component {
  private:
   const IOrbitTarget* FindTarget() const;
   // Applies one frame's look (degrees at the reference speed): yaw wrapped, pitch limited.
-  void Turn(const Vec2& look, bool flying);
+  void Turn(const Vec2& look, bool flying, float dt);
   // The lens position from `pivot` towards `wanted`, pulled in before anything that blocks it.
   Vec3 KeepOutOfWalls(const Vec3& pivot, const Vec3& wanted) const;
   void Place(const Vec3& targetPos);
+  // Whether a lens at `p` would sit inside a static collider on collisionMask.
+  bool Buried(const Vec3& p) const;
 
   float _angleH = 0, _angleV = 0;
   Vec3 _smoothPivot{0}, _smoothCam{0};
   float _defaultFov = 60;
   bool _placed = false;
+  Vec3 _clearLens{0};  // the last lens that was not inside a wall
+  bool _hasClearLens = false;
 };
 
 }  // namespace vigil

@@ -5,8 +5,11 @@
 // type gives the default. The file carries application_id 'VGIL' and user_version 1; anything
 // else is not a store of ours. Main thread only (the connection is opened without a mutex).
 //
-// Changes that are not committed yet (a batch in progress, or writes the disk refused) wait in
-// `_pending`, which every read consults first; Flush() writes all of them in one transaction.
+// Changes that are not committed yet (a batch in progress, or writes the disk refused or another
+// process's lock held up) wait in `_pending`, which every read consults first; Flush() writes
+// all of them in one transaction. No write waits for a lock. The first transaction of every log
+// the store writes rewrites its `store_identity` row, so a log that is not the file's own is
+// recognised and set aside before it could be replayed (see StoreImage).
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/render/GameView.h"
+
 #include "platform/physics/DebugLines.h"
 
 #include <SDL2/SDL.h>
@@ -815,12 +817,22 @@ void RenderSystem::Render() {
   if (!EnsurePrograms()) return;
   _meshes.Collect();
 
+  // A tall window draws the game in a landscape band across its middle, black around it.
+  const GameView view = GameView::Of(_width, _height);
+  const bool boxed = view.letterboxed(_width, _height);
   glViewport(0, 0, _width, _height);
+  glDepthMask(GL_TRUE);
+  if (boxed) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.width, view.height);
+    glViewport(view.x, view.y, view.width, view.height);
+  }
   Camera* cam = Camera::current();
   RenderSettings* settings = _engine.FindObjectOfType<RenderSettings>();
   Color sky = settings ? settings->skyColor : (cam ? cam->backgroundColor : Color::Black());
   glClearColor(sky.r, sky.g, sky.b, 1);
-  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   Mat4 viewProj(1);
@@ -831,7 +843,7 @@ void RenderSystem::Render() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
-    float aspect = static_cast<float>(_width) / static_cast<float>(_height);
+    float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
     viewProj = cam->viewProjection(aspect);
     Frustum frustum(viewProj);
     _items.clear();
@@ -934,7 +946,12 @@ void RenderSystem::Render() {
     AddDebugLines(camPos);
     DrawItems();
   }
+  // The UI's screen is the band too (UiSystem takes the same GameView).
   if (auto* ui = _engine.GetSystem<UiSystem>()) ui->Draw(*this, cam, viewProj);
+  if (boxed) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, _width, _height);
+  }
   _backBufferValid = true;
 }
 

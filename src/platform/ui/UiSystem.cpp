@@ -20,15 +20,25 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/render/GameView.h"
 
 namespace vigil {
 
-UiSystem::UiSystem(Engine& engine, int w, int h)
-    : _engine(engine), _width(std::max(w, 1)), _height(std::max(h, 1)) {}
+UiSystem::UiSystem(Engine& engine, int w, int h) : _engine(engine), _width(1), _height(1) {
+  SetScreenSize(w, h);
+}
+
+float UiSystem::LookDegreesPerPixel() const {
+  return dragLookDegrees / static_cast<float>(std::max(1, std::min(_width, _height)));
+}
 
 void UiSystem::SetScreenSize(int w, int h) {
-  _width = std::max(w, 1);
-  _height = std::max(h, 1);
+  const GameView view = GameView::Of(w, h);
+  _windowWidth = std::max(w, 1);
+  _windowHeight = std::max(h, 1);
+  _width = view.width;
+  _height = view.height;
+  _viewOrigin = Vec2(static_cast<float>(view.x), static_cast<float>(view.y));
 }
 
 // ---------------------------------------------------------------- layout
@@ -208,6 +218,10 @@ void UiSystem::PressWidget(Pointer& p, GameObject* widget, const Vec2& pos) {
 
 void UiSystem::PointerDown(int id, const Vec2& pos) {
   if (Find(id)) PointerUp(id, pos);
+  if (PointerGrabber* g = grabber(); g && g->isActiveAndEnabled() && g->GrabDown(id, pos)) {
+    _pointers.push_back({id, {}, false, pos, pos, true});
+    return;
+  }
   Hit h = HitTest(pos);
   _pointers.push_back({id, {}, !h.any, pos, pos});
   if (h.any && h.interactable) PressWidget(_pointers.back(), h.widget, pos);
@@ -218,8 +232,15 @@ void UiSystem::PointerMove(int id, const Vec2& pos) {
   if (!p) return;
   PointerEventData e = EventFor(*p, pos);
   p->last = pos;
+  if (p->grabbed) {
+    if (PointerGrabber* g = grabber()) g->GrabMove(id, pos);
+    return;
+  }
   if (p->look) {
-    Input::AddLook(e.delta * (dragLookDegrees / static_cast<float>(_width)));
+    // Measured on the screen's short side (the game's band in a tall window): phones of one size
+    // class share that side's length (about 6.5 cm), whatever their width, so a finger's travel
+    // turns the same angle on each.
+    Input::AddLook(e.delta * LookDegreesPerPixel());
     return;
   }
   if (GameObject* w = p->widget.get()) {
@@ -230,6 +251,10 @@ void UiSystem::PointerMove(int id, const Vec2& pos) {
 void UiSystem::ReleasePointer(size_t index, const Vec2& pos, bool forceOver) {
   Pointer p = _pointers[index];
   _pointers.erase(_pointers.begin() + static_cast<std::ptrdiff_t>(index));
+  if (p.grabbed) {
+    if (PointerGrabber* g = grabber()) g->GrabUp(p.id, pos);
+    return;
+  }
   GameObject* w = p.widget.get();
   if (!w) return;
   auto* s = w->GetComponent<Selectable>();
@@ -252,6 +277,10 @@ void UiSystem::CancelAllPointers() {
   while (!_pointers.empty()) {
     Pointer p = _pointers.back();
     _pointers.pop_back();
+    if (p.grabbed) {
+      if (PointerGrabber* g = grabber()) g->GrabUp(p.id, p.last);
+      continue;
+    }
     if (GameObject* w = p.widget.get()) {
       if (auto* s = w->GetComponent<Selectable>(); s && s->isActiveAndEnabled())
         s->OnRelease(EventFor(p, p.last), false);
@@ -361,6 +390,17 @@ bool UiSystem::FreeSpot(Vec2& out) {
   return false;
 }
 
+bool UiSystem::DragByName(const std::string& name, float dx, float dy, std::string& err) {
+  Vec2 c;
+  if (!WidgetCenter(name, c, err)) return false;
+  const int id = _nextScriptPointer++;
+  PointerDown(id, c);
+  const Vec2 by(dx * static_cast<float>(_width), dy * static_cast<float>(_height));
+  for (int i = 1; i <= 8; ++i) PointerMove(id, c + by * (static_cast<float>(i) / 8));
+  PointerUp(id, c + by);
+  return true;
+}
+
 bool UiSystem::SlideByName(const std::string& name, float fraction, std::string& err) {
   Vec2 c, to;
   if (!SlidePoints(name, fraction, c, to, err)) return false;
@@ -414,7 +454,7 @@ Json UiSystem::DumpPointers() const {
   out["count"] = _pointers.size();
   for (const Pointer& p : _pointers) {
     const GameObject* w = p.widget.get();
-    const std::string key = p.look ? "look" : w ? w->name() : "none";
+    const std::string key = p.grabbed ? "grabbed" : p.look ? "look" : w ? w->name() : "none";
     out[key] = out.value(key, 0) + 1;
   }
   return out;

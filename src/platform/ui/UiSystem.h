@@ -10,8 +10,9 @@
 // OnPointerDown; a graphic that is not interactable (a Selectable with interactable off, or a
 // CanvasGroup with interactable off above it) swallows the pointer. No graphic: the pointer is
 // a look drag through Input::AddLook (x: right drag = positive yaw, y: up drag = positive
-// pitch), scaled to the screen so that a drag across its whole width is dragLookDegrees on
-// every screen size (the same pixels-per-degree on both axes).
+// pitch), scaled to the screen so that a drag across its short side (the height of a landscape
+// screen) is dragLookDegrees on every screen size and shape (the same pixels-per-degree on both
+// axes): the same finger travel turns the same angle on a 16:9 and on a 20:9 phone.
 //
 // Panels (dump "ui.active"): names of active objects carrying a Canvas or a Panel, in scene
 // order. Texts (dump "ui.texts"): label object name -> text of every active label (the first
@@ -33,19 +34,42 @@ class RectTransform;
 class RenderSystem;
 class Selectable;
 
+// Takes pointers ahead of the widgets where it wants them (arranging the HUD's controls). A
+// component, so that the UiSystem holds it by a weak handle.
+class PointerGrabber : public Component {
+ public:
+  // A pointer going down at `position` (screen pixels): true takes it, and its moves and its lift
+  // (or cancel) come here instead of to any widget.
+  virtual bool GrabDown(int pointerId, const Vec2& position) = 0;
+  virtual void GrabMove(int pointerId, const Vec2& position) = 0;
+  virtual void GrabUp(int pointerId, const Vec2& position) = 0;
+};
+
 class UiSystem : public EngineSystem {
  public:
   explicit UiSystem(Engine& engine, int screenWidth = 1280, int screenHeight = 720);
 
+  // The window's drawable size in pixels. The UI's screen is the game's view of it (GameView):
+  // the whole window, or in a tall window the landscape band across its middle.
   void SetScreenSize(int width, int height);
   int screenWidth() const { return _width; }
   int screenHeight() const { return _height; }
+  // A window pixel (bottom-left origin) in the UI's screen: what the window's pointers pass in;
+  // and back.
+  Vec2 FromWindow(const Vec2& windowPixels) const { return windowPixels - _viewOrigin; }
+  Vec2 ToWindow(const Vec2& uiPixels) const { return uiPixels + _viewOrigin; }
+  int windowWidth() const { return _windowWidth; }
+  int windowHeight() const { return _windowHeight; }
+  // Look degrees a drag of one pixel turns (dragLookDegrees over the screen's short side).
+  float LookDegreesPerPixel() const;
 
   // ---- pointers (screen pixels, origin bottom-left) ----
   void PointerDown(int pointerId, const Vec2& position);
   void PointerMove(int pointerId, const Vec2& position);
   void PointerUp(int pointerId, const Vec2& position);
   void CancelAllPointers();  // lifts every pointer without clicking
+  // The grabber asked first on every pointer down (nullptr: none).
+  void SetPointerGrabber(PointerGrabber* grabber) { _grabber = Ref<Component>(grabber); }
   bool IsPointerDown(int pointerId) const;
   // The widget object a pointer going down here would press; nullptr for none (free screen or
   // swallowed).
@@ -60,6 +84,9 @@ class UiSystem : public EngineSystem {
   // A finger pressed on the widget's centre, dragged across to `fraction` (0 left .. 1 right)
   // of its width at mid-height, and lifted there: how a player sets a slider.
   bool SlideByName(const std::string& objectName, float fraction, std::string& err);
+  // A pointer pressed on the widget's centre, moved by (dx, dy) fractions of the screen's width
+  // and height in a few steps, and lifted there (the script's `drag`).
+  bool DragByName(const std::string& objectName, float dx, float dy, std::string& err);
   // Where a finger would go for the same acts (screen pixels): the centre of the widget a tap
   // by that name presses; the two ends of a slide; the on-screen joystick's centre, its radius
   // and dead zone (0..1 of the radius) when one is active and interactable; a point of free
@@ -79,7 +106,7 @@ class UiSystem : public EngineSystem {
   // or whose widget is gone.
   Json DumpPointers() const;
 
-  float dragLookDegrees = 180;  // look for a drag across the screen's width, degrees
+  float dragLookDegrees = 100;  // look for a drag across the screen's short side, degrees
 
   // ---- drawing ----
   void Draw(RenderSystem& rs, Camera* camera, const Mat4& viewProj);
@@ -112,6 +139,7 @@ class UiSystem : public EngineSystem {
     Ref<GameObject> widget;
     bool look = false;
     Vec2 press{0}, last{0};
+    bool grabbed = false;
   };
   struct Hit {
     GameObject* widget = nullptr;  // the object pressed
@@ -132,8 +160,12 @@ class UiSystem : public EngineSystem {
 
   Engine& _engine;
   int _width, _height;
+  Vec2 _viewOrigin{0};  // the UI screen's bottom-left corner in the window
+  int _windowWidth = 1, _windowHeight = 1;
   std::vector<Pointer> _pointers;
   UiPainter _painter;
+  Ref<Component> _grabber;
+  PointerGrabber* grabber() const { return dynamic_cast<PointerGrabber*>(_grabber.get()); }
   int _nextScriptPointer = PointerEventData::kScript;
 };
 

@@ -175,16 +175,17 @@ void WindowInput::Act(const WindowEvent& e) {
       }
       return;
     }
+    // Pointers go to the UI in its own screen: a tall window's game is letterboxed (GameView).
     case T::MouseDown:
       _mouseDown = true;
-      _ui->PointerDown(PointerEventData::kMouse, Vec2(PixelX(e.x), PixelY(e.y)));
+      _ui->PointerDown(PointerEventData::kMouse, _ui->FromWindow(Vec2(PixelX(e.x), PixelY(e.y))));
       return;
     case T::MouseUp:
       _mouseDown = false;
-      _ui->PointerUp(PointerEventData::kMouse, Vec2(PixelX(e.x), PixelY(e.y)));
+      _ui->PointerUp(PointerEventData::kMouse, _ui->FromWindow(Vec2(PixelX(e.x), PixelY(e.y))));
       return;
     case T::MouseMove:
-      _ui->PointerMove(PointerEventData::kMouse, Vec2(PixelX(e.x), PixelY(e.y)));
+      _ui->PointerMove(PointerEventData::kMouse, _ui->FromWindow(Vec2(PixelX(e.x), PixelY(e.y))));
       return;
     case T::FingerDown:
     case T::FingerMove:
@@ -252,8 +253,8 @@ int WindowInput::FingerSlot(int64_t touch, int64_t finger) const {
 
 void WindowInput::Finger(const WindowEvent& e) {
   // Finger positions are 0..1 of the window, y downwards; a finger may leave the window.
-  const Vec2 p(std::clamp(e.x, 0.f, 1.f) * static_cast<float>(_drawW),
-               (1 - std::clamp(e.y, 0.f, 1.f)) * static_cast<float>(_drawH));
+  const Vec2 p = _ui->FromWindow(Vec2(std::clamp(e.x, 0.f, 1.f) * static_cast<float>(_drawW),
+                                      (1 - std::clamp(e.y, 0.f, 1.f)) * static_cast<float>(_drawH)));
   int id = FingerSlot(e.touch, e.finger);
   if (id < 0 && e.type == WindowEvent::Type::FingerDown) {
     for (int i = 0; i < kMaxFingers && id < 0; ++i) {

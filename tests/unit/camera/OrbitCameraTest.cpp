@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "support/TestEngine.h"
 
@@ -109,6 +110,30 @@ TEST_F(OrbitCameraTest, KeepsOutOfWallsThatBlockTheView) {
   }
 }
 
+// The lens never ends inside a wall: not when aiming looks over the shoulder that stands against
+// one, and not when the hero himself ends up inside one (a hook pull into a building).
+TEST_F(OrbitCameraTest, TheLensNeverSitsInsideAWall) {
+  auto inside = [&](const Vec3& p) {
+    return !Physics::OverlapSphere(p, 0.05f, kDefaultRaycastLayers, QueryTriggers::Ignore, QueryBodies::Ignore)
+                .empty();
+  };
+  // A wall 0.3 to the hero's right (its near face at x = 0.3, the aiming pivot at x = 0.5).
+  Load(Scene(R"(,{"name":"Side","transform":{"position":[0.8,2,0]},"components":[{"type":"BoxCollider","size":[1,10,10]}]})"));
+  hero().aiming = true;
+  Frames(100);
+  EXPECT_LT(camPos().x, 0.3f) << "the lens went into the wall beside the hero";
+  EXPECT_FALSE(inside(camPos()));
+
+  // The hero inside a building 4 deep: the lens waits outside it, behind him.
+  Load(Scene(R"(,{"name":"Block","transform":{"position":[0,2,0]},"components":[{"type":"BoxCollider","size":[4,10,4]}]})"));
+  hero().aiming = false;
+  engine.Find("Hero")->transform().SetPosition({0, 0, -6});
+  Frames(5);
+  engine.Find("Hero")->transform().SetPosition({0, 0, 0});
+  Frames(5);
+  EXPECT_FALSE(inside(camPos()));
+}
+
 TEST_F(OrbitCameraTest, WallComesBackIntoViewAsTheCameraTurnsAway) {
   Load(Scene(Wall()));
   Frames(2);
@@ -188,9 +213,17 @@ TEST_F(OrbitCameraTest, FlyingUsesItsOwnPitchLimit) {
   hero().flying = true;
   Look({0, 80});
   EXPECT_FLOAT_EQ(cam().angleV(), 60) << "flying limit";
+  // Back on the ground (or aiming from the air) the view comes down to the walking limit over a
+  // quarter of a second, not in one frame.
   hero().flying = false;
+  hero().aiming = true;
   Frames(1);
-  EXPECT_FLOAT_EQ(cam().angleV(), 30) << "back on the ground the walking limit holds again";
+  EXPECT_NEAR(cam().angleV(), 60 - 120 * 0.02f, 1e-3f) << "the view swung down at once";
+  Look({0, 10});
+  EXPECT_LT(cam().angleV(), 60 - 120 * 0.02f) << "looking up does not hold it above the limit";
+  Frames(20);
+  EXPECT_FLOAT_EQ(cam().angleV(), 30) << "the walking limit holds again";
+  hero().aiming = false;
   Look({0, -200});
   EXPECT_FLOAT_EQ(cam().angleV(), -60);
 }

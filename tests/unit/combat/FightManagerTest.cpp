@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
@@ -236,6 +237,50 @@ TEST_F(FightManagerTest, TheFightCameraFollowsTheFightersDistance) {
     EXPECT_NEAR(glm::dot(flat, hero.right()), 1, 1e-4f);
     EXPECT_NEAR(cam.right().y, 0, 1e-4f) << "no roll";
   }
+}
+
+// A lamp post between the camera's place and the fight: the camera swings round the fight to
+// where it sees both fighters, still looking at the middle; walled in on both sides, it comes in
+// before the wall. (The hero at the origin faces B at x = 3: the camera's place is (1.5, 1.7,
+// -3.5).)
+TEST_F(FightManagerTest, TheFightCameraKeepsLampPostsOutOfItsView) {
+  auto box = [](const char* name, float x, float z, float width, bool active) {
+    return std::string(R"(,{"name":")") + name + R"(","active":)" + (active ? "true" : "false") +
+           R"(,"transform":{"position":[)" + std::to_string(x) + ",1.5," + std::to_string(z) +
+           R"(]},"components":[{"type":"BoxCollider","size":[)" + std::to_string(width) + ",3,0.3]}]}";
+  };
+  Load(test::Street(6, 3, -4) + box("Post", 1.5f, -2, 0.3f, true) + box("WallA", 1.5f, -1.6f, 14, false) +
+       box("WallB", 1.5f, 1.6f, 14, false));
+  fightCam = &Obj("Hero").transform().children()[0]->gameObject();
+  // Turned as the game scene turns it: looking across at the fight from the hero's right.
+  fightCam->transform().SetLocalEulerAngles({0, -90, 0});
+  for (const char* n : {"A", "B", "C"}) thug(n).SwitchState(EnemyStates::Chasing);
+  Frames(0.02f);
+  button().PointerDown();
+  Frames(0.1f);
+  ASSERT_TRUE(m().IsFight());
+  Transform& cam = fightCam->transform();
+  EXPECT_NE(fightCam->GetComponent<FightCamera>()->orbit(), 0);
+  const Vec3 middle(1.5f, 1.3f, 0);
+  for (const Vec3& chest : {Vec3(0, 1.3f, 0), middle, Vec3(3, 1.3f, 0)}) {
+    const Vec3 line = chest - cam.position();
+    EXPECT_FALSE(Physics::Raycast(cam.position(), glm::normalize(line), glm::length(line)))
+        << "the post hides " << ::testing::PrintToString(chest);
+  }
+  const Vec3 toMiddle = glm::normalize(middle - cam.position());
+  const Vec3 f = cam.forward();
+  EXPECT_GT(glm::dot(glm::normalize(Vec3(f.x, 0, f.z)), glm::normalize(Vec3(toMiddle.x, 0, toMiddle.z))), 0.99f);
+  EXPECT_NEAR(f.y, -std::sin(glm::radians(12.f)), 1e-4f);
+  EXPECT_NEAR(cam.right().y, 0, 1e-4f) << "no roll";
+
+  for (const char* wall : {"WallA", "WallB"}) {
+    for (const auto& o : engine.objects())
+      if (o->name() == wall) o->SetActive(true);
+  }
+  Frames(0.1f);
+  EXPECT_EQ(fightCam->GetComponent<FightCamera>()->orbit(), 0);
+  EXPECT_GT(cam.position().z, -1.45f) << "in front of the wall";
+  EXPECT_LT(cam.position().z, -1.0f);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ const std::string kTargets = R"(,
    "children":[{"name":"Hips","layer":10,"transform":{"position":[0,1,0]},"components":[
      {"type":"Rigidbody","mass":10,"isKinematic":true},{"type":"CapsuleCollider","radius":0.3,"height":1.8}]}]},
   {"name":"Wall","layer":12,"transform":{"position":[10,-60,0]},"components":[
-    {"type":"BoxCollider","size":[20,40,1]}]})";
+    {"type":"BoxCollider","size":[20,40,1]}]},
+  {"name":"Pillar","layer":12,"transform":{"position":[-10,-60,0]},"components":[
+    {"type":"BoxCollider","size":[0.6,6,0.6]}]})";
 
 class HookTest : public HeroTest {
  public:
@@ -62,7 +64,8 @@ class HookTest : public HeroTest {
 };
 
 TEST_F(HookTest, AnEntityHitDiesAtOnceAndItsBodyArrivesAtTheHookDecelerating) {
-  // Ray distance 30 (walker's capsule front or the bone's): 30 / 30 + 1 = 2 seconds.
+  // Ray distance 30 (walker's capsule front or the bone's): 30 / 30 + 1 = 2 seconds. The rope
+  // follows the body all the way in.
   struct Case {
     const char* target;
     bool deadBefore;  // a body already on the ground: dragged, and not paid for twice
@@ -97,6 +100,9 @@ TEST_F(HookTest, AnEntityHitDiesAtOnceAndItsBodyArrivesAtTheHookDecelerating) {
     // Ease-out: three quarters of the way in the first half of the time.
     EXPECT_NEAR(glm::distance(body->position(), from), start * 0.25f, 1.5f);
     EXPECT_TRUE(hook().isShot());
+    EXPECT_TRUE(rope().enabled());
+    EXPECT_LT(glm::distance(rope().GetPosition(1), body->position()), 1.0f)
+        << "the rope holds the body";
     Run(1.04f);
     EXPECT_FALSE(hook().isShot());
     EXPECT_EQ(state(), States::Aim);
@@ -108,14 +114,17 @@ TEST_F(HookTest, AnEntityHitDiesAtOnceAndItsBodyArrivesAtTheHookDecelerating) {
   }
 }
 
-TEST_F(HookTest, AWallHitPullsTheHeroToTwoUnitsShortAtConstantSpeedWithoutARope) {
+// The pull ends two units short of the hit along the view and 0.6 off the wall's face; the rope
+// runs from the hook to the hit for the whole pull.
+TEST_F(HookTest, AWallHitPullsTheHeroToTwoUnitsShortAtConstantSpeedOnTheRope) {
   LoadAiming();
-  PlaceOnView("Wall", 32.5f, 20);  // its near face 32 ahead of the eye
-  const Vec3 target = kEye + Vec3(0, 0, 30);
+  PlaceOnView("Wall", 32.5f, 10);  // its near face 32 ahead of the eye, its top well above the ray
+  const Vec3 target = kEye + Vec3(0, 0, 30 - 0.6f);
   const float seconds = glm::distance(hookPos(), target) / 15 + 2;
   hook().Shot();
   EXPECT_EQ(state(), States::Shooting);
-  EXPECT_FALSE(rope().enabled());
+  ASSERT_TRUE(rope().enabled());
+  EXPECT_NEAR(rope().GetPosition(1).z, kEye.z + 32, 0.05f) << "fixed where the hook struck";
   EXPECT_FALSE(hips().isKinematic()) << "the ragdoll hangs from the hook";
   EXPECT_FLOAT_EQ(cam().aimCamOffset.z, -5);
   ASSERT_EQ(Draggers(), 1);
@@ -131,6 +140,9 @@ TEST_F(HookTest, AWallHitPullsTheHeroToTwoUnitsShortAtConstantSpeedWithoutARope)
   EXPECT_EQ(sounds.Count(Sound::Rope), 1);
 
   Run(seconds / 2);
+  EXPECT_TRUE(rope().enabled()) << "the rope is seen all the way";
+  EXPECT_LT(glm::distance(rope().GetPosition(0), hookPos()), 0.05f) << "its end goes with the hero";
+  EXPECT_NEAR(rope().GetPosition(1).z, kEye.z + 32, 0.05f);
   const Vec3 halfway = (start + target) * 0.5f;
   EXPECT_LT(glm::distance(dragger->transform().position(), halfway), 0.2f) << "linear pull";
   EXPECT_LT(glm::distance(hips().position(), dragger->transform().position()), 1.0f)
@@ -141,11 +153,40 @@ TEST_F(HookTest, AWallHitPullsTheHeroToTwoUnitsShortAtConstantSpeedWithoutARope)
   EXPECT_TRUE(hook().isShot());
   Run(0.14f);
   EXPECT_FALSE(hook().isShot());
+  EXPECT_FALSE(rope().enabled());
   EXPECT_EQ(state(), States::Aim);
   EXPECT_TRUE(hips().isKinematic());
   EXPECT_FLOAT_EQ(cam().aimCamOffset.z, -1);
   EXPECT_LT(glm::distance(hips().position(), target), 1.5f);
   EXPECT_GT(hips().position().z, 25) << "pulled up to the wall";
+}
+
+// A person near the crosshair is taken even when the thin ray passes him for the wall behind:
+// within the assist's few degrees and in plain sight he is hooked; further off, or behind
+// something, the wall pulls the hero as before.
+TEST_F(HookTest, APersonNearTheCrosshairIsTakenRatherThanTheWallBehindHim) {
+  struct Case {
+    const char* what;
+    float side;  // metres beside the view ray, 20 ahead (his chest at the ray's height)
+    bool screened;
+    Hook::Kind kind;
+  };
+  const Case cases[] = {{"a metre aside (3 degrees)", 1.f, false, Hook::Kind::Entity},
+                        {"two metres aside (6 degrees)", 2.f, false, Hook::Kind::Pull},
+                        {"a metre aside behind a pillar", 1.f, true, Hook::Kind::Pull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadAiming();
+    PlaceOnView("Wall", 32.5f, 20);
+    Obj("Walker").transform().SetPosition(kEye + Vec3(c.side, -1.1f, 20));
+    if (c.screened) Obj("Pillar").transform().SetPosition(kEye + Vec3(c.side * 0.5f, 0, 10));
+    Frame();
+    EXPECT_EQ(hook().Aimed().kind, c.kind);
+    hook().Shot();
+    EXPECT_EQ(Obj("Walker").GetComponent<LivingEntity>()->Dead, c.kind == Hook::Kind::Entity);
+    EXPECT_EQ(hips().isKinematic(), c.kind == Hook::Kind::Entity)
+        << "pulled only when nobody was taken";
+  }
 }
 
 TEST_F(HookTest, AMissShowsTheRopeAlongTheViewForAThirdOfASecond) {

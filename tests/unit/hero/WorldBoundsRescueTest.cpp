@@ -106,5 +106,27 @@ TEST_F(WorldBoundsRescueTest, WithoutStreetsHeLandsAtTheEdgeAndWithoutAWorldNoth
   EXPECT_EQ(Rescue().rescueCount(), 0);
 }
 
+// The city's edge, 5 inside the 40-wide world here (x = 15): flying out at 10 units a second the
+// hero is stopped and pushed back before he is anywhere near the void, and never rescued.
+TEST_F(WorldBoundsRescueTest, FlightPastTheCitysEdgeIsTurnedBack) {
+  LoadBlock(R"(,"World":{"ref":"City"},"EdgeMin":[-15,0,-15],"EdgeMax":[15,0,15])");
+  Rigidbody& body = Get<Rigidbody>("Hero");
+  body.SetUseGravity(false);
+  Obj("Hero").transform().SetPosition({14, 6, 0});
+  EXPECT_FALSE(Rescue().IsPastEdge({14, 6, 0}));
+  EXPECT_TRUE(Rescue().IsPastEdge({15.5f, 6, 0}));
+  float furthest = 0;
+  for (int i = 0; i < 100; ++i) {
+    // The player holds the stick outwards all the while.
+    body.AddForce(Vec3(1, 0, 0) * 400.f);
+    if (i == 0) body.SetVelocity({10, 0, 0});
+    Run(0.02f);
+    furthest = std::max(furthest, Feet().x);
+  }
+  EXPECT_LT(furthest, 17.5f) << "turned back within a couple of units";
+  EXPECT_LT(Feet().x, 16.5f);
+  EXPECT_EQ(Rescue().rescueCount(), 0);
+}
+
 }  // namespace
 }  // namespace vigil::test

@@ -16,6 +16,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/render/GameView.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestEngine.h"
 
@@ -89,10 +90,14 @@ TEST(HudLayout, EveryControlIsOnScreenThumbSizedClearOfTheOthersAndOfThoseOfTheN
       {"fighting", {"Fight"}}};
   std::unique_ptr<PrefStore> store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
-  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+  // A window taller than wide draws the game letterboxed in a landscape band: its controls are
+  // measured in that band.
+  for (auto [screenW, screenH] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{720, 1280}}) {
     SystemSettings settings;
-    settings.screenWidth = w;
-    settings.screenHeight = h;
+    settings.screenWidth = screenW;
+    settings.screenHeight = screenH;
+    const GameView view = GameView::Of(screenW, screenH);
+    const int w = view.width, h = view.height;
     TestEngine engine(VIGIL_ASSETS_DIR, settings);
     ASSERT_TRUE(engine.LoadSceneNow("game"));
     engine.Frame(1.f / 60);

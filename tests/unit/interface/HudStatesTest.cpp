@@ -227,7 +227,7 @@ TEST_F(HudStatesTest, EndPanelTextsAndButtonsPerCase) {
   }
 }
 
-TEST_F(HudStatesTest, TheTipHidesItselfOnGameTimeAndALaterTipKeepsTheFirstTimer) {
+TEST_F(HudStatesTest, TheTipHidesItselfOnGameTimeAndALaterTipKeepsItsOwnTimer) {
   hud->ShowTip(TI::TipJoystick, 5);
   EXPECT_EQ(Label("Interface/Tip/Line"), "Use joystick to move.");
   Run(2);
@@ -240,16 +240,31 @@ TEST_F(HudStatesTest, TheTipHidesItselfOnGameTimeAndALaterTipKeepsTheFirstTimer)
   Run(0.2f);
   EXPECT_FALSE(Shown("Interface/Tip"));
 
-  // A tip without auto-hide stays; one shown while an earlier timer runs is hidden by it.
+  // A tip without auto-hide stays, also when it came while an earlier tip's timer ran (the
+  // joystick tip, then a mission stage's); one with its own timer hides at its own time.
+  hud->ShowTip(TI::TipJoystick, 5);
+  Run(1);
   hud->ShowTip(TI::Q1S1Tip, -1);
   Run(30);
-  EXPECT_TRUE(Shown("Interface/Tip"));
+  EXPECT_TRUE(Shown("Interface/Tip")) << "the joystick tip's timer took the stage's tip down";
   hud->HideTip();
   hud->ShowTip(TI::Q1S2Tip, 2);
   Run(1);
   hud->ShowTip(TI::Q1S3Tip, 5);
   Run(1.1f);
-  EXPECT_FALSE(Shown("Interface/Tip")) << "the first request's call still fires at its time";
+  EXPECT_TRUE(Shown("Interface/Tip")) << "the first request's call hid the second tip";
+  Run(4);
+  EXPECT_FALSE(Shown("Interface/Tip"));
+}
+
+TEST_F(HudStatesTest, AFightHidesTheJoystickTipButNotAMissionTip) {
+  hud->ShowTip(TI::TipJoystick, 5);
+  hud->OnFight(true, 0);
+  EXPECT_FALSE(Shown("Interface/Tip")) << "the stick is not shown in a fight";
+  hud->OnFight(false, 0);
+  hud->ShowTip(TI::Q1S2Tip, -1);
+  hud->OnFight(true, 0);
+  EXPECT_TRUE(Shown("Interface/Tip"));
 }
 
 TEST_F(HudStatesTest, TheTextWindowStopsTimeAndItsHideRunsTimeUnlessThePauseStillHoldsIt) {

@@ -90,7 +90,33 @@ TEST_F(MinimapTest, IconsSitAtTheProjectedPlaceAndTurnWithTheirObject) {
   EXPECT_EQ(dump["items"][0]["name"], "Walker");
 }
 
-TEST_F(MinimapTest, ItemsAreListedOnceAndLeaveTheMapForGoodWhenDisabled) {
+// The hero's icon never leaves the picture: beyond the mapped area it waits on the edge nearest
+// to him. (The 400 x 200 picture hangs at its top-right corner; map_hero's anchor is at (0.5,
+// 0.566) of it and the icon 42 wide.)
+TEST_F(MinimapTest, AKeptInsideIconStaysOnThePictureEdge) {
+  Load(MapScene(Tracked("Hero", R"({"template":"templates/ui/map_hero.json"}, "_keepInside": true)")));
+  GameObject& hero = Obj("Hero");
+  struct Case {
+    Vec3 world;
+    Vec2 icon;
+  };
+  const float top = (1 - 0.56579f) * 200 - 21, bottom = -0.56579f * 200 + 21;
+  const Case cases[] = {
+      {{10, 0, 5}, {40, 20}},           // on the map: where the projection puts it
+      {{300, 0, 0}, {179, 0}},          // far east: on the right edge
+      {{-300, 0, 400}, {-179, top}},    // far north-west: the corner
+      {{0, 0, -400}, {0, bottom}},      // far south
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.world));
+    hero.transform().SetPosition(c.world);
+    engine.Frame(0.02f);
+    EXPECT_NEAR(Icon("Hero")->anchoredPosition.x, c.icon.x, 1e-2);
+    EXPECT_NEAR(Icon("Hero")->anchoredPosition.y, c.icon.y, 1e-2);
+  }
+}
+
+TEST_F(MinimapTest, ItemsAreListedOnceAndLeaveTheMapWhenDisabled) {
   Load(MapScene(Tracked("A") + Tracked("B")));
   MinimapScript& map = *MinimapScript::Instance;
   MapItem* a = Obj("A").GetComponent<MapItem>();
@@ -109,7 +135,7 @@ TEST_F(MinimapTest, ItemsAreListedOnceAndLeaveTheMapForGoodWhenDisabled) {
   engine.Frame(0.02f);
   EXPECT_NEAR(Icon("B")->anchoredPosition.x, 100, 1e-3);  // the others are still drawn
 
-  // The icon is made once: back on, A stays off the map.
+  // Back on (a mission guard's stage group switched on again), A is on the map again.
   GameObject* aObj = nullptr;
   for (auto& o : engine.objects()) {
     if (o->name() == "A") aObj = o.get();
@@ -117,8 +143,10 @@ TEST_F(MinimapTest, ItemsAreListedOnceAndLeaveTheMapForGoodWhenDisabled) {
   ASSERT_NE(aObj, nullptr);
   aObj->SetActive(true);
   engine.Frame(0.02f);
-  EXPECT_EQ(map.items().size(), 1u);
-  EXPECT_EQ(IconsOnMap(), 1u);
+  EXPECT_EQ(map.items().size(), 2u);
+  EXPECT_EQ(IconsOnMap(), 2u);
+  aObj->SetActive(false);
+  engine.Frame(0.02f);
 
   // Destroyed, B goes too.
   Destroy(&Obj("B"));

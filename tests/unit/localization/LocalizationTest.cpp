@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Text.h"
+#include "game/interface/HudDump.h"
 #include "game/interface/LocalizationManager.h"
 #include "support/TestEngine.h"
 
@@ -161,7 +163,21 @@ TEST_F(LocalizationTest, KeysKeepTheirNamesAndNumbersAndAllHaveTexts) {
                                           "Q2Name",
                                           "Q2S1Text",
                                           "Q2S1Tip",
-                                          "Q2S2Text"};
+                                          "Q2S2Text",
+                                          "LookSensitivity",
+                                          "ArrangeControls",
+                                          "ArrangeHint",
+                                          "ArrangeMirror",
+                                          "ArrangeReset",
+                                          "ArrangeDone",
+                                          "ControlsWalking",
+                                          "ControlsAiming",
+                                          "ControlsFighting",
+                                          "AdvertNote",
+                                          "SecondsCountdown",
+                                          "CityEdgeNotice",
+                                          "TipLandFirst",
+                                          "TipLeaveAimFirst"};
   ASSERT_EQ(names.size(), static_cast<size_t>(LocalizationManager::TextItemCount));
   for (int i = 0; i < LocalizationManager::TextItemCount; ++i) {
     const auto item = static_cast<Items>(i);
@@ -185,10 +201,11 @@ TEST_F(LocalizationTest, KeysKeepTheirNamesAndNumbersAndAllHaveTexts) {
 
 TEST_F(LocalizationTest, AKeyOutsideTheTableIsLoggedAndEmpty) {
   Log::ClearRing();
-  EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(49)), "");
+  constexpr int past = LocalizationManager::TextItemCount;
+  EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(past)), "");
   EXPECT_EQ(LocalizationManager::GetText(static_cast<Items>(-1)), "");
-  EXPECT_TRUE(Log::Contains("no text key 49"));
-  EXPECT_EQ(LocalizationManager::ItemName(static_cast<Items>(49)), "");
+  EXPECT_TRUE(Log::Contains("no text key " + std::to_string(past)));
+  EXPECT_EQ(LocalizationManager::ItemName(static_cast<Items>(past)), "");
 }
 
 TEST_F(LocalizationTest, MissionIntrosHaveTheirLengthsAndPageBetweenWords) {
@@ -283,6 +300,46 @@ TEST_F(SceneTextTest, WallLetteringShowsTheVersionOfTheSystemLanguageOnEachEnabl
   wall->SetActive(true);
   EXPECT_FALSE(en->activeSelf());
   EXPECT_TRUE(ru->activeSelf());
+}
+
+// Drawn letters of a text, rich-text tags left out.
+bool HasLatin(const std::string& text) {
+  bool inTag = false;
+  for (char c : text) {
+    if (c == '<') inTag = true;
+    if (!inTag && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return true;
+    if (c == '>') inTag = false;
+  }
+  return false;
+}
+
+TEST_F(LocalizationTest, TheRussianTableHasNoLatinLetter) {
+  Device::OverrideLanguage("ru");
+  for (int i = 0; i < LocalizationManager::TextItemCount; ++i) {
+    const auto item = static_cast<Items>(i);
+    EXPECT_FALSE(HasLatin(LocalizationManager::GetText(item))) << LocalizationManager::ItemName(item);
+  }
+  EXPECT_NE(LocalizationManager::GetText(Items::MissionDeadText).find("при выполнении миссии"),
+            std::string::npos);
+}
+
+// The advert covers the screen in a window only (a headless one ends at once), so its panel is
+// read here: in a Russian run its title and its small line are Russian, as is the menu under it.
+TEST_F(LocalizationTest, TheAdvertOverTheMenuReadsRussian) {
+  Device::OverrideLanguage("ru");
+  test::TestEngine engine(VIGIL_ASSETS_DIR);
+  ASSERT_TRUE(engine.LoadSceneNow("menu"));
+  engine.Frame(0.02f);
+  GameObject* panel = nullptr;
+  for (const auto& o : engine.objects())
+    if (o->name() == "AdvertPanel") panel = o.get();
+  ASSERT_NE(panel, nullptr);
+  panel->SetActive(true);
+  engine.Frame(0.02f);
+  EXPECT_EQ(LatinLabels(engine), "");
+  GameObject* note = engine.Find("AdvertNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->GetComponent<Text>()->text(), "реклама в игре");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/missions/Spawner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/device/Device.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/ui/PointerEventData.h"
@@ -115,8 +116,15 @@ TEST(QuestBorderWarningText, SecondsReadLikeTheDefaultNumberFormat) {
   struct Case {
     float s;
     const char* text;
-  } cases[] = {{15, "15s"}, {14.98f, "15s"}, {14.93f, "14.9s"}, {0.25f, "0.2s"}, {0.75f, "0.8s"}, {0.01f, "0s"}};
+  };
+  Device::OverrideLanguage("en");
+  const Case cases[] = {{15, "15s"}, {14.98f, "15s"}, {14.93f, "14.9s"}, {0.25f, "0.2s"}, {0.75f, "0.8s"}, {0.01f, "0s"}};
   for (const Case& c : cases) EXPECT_EQ(QuestBorderWarning::FormatSeconds(c.s), c.text) << c.s;
+  // Russian: its own unit and a decimal comma, no Latin letter.
+  Device::OverrideLanguage("ru");
+  EXPECT_EQ(QuestBorderWarning::FormatSeconds(12.2f), "12,2 с");
+  EXPECT_EQ(QuestBorderWarning::FormatSeconds(15), "15 с");
+  Device::OverrideLanguage("");
 }
 
 // The hero's collider, a trigger point, a custom event on a pressed widget (and one without its

@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/render/GameView.h"
 #include "platform/ui/UiSystem.h"
 #include "unit/ui/UiFixture.h"
 
@@ -322,7 +323,7 @@ TEST_F(PointerTest, SeveralFingersAtOnceDriveStickLookAndButtons) {
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 1, 1e-3);
   EXPECT_TRUE(fire->isPressed());
   Vec2 look = Input::LookDelta();
-  const float perPixel = 180.f / 320.f;  // the whole 320-pixel width is half a turn
+  const float perPixel = 100.f / 180.f;  // the 180-pixel short side turns 100 degrees
   EXPECT_NEAR(look.x, 10 * perPixel, 1e-3);
   EXPECT_NEAR(look.y, 5 * perPixel, 1e-3);
   ui->PointerUp(2, Vec2(280, 40));
@@ -332,7 +333,7 @@ TEST_F(PointerTest, SeveralFingersAtOnceDriveStickLookAndButtons) {
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
 }
 
-TEST_F(PointerTest, DragLookScalesToTheScreenWidth) {
+TEST_F(PointerTest, DragLookTurnsTheSameForTheSameShareOfTheShortSide) {
   ASSERT_TRUE(Load(CanvasScene("")));
   struct Case {
     int w, h;
@@ -341,20 +342,24 @@ TEST_F(PointerTest, DragLookScalesToTheScreenWidth) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     ui->SetScreenSize(c.w, c.h);
     const float fw = static_cast<float>(c.w), fh = static_cast<float>(c.h);
-    // Left to right across the whole width, in finger-sized steps: half a turn.
+    // A tall screen's game is the landscape band across its middle: its short side counts.
+    const GameView view = GameView::Of(c.w, c.h);
+    const float side = static_cast<float>(std::min(view.width, view.height));
+    // Left to right over the short side's length, in finger-sized steps: 100 degrees on a 16:9
+    // screen and a 20:9 one alike (a finger travels as far on both).
     Input::BeginFrame();
     ui->PointerDown(0, Vec2(0, fh / 2));
-    for (int i = 1; i <= 20; ++i) ui->PointerMove(0, Vec2(fw * static_cast<float>(i) / 20, fh / 2));
-    ui->PointerUp(0, Vec2(fw, fh / 2));
-    EXPECT_NEAR(Input::LookDelta().x, 180, 1e-2f);
+    for (int i = 1; i <= 20; ++i) ui->PointerMove(0, Vec2(side * static_cast<float>(i) / 20, fh / 2));
+    ui->PointerUp(0, Vec2(side, fh / 2));
+    EXPECT_NEAR(Input::LookDelta().x, 100, 1e-2f);
     EXPECT_NEAR(Input::LookDelta().y, 0, 1e-4f);
-    // A 120-pixel drag upwards tilts by the same measure (17 degrees at 1280 wide), not from
-    // behind the hero to overhead.
+    // A drag upwards over a sixth of the short side tilts by the same measure (17 degrees), not
+    // from behind the hero to overhead.
     Input::BeginFrame();
     ui->PointerDown(0, Vec2(fw / 2, fh / 2));
-    ui->PointerMove(0, Vec2(fw / 2, fh / 2 + 120));
-    ui->PointerUp(0, Vec2(fw / 2, fh / 2 + 120));
-    EXPECT_NEAR(Input::LookDelta().y, 120 * 180 / fw, 1e-3f);
+    ui->PointerMove(0, Vec2(fw / 2, fh / 2 + side / 6));
+    ui->PointerUp(0, Vec2(fw / 2, fh / 2 + side / 6));
+    EXPECT_NEAR(Input::LookDelta().y, 100.f / 6, 1e-3f);
   }
 }
 
