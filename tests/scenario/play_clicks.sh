@@ -8,6 +8,7 @@
 # watches: it waits for each screen, writes a marker dump for this script, and at the end
 # checks that the game scene runs without armor. Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 vigil="$(realpath "$1")" assets="$(realpath "$2")" work="$(realpath -m "$3")"
 
 for tool in Xvfb xdotool; do
@@ -67,45 +68,10 @@ EOF
 "$vigil" --assets "$assets" --prefs "$work/prefs.sqlite" --script watch.txt 2> stderr.log &
 pid=$!
 
-fail() {
-  echo "play_clicks: $1" >&2
-  tail -n 30 stderr.log >&2
-  exit 1
-}
-
-# Waits for the program to write FILE, failing if it exits first or after SECONDS.
-wait_for() {
-  local file="$1" seconds="$2" i
-  for ((i = 0; i < seconds * 10; ++i)); do
-    [[ -f "$file" ]] && return 0
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "the game ended before $file"; }
-    sleep 0.1
-  done
-  fail "no $file after ${seconds} s"
-}
-
-# Clicks at canvas units of the menu's 1920x1080 reference layout, measured from the window's
-# centre (x right, y up): the canvas scale follows the window height.
-click_at() {
-  local geo w h x y
-  geo=$(xdotool getwindowgeometry --shell "$window")
-  w=$(sed -n 's/^WIDTH=//p' <<<"$geo")
-  h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
-  x=$(awk -v w="$w" -v h="$h" -v u="$1" 'BEGIN { printf "%d", w / 2 + u * h / 1080 }')
-  y=$(awk -v h="$h" -v u="$2" 'BEGIN { printf "%d", h / 2 - u * h / 1080 }')
-  xdotool mousemove --window "$window" "$x" "$y"
-  sleep 0.1
-  xdotool click 1
-}
-
-window=""
-for ((i = 0; i < 300; ++i)); do
-  window=$(xdotool search --name '^Vigil$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$window" ]] && break
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window named Vigil"
+name=play_clicks
+# shellcheck source=tests/scenario/xdotool_lib.sh
+source "$here/xdotool_lib.sh"
+find_window
 
 wait_for at_menu.json 60
 # "Tap to begin": 1040x150, its bottom edge 10% of the height up from the bottom.

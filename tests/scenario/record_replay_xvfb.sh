@@ -9,6 +9,7 @@
 # script, quits a few seconds into the city). Then `--replay FILE --headless` must match every
 # hash of the record. Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 vigil="$(realpath "$1")" assets="$(realpath "$2")" work="$(realpath -m "$3")"
 
 for tool in Xvfb xdotool; do
@@ -64,43 +65,10 @@ EOF2
   2> stderr.log &
 pid=$!
 
-fail() {
-  echo "record_replay: $1" >&2
-  tail -n 30 stderr.log >&2
-  exit 1
-}
-
-wait_for() {
-  local file="$1" seconds="$2" i
-  for ((i = 0; i < seconds * 10; ++i)); do
-    [[ -f "$file" ]] && return 0
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "the game ended before $file"; }
-    sleep 0.1
-  done
-  fail "no $file after ${seconds} s"
-}
-
-# Canvas units of the menu's 1920x1080 reference layout, from the window's centre (y up).
-click_at() {
-  local geo w h x y
-  geo=$(xdotool getwindowgeometry --shell "$window")
-  w=$(sed -n 's/^WIDTH=//p' <<<"$geo")
-  h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
-  x=$(awk -v w="$w" -v h="$h" -v u="$1" 'BEGIN { printf "%d", w / 2 + u * h / 1080 }')
-  y=$(awk -v h="$h" -v u="$2" 'BEGIN { printf "%d", h / 2 - u * h / 1080 }')
-  xdotool mousemove --window "$window" "$x" "$y"
-  sleep 0.1
-  xdotool click 1
-}
-
-window=""
-for ((i = 0; i < 300; ++i)); do
-  window=$(xdotool search --name '^Vigil$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$window" ]] && break
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window named Vigil"
+name=record_replay
+# shellcheck source=tests/scenario/xdotool_lib.sh
+source "$here/xdotool_lib.sh"
+find_window
 
 wait_for at_menu.json 60
 click_at 0 $((-540 + 108 + 75))

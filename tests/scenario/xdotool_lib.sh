@@ -1,0 +1,47 @@
+# Shared by the scripts that play the game in a real window under Xvfb, driven by xdotool.
+# The caller sets `name` (its own name, for messages) and `pid` (the game's process), and runs
+# in the folder where the game writes stderr.log and the files it is waited for by.
+
+fail() {
+  echo "$name: $1" >&2
+  tail -n 30 stderr.log >&2
+  exit 1
+}
+
+# Waits for the program to write FILE, failing if it exits first or after SECONDS.
+wait_for() {
+  local file="$1" seconds="$2" i
+  for ((i = 0; i < seconds * 10; ++i)); do
+    [[ -f "$file" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "the game ended before $file"; }
+    sleep 0.1
+  done
+  fail "no $file after ${seconds} s"
+}
+
+# Clicks at canvas units of the menu's 1920x1080 reference layout, measured from the window's
+# centre (x right, y up): the canvas scale follows the window height.
+click_at() {
+  local geo w h x y
+  geo=$(xdotool getwindowgeometry --shell "$window")
+  w=$(sed -n 's/^WIDTH=//p' <<<"$geo")
+  h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
+  x=$(awk -v w="$w" -v h="$h" -v u="$1" 'BEGIN { printf "%d", w / 2 + u * h / 1080 }')
+  y=$(awk -v h="$h" -v u="$2" 'BEGIN { printf "%d", h / 2 - u * h / 1080 }')
+  xdotool mousemove --window "$window" "$x" "$y"
+  sleep 0.1
+  xdotool click 1
+}
+
+# Sets `window` to the game's window, once it has opened.
+find_window() {
+  local i
+  window=""
+  for ((i = 0; i < 300; ++i)); do
+    window=$(xdotool search --name '^Vigil$' 2>/dev/null | head -n 1 || true)
+    [[ -n "$window" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+  done
+  fail "no window named Vigil"
+}
