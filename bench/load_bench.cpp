@@ -222,18 +222,21 @@ int Child(int64_t startNs, bool useBake, bool profile) {
   return 0;
 }
 
-bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
+// Starts this program again in `mode`, with the wall clock of the start as its second argument
+// (the child measures its start from it), and collects what it prints. False when it could not
+// be started or did not exit with 0.
+bool SpawnChild(const char* mode, std::string& out) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const auto now = Clock::now().time_since_epoch().count();
-  std::string startArg = std::to_string(static_cast<long long>(now));
-  std::string mode = profile ? "--child-profile" : useBake ? "--child" : "--child-no-bake";
+  std::string startArg =
+      std::to_string(static_cast<long long>(Clock::now().time_since_epoch().count()));
+  std::string modeArg = mode;
   char exe[] = "/proc/self/exe";
-  char* argv[] = {exe, mode.data(), startArg.data(), nullptr};
+  char* argv[] = {exe, modeArg.data(), startArg.data(), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -242,12 +245,18 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
     close(fds[0]);
     return false;
   }
-  std::string out;
   char buf[512];
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
+  std::string out;
+  const bool ok =
+      SpawnChild(profile ? "--child-profile" : useBake ? "--child" : "--child-no-bake", out);
   if (profile) {
     std::printf(
         "  breakdown of the played frames (ms per frame, exclusive; a profiled run of its own;\n"
@@ -276,7 +285,7 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
     }
   }
   const size_t at = out.rfind("figures ");
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
+  if (!ok || at == std::string::npos) return false;
   return std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %d %d %lf %lf", &f.ready,
                      &f.worstRatio, &f.worstMs, &f.medianMs, &f.playSpeed, &f.bakeLoads, &f.builds,
                      &f.wallRatio, &f.residentMb) == 9;
@@ -284,33 +293,10 @@ bool RunChild(bool useBake, RunFigures& f, bool profile = false) {
 
 // A windowed child's (first frame s, resident MB); false when it failed.
 bool RunWindowChild(double& ready, double& rss, double& windowAt, double& loadedAt) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string startArg =
-      std::to_string(static_cast<long long>(Clock::now().time_since_epoch().count()));
-  char exe[] = "/proc/self/exe";
-  char mode[] = "--child-window";
-  char* argv[] = {exe, mode, startArg.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return false;
-  }
   std::string out;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const bool ok = SpawnChild("--child-window", out);
   const size_t at = out.rfind("window ");
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
+  return ok && at != std::string::npos &&
          std::sscanf(out.c_str() + at, "window %lf %lf %lf %lf", &ready, &rss, &windowAt,
                      &loadedAt) == 4 &&
          ready >= 0;
