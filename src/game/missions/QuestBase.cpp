@@ -18,6 +18,11 @@
 
 namespace vigil {
 
+namespace {
+// The event a mission guard raises when it dies (QuestEntity::Die).
+constexpr const char* kKillEvent = "EnemyDead";
+}  // namespace
+
 void QuestBase::Reflect(ClassBuilder& b) {
   b.Field("QuestId", &QuestBase::QuestId)
       .Field("_markerPosition", &QuestBase::_markerPosition)
@@ -70,6 +75,7 @@ void QuestBase::Begin() {
     stage->Reset();
     ActivateStageObjects(stage->Id(), false);
   }
+  _earlierKills = 0;
   BeginStage(*_stages.front());
   PlayerControl* hero = PlayerControl::Instance;
   if (QuestZoneBorder* border = _questZoneBorder.get()) {
@@ -89,6 +95,16 @@ void QuestBase::BeginStage(QuestStage& stage) {
   for (size_t i = 0; i < _stages.size(); ++i) {
     if (_stages[i].get() == &stage) _currentStage = static_cast<int>(i);
   }
+  // A guard killed while an earlier stage was current (the fight's first lessons still showing
+  // their tips) counts for the first stage that asks for kills: otherwise that stage would wait
+  // for a guard who is already dead and the mission could never be won.
+  if (_earlierKills > 0 && stage.data().EventType == kKillEvent) {
+    _earlierKills -= stage.CountEarlier(_earlierKills);
+    if (stage.eventsLeft() <= 0) {
+      stage.Finish();
+      return;
+    }
+  }
   stage.Begin();
 }
 
@@ -101,7 +117,10 @@ void QuestBase::OnDialogEnded() {
 }
 
 void QuestBase::OnEventOccurred(const std::string& eventType) {
-  if (QuestStage* stage = CurrentStage()) stage->OnEventOccurred(eventType);
+  QuestStage* stage = CurrentStage();
+  if (!stage) return;
+  if (eventType == kKillEvent && stage->data().EventType != kKillEvent) ++_earlierKills;
+  stage->OnEventOccurred(eventType);
 }
 
 void QuestBase::NextStage() {

@@ -73,6 +73,7 @@ class QuestBase : public Component {
   Ref<GameObject> _questMarkerObj;
   std::vector<std::unique_ptr<QuestStage>> _stages;
   int _currentStage = -1;                 // index into _stages
+  int _earlierKills = 0;  // guards killed while a stage that counts no kills was current
   Ref<Transform> _markerPosition;         // scene data
   Ref<QuestZoneBorder> _questZoneBorder;  // scene data
   std::vector<Ref<GameObject>> _tempStuff;

@@ -1,5 +1,7 @@
 #include "game/missions/QuestStage.h"
 
+#include <algorithm>
+
 #include "game/interface/UIManager.h"
 #include "game/missions/QuestBase.h"
 
@@ -50,6 +52,16 @@ void QuestStage::OnEventOccurred(const std::string& eventType) {
   if (_eventsLeft <= 0) return;
   if (eventType == _data.EventType) --_eventsLeft;
   if (_eventsLeft > 0) return;
+  Finish();
+}
+
+int QuestStage::CountEarlier(int count) {
+  const int taken = std::clamp(count, 0, std::max(_eventsLeft, 0));
+  _eventsLeft -= taken;
+  return taken;
+}
+
+void QuestStage::Finish() {
   ShowTip(false);
   if (OnAllEventsOccurred) OnAllEventsOccurred();
   _quest->NextStage();

@@ -39,6 +39,11 @@ class QuestStage {
   void OnQuestFailed();
   // Counts from EventsCount again (a mission begun again in the same scene).
   void Reset() { _eventsLeft = _data.EventsCount; }
+  // Counts up to `count` events that came before the stage began, without showing anything;
+  // returns how many it took.
+  int CountEarlier(int count);
+  // Every event has come: hides the tip and highlights, then the next stage.
+  void Finish();
 
   // The text key named `name` when it has 2 or more characters and names one; else false.
   static bool TextKey(const std::string& name, LocalizationManager::TextItems& out);

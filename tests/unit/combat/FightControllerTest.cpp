@@ -7,6 +7,7 @@
 #include "game/combat/FightButton.h"
 #include "game/combat/FightController.h"
 #include "game/combat/FightManager.h"
+#include "game/combat/FightPlayerBehaviour.h"
 #include "game/combat/IDamagable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -30,7 +31,8 @@ constexpr const char* kFighter = R"(
   {"name":"Fighter","components":[{"type":"Animator"},{"type":"DamageLog"},
     {"type":"FightController","_attackDamage":15,"_enemyHitTag":"EnemyHit",
      "_hitsInfo":[{"HitTypeIndex":0,"ActiveColliderIndex":0},{"HitTypeIndex":1,"ActiveColliderIndex":1}],
-     "HitColliders":[{"ref":"Fighter/Fist0"},{"ref":"Fighter/Fist1"}]}],
+     "HitColliders":[{"ref":"Fighter/Fist0"},{"ref":"Fighter/Fist1"}]},
+    {"type":"FightPlayerBehaviour","_lungeRange":2.6}],
    "children":[{"name":"Fist0","active":false},{"name":"Fist1","active":false}]},
   {"name":"Opponent"},
   {"name":"EnemyFist","tag":"EnemyHit","components":[{"type":"SphereCollider","isTrigger":true}]},
@@ -144,6 +146,37 @@ TEST_F(FightControllerTest, AnAttackCutShortByAHitDoesNotEndTheHitReaction) {
   EXPECT_EQ(fighter().CurrentState(), FighterStates::Normal);
   fighter().OnDamageAnimEnd();  // a second notice changes nothing
   EXPECT_EQ(fighter().CurrentState(), FighterStates::Normal);
+}
+
+TEST_F(FightControllerTest, APunchAtAnOpponentJustOutOfReachStepsTheHeroIn) {
+  struct Case {
+    const char* what;
+    float distance;
+    bool inFight;
+    float after;  // the distance 0.3 s after the press
+  };
+  const Case cases[] = {
+      {"backing off, 2 m away: in to 1.15", 2.0f, true, 1.15f},
+      {"near the range's end", 2.55f, true, 1.15f},
+      {"within reach already: he stays", 1.25f, true, 1.25f},
+      {"beyond the range: he stays", 3.0f, true, 3.0f},
+      {"no fight (a street punch): he stays", 2.0f, false, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Transform& hero = Obj("Fighter").transform();
+    hero.SetPosition(Vec3(0));
+    Obj("Opponent").transform().SetPosition(Vec3(0.6f * c.distance, 0, 0.8f * c.distance));
+    fighter().StartFight(c.inFight, c.inFight ? &Obj("Opponent").transform() : nullptr);
+    Get<FightPlayerBehaviour>("Fighter").Attack();
+    ASSERT_EQ(fighter().CurrentState(), FighterStates::Attacking);
+    for (int i = 0; i < 15; ++i) engine.Frame(0.02f);
+    EXPECT_NEAR(glm::distance(hero.position(), Obj("Opponent").transform().position()), c.after,
+                0.02f);
+    EXPECT_NEAR(hero.position().y, 0.f, 1e-4f);
+    fighter().OnHitAnimEnd();
+    fighter().StartFight(false, nullptr);
+  }
 }
 
 TEST_F(FightControllerTest, SwitchingAVolumeOnLeavesTheOthersAndSwitchingOffClearsAll) {

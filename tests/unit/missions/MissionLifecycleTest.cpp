@@ -29,6 +29,38 @@ TEST_F(MissionTest, AStageCountsOnlyItsOwnEventAndOnlyWhileTheMissionRuns) {
   EXPECT_TRUE(GroupOn(1, 2));
 }
 
+TEST_F(MissionTest, GuardsKilledDuringTheLessonsCountForTheKillStagesThatFollow) {
+  // Mission 1's shape: a guard can fall while the Attack and Block tips still show.
+  Write("missions/a.json",
+        MissionFile("Q1Name", {Stage(0, 0, "Attack", 1), Stage(0, 1, "Block", 1),
+                               Stage(0, 2, "EnemyDead", 1), Stage(0, 3, "EnemyDead", 2),
+                               Stage(0, 4, "Aim", 1)}));
+  Load(1, 5, {"missions/a.json"});
+  Mission(0).Begin();
+  Manager().OnEventOccurred("EnemyDead");
+  Manager().OnEventOccurred("Attack");
+  Manager().OnEventOccurred("EnemyDead");
+  EXPECT_EQ(Mission(0).CurrentStageId(), 1);
+  Manager().OnEventOccurred("Block");
+  // Both kills are spent: the one-kill stage is done at once, the next has one kill to go.
+  EXPECT_EQ(Mission(0).CurrentStageId(), 3);
+  EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 1);
+  EXPECT_TRUE(GroupOn(1, 4));
+  EXPECT_FALSE(GroupOn(1, 3));
+  Manager().OnEventOccurred("EnemyDead");
+  EXPECT_EQ(Mission(0).CurrentStageId(), 4);
+  // Presses are not kept for later stages: the Aim stage waits for its own.
+  EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 1);
+
+  // Begun again, the mission keeps nothing from the last attempt.
+  Manager().OnEventOccurred("EnemyDead");
+  Mission(0).Begin();
+  Manager().OnEventOccurred("Attack");
+  Manager().OnEventOccurred("Block");
+  EXPECT_EQ(Mission(0).CurrentStageId(), 2);
+  EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 1);
+}
+
 TEST_F(MissionTest, AStageOfNoEventsNeverCompletes) {
   Write("missions/a.json",
         MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 0), Stage(0, 1, "EnemyDead", 1)}));
