@@ -1,5 +1,7 @@
 #include "game/interface/QuestCompletePanel.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "game/hero/PlayerStats.h"
@@ -106,7 +108,12 @@ Routine QuestCompletePanel::ResultAnimation() {
   _isAnim = true;
   SetLabel(_resultExpTextField, "EXP: 0");
   SetLabel(_resultMoneyTextField, "$0");
-  const float distance = LevelFraction() - _startValue + static_cast<float>(PlayerStats::Level() - _startLevel);
+  // A level is gained at most once a payment, so the new level's fraction may stand above 1
+  // (the surplus waits for the next experience gained): the bar runs to full there and the
+  // level it shows never passes the hero's own.
+  const int endLevel = PlayerStats::Level();
+  const float distance = std::min(LevelFraction(), 1.0f) - _startValue +
+                         static_cast<float>(endLevel - _startLevel);
   const float speed = _animTime > 0 ? distance / _animTime : 0.0f;
   while (true) {
     if (_animTime <= 0) {
@@ -117,11 +124,12 @@ Routine QuestCompletePanel::ResultAnimation() {
     SetLabel(_resultMoneyTextField, "$" + std::to_string(Random::Range(100, 999)));
     const float dt = Time::deltaTime();
     _startValue += speed * dt;
-    if (_startValue >= 1) {
+    if (_startValue >= 1 && _startLevel < endLevel) {
       _startLevel += 1;
       SetLabel(_levelTextField, std::to_string(_startLevel));
       _startValue -= 1;
     }
+    _startValue = std::min(_startValue, 1.0f);
     if (CustomSlider* bar = _expSlider.get()) bar->SetValue(_startValue);
     _animTime -= dt;
     co_await EndOfFrame();

@@ -205,6 +205,31 @@ TEST_F(QuestPanelsTest, TheRewardIsPaidOnceBaseOrTripled) {
   }
 }
 
+// 180 of 250 and 900 more (mission 1's reward taken three times): one level is gained, with 830
+// of the new 425 waiting for the next gain. The animation shows that one level, never two.
+TEST_F(QuestPanelsTest, ASurplusBeyondTheNextLevelShowsOnlyTheLevelGained) {
+  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "E", 1)}, 50, 900));
+  Load(1, 1, {"missions/a.json"}, kHud);
+  PlayerStats::SetLevel(1);
+  PlayerStats::SetExpToNextLevel(250);
+  PlayerStats::SetExp(180);
+  Run(0.02f);
+  Mission(0).Begin();
+  Manager().OnEventOccurred("E");
+  Run(2.1f);
+  Result().ShowResultPanel(false);
+  ASSERT_EQ(PlayerStats::Level(), 2);
+  ASSERT_GT(QuestCompletePanel::LevelFraction(), 1.f);
+  Image& bar = *Obj("Bar").GetComponent<Image>();
+  std::vector<std::string> levels = {Label("HUD/Result/View/L")};
+  for (int i = 0; i < 200 && Result().isAnimating(); ++i) {
+    Run(0.02f);
+    if (Label("HUD/Result/View/L") != levels.back()) levels.push_back(Label("HUD/Result/View/L"));
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"1", "2"}));
+  EXPECT_NEAR(bar.fillAmount(), 1.f, 1e-5f);
+}
+
 // 200 of 250 and 100 more: the bar runs to full, wraps with the level text one higher and stops
 // at the new level's fraction. The first press skips, the second closes and wins the mission.
 TEST_F(QuestPanelsTest, ALevelCrossedRunsTheBarRoundAndHideSkipsThenCloses) {
