@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/city/Mayor.h"
+#include "game/combat/FightManager.h"
 #include "game/hero/PlayerControl.h"
 #include "game/interface/EndType.h"
 #include "game/interface/UIManager.h"
@@ -105,7 +106,25 @@ void QuestBase::BeginStage(QuestStage& stage) {
       return;
     }
   }
+  // A stage's dialog stops the game: one that falls due while a fight runs (the meeting place
+  // reached with a thug at the hero) waits for the fight's end, like any other window.
+  LocalizationManager::TextItems dialog;
+  const FightManager* fights = FightManager::Instance;
+  if (fights && fights->IsFight() && QuestStage::TextKey(stage.data().DialogText, dialog)) {
+    StartRoutine(BeginAfterFight(stage.Id()));
+    return;
+  }
   stage.Begin();
+}
+
+Routine QuestBase::BeginAfterFight(int stageId) {
+  while (FightManager::Instance && FightManager::Instance->IsFight())
+    co_await WaitForSeconds(FightPollSeconds);
+  // The mission may have ended or begun again meanwhile: only the stage still current opens.
+  QuestStage* stage = CurrentStage();
+  if (stage && stage->Id() == stageId && QuestManager::Instance &&
+      QuestManager::Instance->IsQuestActive())
+    stage->Begin();
 }
 
 void QuestBase::AddStage(const StageData& stageData) {

@@ -59,6 +59,9 @@ class QuestBase : public Component {
   // The mission's ending as a routine; start it on the object that ends the mission (this one
   // for a win, the border warning's for a loss). `warningObj`: that warning's object or null.
   virtual Routine End(bool win, GameObject* warningObj);
+  // Opens stage `stageId` once no fight runs, if it is still the current one.
+  Routine BeginAfterFight(int stageId);
+  static constexpr float FightPollSeconds = 0.25f;
   // Registers an object made for this run (a spawner's copy), destroyed when the mission ends.
   void AddTempStuff(GameObject* tempObj);
 

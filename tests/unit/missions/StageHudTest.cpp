@@ -1,6 +1,8 @@
 // A stage's side of the HUD: its tip and the highlights bound to its mission and stage show
 // when its play part starts (after its dialog, if it has one) and go when it completes; a stage
 // without a tip shows nothing but still clears the tip line and its highlights at the end.
+#include "game/combat/Enemy.h"
+#include "game/combat/FightManager.h"
 #include "game/interface/UIManager.h"
 #include "platform/ui/Text.h"
 #include "unit/missions/MissionFixture.h"
@@ -35,6 +37,36 @@ TEST_F(MissionTest, AStageShowsItsTipAndHighlightsWhilePlayedAndClearsThemWhenDo
   EXPECT_FALSE(Obj("Tip").activeSelf());
   EXPECT_FALSE(Obj("Lighter00").activeSelf());
   EXPECT_FALSE(Obj("Lighter01").activeSelf()) << "a stage without a tip lights nothing";
+}
+
+// The same HUD (no dialog window: a dialog is skipped with an error, then the tip shows) beside a
+// street where a fight can run: the fight manager, its button and cameras, the hero, one thug.
+constexpr const char* kFightStreet =
+    R"(,{"name":"Button","components":[{"type":"FightButton"}]},
+    {"name":"Fights","components":[{"type":"FightManager","_fightButton":{"ref":"Button"},
+      "_fightCam":{"ref":"Hero/FightCam"}}]},
+    {"name":"Cam","tag":"MainCamera","components":[{"type":"Camera"}]},
+    {"name":"Hero","components":[{"type":"Rigidbody"},{"type":"Animator"},{"type":"PlayerControl"}],
+     "children":[{"name":"FightCam","active":false,"components":[{"type":"Camera"},{"type":"FightCamera"}]}]},
+    {"name":"Thug","transform":{"position":[1,0,0]},"components":[{"type":"Enemy","StartingHealth":10}]})";
+
+TEST_F(MissionTest, AStageDialogThatFallsDueInAFightWaitsForItsEnd) {
+  Write("missions/a.json",
+        MissionFile("Q1Name", {Stage(0, 0, "Attack", 1, "Q1S1Text", "Q1S2Tip")}));
+  Load(1, 1, {"missions/a.json"}, std::string(kTipHud) + kFightStreet);
+  Run(0.04f);
+  Obj("Thug").GetComponent<Enemy>()->SwitchState(EnemyStates::Chasing);
+  FightManager::Instance->StartFight(true);
+  ASSERT_TRUE(FightManager::Instance->IsFight());
+  Mission(0).Begin();
+  Run(1.0f);
+  EXPECT_FALSE(Log::Contains("dialog skipped")) << "no dialog over a running fight";
+  EXPECT_FALSE(Obj("Tip").activeSelf());
+  FightManager::Instance->StartFight(false);
+  Run(0.3f);
+  EXPECT_TRUE(Log::Contains("dialog skipped"));
+  EXPECT_TRUE(Obj("Tip").activeSelf());
+  EXPECT_EQ(Mission(0).CurrentStageId(), 0);
 }
 
 }  // namespace
