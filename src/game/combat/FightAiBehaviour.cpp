@@ -1,8 +1,11 @@
 #include "game/combat/FightAiBehaviour.h"
 
+#include <algorithm>
+
 #include "game/combat/FightController.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -26,7 +29,14 @@ void FightAiBehaviour::Start() {
   if (PlayerControl* hero = PlayerControl::Instance) _playerTrns = &hero->transform();
 }
 
-void FightAiBehaviour::OnFight(bool fight) { _isFight = fight; }
+void FightAiBehaviour::OnFight(bool fight) {
+  _isFight = fight;
+  if (!fight) SetStepSpeed(1);
+}
+
+void FightAiBehaviour::SetStepSpeed(float speed) {
+  if (Animator* anim = GetComponent<Animator>()) anim->speed = speed;
+}
 
 void FightAiBehaviour::HoldAttack(float seconds) {
   if (seconds <= 0) return;
@@ -76,10 +86,13 @@ void FightAiBehaviour::DoMove() {
   if (!fighter || !self || !hero) return;
   const float d = glm::distance(self->position(), hero->position());
   if (_attack || d < _minDist) {
+    SetStepSpeed(1);
     fighter->Move(true, -1);
   } else if (d > _maxDist) {
+    SetStepSpeed(std::clamp(d / CatchUpFrom, 1.0f, MaxCatchUp));
     fighter->Move(true, +1);
   } else {
+    SetStepSpeed(1);
     fighter->Move(false, 0);
     fighter->Hit();
     _attack = true;

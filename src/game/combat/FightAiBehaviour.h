@@ -8,6 +8,9 @@
 //   Blocking - hold the guard for BlockTime (1 s), then lower it.
 //   Damaged  - a guard is pending, its second counted from the frame it goes up.
 //   Attacking, Dead - nothing.
+// Stepping in from further than CatchUpFrom (the fight began with the enemy still some way
+// off), the steps play faster, up to MaxCatchUp times, so that the player is not left tapping
+// Attack at an opponent who takes seconds to arrive.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -21,6 +24,8 @@ class FightAiBehaviour : public Component {
  public:
   static constexpr float BlockTime = 1;        // seconds of game time the guard stays up
   static constexpr float AttackDelayTime = 2;  // seconds of game time between punches
+  static constexpr float CatchUpFrom = 2.0f;     // metres from the hero
+  static constexpr float MaxCatchUp = 2.5f;      // step playback at most this many times faster
 
   // The enemy enters (true) or leaves (false) a fight.
   void OnFight(bool fight);
@@ -39,6 +44,7 @@ class FightAiBehaviour : public Component {
   void DoMove();
   void DoBlock();
   void Unblock();
+  void SetStepSpeed(float speed);
 
   Ref<FightController> _fightController;
   Ref<Transform> _trns;
