@@ -5,7 +5,7 @@
 
 namespace vigil {
 
-static_assert(static_cast<int>(LocalizationManager::TextItems::TipLeaveAimFirst) + 1 ==
+static_assert(static_cast<int>(LocalizationManager::TextItems::TipFightFirst) + 1 ==
                   LocalizationManager::TextItemCount,
               "a new key needs its texts in both tables");
 
@@ -108,6 +108,7 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     "CityEdgeNotice",
     "TipLandFirst",
     "TipLeaveAimFirst",
+    "TipFightFirst",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::engText = {
@@ -174,6 +175,7 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* CityEdgeNotice */ "The city ends here. Turn back!",
     /* TipLandFirst */ "Land first: tap the wings button.",
     /* TipLeaveAimFirst */ "Leave aim mode first: tap the aim button.",
+    /* TipFightFirst */ "Start a fight first: tap the fist button.",
 };
 
 const std::array<std::string_view, LocalizationManager::TextItemCount> LocalizationManager::ruText = {
@@ -240,6 +242,7 @@ const std::array<std::string_view, LocalizationManager::TextItemCount> Localizat
     /* CityEdgeNotice */ "Здесь город кончается. Поверните назад!",
     /* TipLandFirst */ "Сначала приземлитесь: нажмите кнопку крыльев.",
     /* TipLeaveAimFirst */ "Сначала выйдите из прицеливания: нажмите кнопку прицела.",
+    /* TipFightFirst */ "Сначала начните бой: нажмите кнопку с кулаком.",
 };
 // clang-format on
 

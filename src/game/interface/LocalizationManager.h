@@ -77,8 +77,9 @@ class LocalizationManager {
     CityEdgeNotice = 60,    // popup when flight reaches the city's edge
     TipLandFirst = 61,      // after a tip whose button is hidden because the hero flies
     TipLeaveAimFirst = 62,  // the same while he aims
+    TipFightFirst = 63,     // the same for a fight's own buttons while no fight runs
   };
-  static constexpr int TextItemCount = 63;
+  static constexpr int TextItemCount = 64;
 
   // The text of `item` in the current system language. A number outside the keys (bad scene
   // data) is logged and gives "".

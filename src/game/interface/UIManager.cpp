@@ -364,6 +364,9 @@ void UIManager::RefreshTipHelp() {
         hint = LocalizationManager::GetText(LocalizationManager::TextItems::TipLeaveAimFirst);
         break;
       case States::Normal:
+        // Attack and Block show only in a fight (a guard may fall before the Block lesson).
+        hint = LocalizationManager::GetText(LocalizationManager::TextItems::TipFightFirst);
+        break;
       case States::Fighting:
       case States::Dead:
         break;

@@ -177,7 +177,8 @@ TEST_F(LocalizationTest, KeysKeepTheirNamesAndNumbersAndAllHaveTexts) {
                                           "SecondsCountdown",
                                           "CityEdgeNotice",
                                           "TipLandFirst",
-                                          "TipLeaveAimFirst"};
+                                          "TipLeaveAimFirst",
+                                          "TipFightFirst"};
   ASSERT_EQ(names.size(), static_cast<size_t>(LocalizationManager::TextItemCount));
   for (int i = 0; i < LocalizationManager::TextItemCount; ++i) {
     const auto item = static_cast<Items>(i);
