@@ -584,6 +584,10 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
       } else if (writer) {
         writer->FixedFrame();
       }
+      // The app's own key: the renderer's statistics overlay.
+      if (Input::GetActionDown(Action::StatsOverlay)) {
+        if (auto* rs = engine.GetSystem<RenderSystem>()) rs->SetOverlayVisible(!rs->overlayVisible());
+      }
       engine.Frame(static_cast<float>(dt));
       if (window) window->Present();
       realTime += dt;

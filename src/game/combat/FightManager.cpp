@@ -56,7 +56,7 @@ void FightManager::Start() {
 
 void FightManager::Update() {
   ForgetDestroyed();
-  if (Input::GetKeyDown(Key::Space) && !TimeStops::Stopped()) StartFight(true);
+  if (Input::GetActionDown(Action::Fight) && !TimeStops::Stopped()) StartFight(true);
 }
 
 void FightManager::ForgetDestroyed() {

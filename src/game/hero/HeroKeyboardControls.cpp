@@ -10,8 +10,8 @@ void HeroKeyboardControls::Update() {
   PlayerControl* hero = PlayerControl::Instance;
   // Under a pause, a window or a dialog the keys reach the panel, not the hero (as taps do).
   if (!hero || TimeStops::Stopped()) return;
-  if (Input::GetKeyDown(Key::F)) hero->SetFly();
-  if (Input::GetKeyDown(Key::E)) hero->SwitchAim();
+  if (Input::GetActionDown(Action::Fly)) hero->SetFly();
+  if (Input::GetActionDown(Action::Aim)) hero->SwitchAim();
 }
 
 }  // namespace vigil

@@ -44,7 +44,7 @@ void Hook::Start() {
 }
 
 void Hook::Update() {
-  if (Input::GetKeyDown(Key::V) && !TimeStops::Stopped()) Shot();
+  if (Input::GetActionDown(Action::Hook) && !TimeStops::Stopped()) Shot();
 }
 
 void Hook::LateUpdate() {

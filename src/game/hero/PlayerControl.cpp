@@ -359,7 +359,9 @@ void PlayerControl::FlyManagement(float horizontal, float vertical) {
   Vec3 direction = Rotating(horizontal * 0.3f, vertical);
   direction = IsZero(direction) ? Vec3(0) : glm::normalize(direction);
   const float sprint = _isSprinting ? _sprintFactor : 1.f;
-  const Vec3 force = direction * FlySpeed * Time::fixedDeltaTime() * FlyForceScale * sprint;
+  // A force added every fixed step: scaling it by the step as well would make flight slower
+  // at a shorter step. The step the flight was tuned at stands in for it.
+  const Vec3 force = direction * FlySpeed * FlyForceStep * FlyForceScale * sprint;
   if (Rigidbody* body = _mainRig.get(); body && !IsZero(force)) body->AddForce(force);
 }
 

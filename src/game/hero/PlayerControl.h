@@ -61,6 +61,7 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   static constexpr float GroundProbeLift = 0.1f;    // ray start above the feet
   static constexpr float GroundProbeLength = 0.2f;  // ray length, world down
   static constexpr float FlyForceScale = 5000;
+  static constexpr float FlyForceStep = 0.02f;  // seconds: the fixed step flight was tuned at
   static constexpr float HookedCamDepth = -5;  // aimCamOffset.z while the hook pulls the hero
   static constexpr float AimCamDepth = -1;
 

@@ -50,7 +50,7 @@ void MenuManager::Start() {
 }
 
 void MenuManager::Update() {
-  if (Input::GetKeyDown(Key::Escape)) Device::Quit();
+  if (Input::GetActionDown(Action::Back)) Device::Quit();
 }
 
 void MenuManager::ShowMenu() {

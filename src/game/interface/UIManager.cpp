@@ -337,7 +337,7 @@ void UIManager::Missing(const char* field) {
 }
 
 void UIManager::Update() {
-  if (Input::GetKeyDown(Key::Escape)) OnBack();
+  if (Input::GetActionDown(Action::Back)) OnBack();
   RefreshTipHelp();
 }
 

@@ -70,6 +70,10 @@ class Engine {
   float deltaTime() const { return _inFixed ? _fixedDelta : _deltaTime; }
   float unscaledDeltaTime() const { return _unscaledDelta; }
   float fixedDeltaTime() const { return _fixedDelta; }
+  // The project's fixed step for this engine (tools and tests that try another step); > 0.
+  void SetFixedDeltaTime(float step) {
+    if (step > 0) _fixedDelta = step;
+  }
   float timeScale() const { return _timeScale; }
   void SetTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
   double realtimeSinceStartup() const { return _realtime; }

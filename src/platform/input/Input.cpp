@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t kKeys = static_cast<size_t>(Key::Count);
 constexpr size_t kSources = static_cast<size_t>(Input::AxisSource::Count);
+constexpr size_t kPadButtons = static_cast<size_t>(PadButton::Count);
 
 struct KeyState {
   bool held = false;
@@ -22,6 +23,7 @@ struct KeyState {
 
 struct State {
   std::array<KeyState, kKeys> keys{};
+  std::array<KeyState, kPadButtons> pad{};
   std::array<Vec2, kSources> axes{};
   Vec2 look{0, 0};
 };
@@ -58,7 +60,42 @@ float Finite(float v, const char* what) {
   return 0;
 }
 
+void Set(KeyState& s, bool down) {
+  s.releaseAtNextFrame = false;
+  if (down == s.held) return;  // key repeat and duplicate notices change nothing
+  s.held = down;
+  (down ? s.down : s.up) = true;
+}
+
+// Whether `pick` holds for any key or pad button bound to `a`. A chord with Alt is the window's
+// to recognise (it never reaches Input as one key), so here only its plain keys count.
+template <class Pick>
+bool AnyBound(Action a, Pick pick) {
+  if (static_cast<size_t>(a) >= static_cast<size_t>(Action::Count)) return false;
+  const ActionBinding& b = BindingOf(a);
+  for (const KeyChord& c : b.keys) {
+    if (!c.alt && Valid(c.key) && pick(At(c.key))) return true;
+  }
+  for (PadButton p : b.pad) {
+    const size_t i = static_cast<size_t>(p);
+    if (i < kPadButtons && pick(g_state.pad[i])) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool Input::GetActionDown(Action a) {
+  return AnyBound(a, [](const KeyState& s) { return s.down; });
+}
+
+bool Input::GetAction(Action a) {
+  return AnyBound(a, [](const KeyState& s) { return s.held; });
+}
+
+bool Input::GetActionUp(Action a) {
+  return AnyBound(a, [](const KeyState& s) { return s.up; });
+}
 
 bool Input::GetKeyDown(Key k) { return Valid(k) && At(k).down; }
 bool Input::GetKey(Key k) { return Valid(k) && At(k).held; }
@@ -75,7 +112,7 @@ float Input::GetAxis(std::string_view name) {
 Vec2 Input::LookDelta() { return g_state.look; }
 
 void Input::BeginFrame() {
-  for (KeyState& k : g_state.keys) {
+  auto next = [](KeyState& k) {
     k.down = false;
     k.up = false;
     if (k.releaseAtNextFrame) {
@@ -83,17 +120,19 @@ void Input::BeginFrame() {
       k.held = false;
       k.up = true;
     }
-  }
+  };
+  for (KeyState& k : g_state.keys) next(k);
+  for (KeyState& k : g_state.pad) next(k);
   g_state.look = {0, 0};
 }
 
 void Input::SetKey(Key k, bool down) {
-  if (!Valid(k)) return;
-  KeyState& s = At(k);
-  s.releaseAtNextFrame = false;
-  if (down == s.held) return;  // key repeat and duplicate notices change nothing
-  s.held = down;
-  (down ? s.down : s.up) = true;
+  if (Valid(k)) Set(At(k), down);
+}
+
+void Input::SetPadButton(PadButton b, bool down) {
+  const size_t i = static_cast<size_t>(b);
+  if (i < kPadButtons) Set(g_state.pad[i], down);
 }
 
 void Input::PressKeyOnce(Key k) {

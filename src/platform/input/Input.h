@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "platform/input/ActionMap.h"
 
 namespace vigil {
 
@@ -14,6 +15,12 @@ enum class Key { Escape, Space, V, F, E, Q, R, W, A, S, D, Up, Down, Left, Right
 
 class Input {
  public:
+  // The actions of the action map (ActionMap.h): down this frame through any key or pad button
+  // bound to it; held while any is held. What game code reads.
+  static bool GetActionDown(Action a);
+  static bool GetAction(Action a);
+  static bool GetActionUp(Action a);  // let go this frame (of any of its keys or buttons)
+
   static bool GetKeyDown(Key k);  // went down this frame
   static bool GetKey(Key k);      // held
   static bool GetKeyUp(Key k);    // released this frame
@@ -29,6 +36,7 @@ class Input {
   static void BeginFrame();  // clears this-frame states
   static void SetKey(Key k, bool down);
   static void PressKeyOnce(Key k);  // down for this frame, up at the next BeginFrame
+  static void SetPadButton(PadButton b, bool down);  // the same rules as SetKey
   // SetKey(k, true) on a key already held changes nothing (no second "down"); a key that goes
   // down and up within one frame reads down and up for that frame and not held.
   enum class AxisSource { Keyboard, Gamepad, Joystick, Script, Count };

@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 #include "platform/physics/DebugLines.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
@@ -876,7 +875,6 @@ void RenderSystem::Render() {
   _stats = {};
   _stats.frameMs = frameMs;
   _drewFrame = false;
-  if (Input::GetKeyDown(Key::F3)) _overlay = !_overlay;
   if (!EnsurePrograms()) return;
   _meshes.Collect();
 

@@ -82,14 +82,51 @@ bool KeyFor(SDL_Scancode sc, Key& out) {
   }
 }
 
-bool IsFullscreenKey(const WindowEvent& e) {
-  const auto sc = static_cast<SDL_Scancode>(e.code);
-  return e.down && (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.mods & KMOD_ALT)));
+// A key press that makes one of the action's chords: its key, with Alt where the chord asks for
+// it (a plain chord takes the key whatever the modifiers).
+bool MakesChord(const WindowEvent& e, Action a) {
+  Key k;
+  if (!e.down || !KeyFor(static_cast<SDL_Scancode>(e.code), k)) return false;
+  for (const KeyChord& c : BindingOf(a).keys) {
+    if (c.key == k && (!c.alt || (e.mods & KMOD_ALT))) return true;
+  }
+  return false;
 }
 
-bool IsPadKey(int button) {
-  return button == SDL_CONTROLLER_BUTTON_BACK || button == SDL_CONTROLLER_BUTTON_B ||
-         button == SDL_CONTROLLER_BUTTON_A;
+// The chords with Alt that make a window action; their key then goes no further.
+bool IsAltChord(const WindowEvent& e, Action a) {
+  Key k;
+  if (!e.down || !(e.mods & KMOD_ALT) || !KeyFor(static_cast<SDL_Scancode>(e.code), k)) return false;
+  for (const KeyChord& c : BindingOf(a).keys) {
+    if (c.alt && c.key == k) return true;
+  }
+  return false;
+}
+
+bool PadButtonFor(int button, PadButton& out) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      out = PadButton::A;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+      out = PadButton::B;
+      return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      out = PadButton::Back;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Bound to some action in the map.
+bool IsBound(PadButton p) {
+  for (const ActionBinding& b : ActionMap()) {
+    for (PadButton q : b.pad) {
+      if (q == p) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -117,7 +154,7 @@ bool WindowInput::Acts(const WindowEvent& e) const {
   switch (e.type) {
     case T::Key: {
       Key k;
-      return IsFullscreenKey(e) || KeyFor(static_cast<SDL_Scancode>(e.code), k);
+      return MakesChord(e, Action::Fullscreen) || KeyFor(static_cast<SDL_Scancode>(e.code), k);
     }
     case T::MouseDown:
       return e.code == SDL_BUTTON_LEFT && _ui;
@@ -130,8 +167,10 @@ bool WindowInput::Acts(const WindowEvent& e) const {
     case T::FingerMove:
     case T::FingerUp:
       return _ui && FingerSlot(e.touch, e.finger) >= 0;
-    case T::PadButton:
-      return IsPadKey(e.code);
+    case T::PadButton: {
+      PadButton b;
+      return PadButtonFor(e.code, b) && IsBound(b);
+    }
     case T::PadSticks:
       return e.x != _padH || e.y != _padV || e.z != 0 || e.w != 0;
     case T::Window:
@@ -164,9 +203,9 @@ void WindowInput::Act(const WindowEvent& e) {
   using T = WindowEvent::Type;
   switch (e.type) {
     case T::Key: {
-      if (IsFullscreenKey(e)) {
+      if (MakesChord(e, Action::Fullscreen)) {
         if (_toggleFullscreen) _toggleFullscreen();
-        if (static_cast<SDL_Scancode>(e.code) == SDL_SCANCODE_RETURN) return;  // not also Return
+        if (IsAltChord(e, Action::Fullscreen)) return;  // Alt+Return is not also Return
       }
       Key k;
       if (KeyFor(static_cast<SDL_Scancode>(e.code), k)) {
@@ -192,9 +231,11 @@ void WindowInput::Act(const WindowEvent& e) {
     case T::FingerUp:
       Finger(e);
       return;
-    case T::PadButton:
-      Input::SetKey(e.code == SDL_CONTROLLER_BUTTON_A ? Key::Space : Key::Escape, e.down);
+    case T::PadButton: {
+      PadButton b;
+      if (PadButtonFor(e.code, b)) Input::SetPadButton(b, e.down);
       return;
+    }
     case T::PadSticks:
       _padH = e.x;
       _padV = e.y;
@@ -298,9 +339,9 @@ void WindowInput::SetPauseReason(int reason, bool on) {
 }
 
 void WindowInput::UpdateKeyboardAxes() {
-  auto held = [](Key a, Key b) { return Input::GetKey(a) || Input::GetKey(b); };
-  float h = (held(Key::D, Key::Right) ? 1.f : 0.f) - (held(Key::A, Key::Left) ? 1.f : 0.f);
-  float v = (held(Key::W, Key::Up) ? 1.f : 0.f) - (held(Key::S, Key::Down) ? 1.f : 0.f);
+  auto held = [](Action a) { return Input::GetAction(a) ? 1.f : 0.f; };
+  const float h = held(Action::MoveRight) - held(Action::MoveLeft);
+  const float v = held(Action::MoveForward) - held(Action::MoveBack);
   Input::SetAxes(Input::AxisSource::Keyboard, h, v);
 }
 

@@ -58,7 +58,7 @@ TEST(WindowInput, OnlyWhatItActsOnReachesTheRecord) {
             1);
   EXPECT_TRUE(Input::GetKey(Key::W));
   EXPECT_EQ(Input::GetAxis("Vertical"), 1);  // the keyboard axes follow the keys
-  EXPECT_TRUE(Input::GetKey(Key::Space));    // the pad's A
+  EXPECT_TRUE(Input::GetAction(Action::Fight));  // the pad's A
   Input::BeginFrame();                       // the mouse drag above turned the view too
   input.Apply({T::PadSticks, 0, false, 0, 0.5f, 0, 2, -1});
   EXPECT_EQ(Input::LookDelta(), Vec2(2, -1));
@@ -77,6 +77,49 @@ TEST(WindowInput, OnlyWhatItActsOnReachesTheRecord) {
   EXPECT_FALSE(input.asleep());
   Input::Reset();
   Device::Reset();
+}
+
+// The keys of the action map reach the game as its actions; the window's own chords (F11,
+// Alt+Return) toggle fullscreen, and Alt+Return is then not also Return.
+TEST(WindowInput, KeysAndPadButtonsMakeTheirActionsAndTheFullscreenChordsToggle) {
+  Input::Reset();
+  TestEngine engine;
+  WindowInput input(engine, engine.GetSystem<UiSystem>());
+  int toggles = 0;
+  input.SetFullscreenToggle([&] { ++toggles; });
+  struct Case {
+    const char* what;
+    WindowEvent event;
+    int toggles;
+    Key key;        // held after the event (Key::Count: none of interest)
+    Action action;  // down this frame (Action::Count: none)
+  };
+  const Case cases[] = {
+      {"F11", {T::Key, SDL_SCANCODE_F11, true, 0}, 1, Key::F11, Action::Fullscreen},
+      {"F11 let go", {T::Key, SDL_SCANCODE_F11, false, 0}, 0, Key::Count, Action::Count},
+      {"Alt+Return", {T::Key, SDL_SCANCODE_RETURN, true, KMOD_LALT}, 1, Key::Count, Action::Count},
+      {"Return", {T::Key, SDL_SCANCODE_RETURN, true, 0}, 0, Key::Return, Action::Count},
+      {"Space", {T::Key, SDL_SCANCODE_SPACE, true, 0}, 0, Key::Space, Action::Fight},
+      {"the pad's A", {T::PadButton, SDL_CONTROLLER_BUTTON_A, true}, 0, Key::Count, Action::Fight},
+      {"the pad's B", {T::PadButton, SDL_CONTROLLER_BUTTON_B, true}, 0, Key::Count, Action::Back},
+      {"V", {T::Key, SDL_SCANCODE_V, true, 0}, 0, Key::V, Action::Hook},
+      {"the right arrow", {T::Key, SDL_SCANCODE_RIGHT, true, 0}, 0, Key::Right, Action::MoveRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::Reset();
+    const int before = toggles;
+    input.Apply(c.event);
+    EXPECT_EQ(toggles - before, c.toggles);
+    if (c.key != Key::Count) EXPECT_TRUE(Input::GetKey(c.key));
+    for (int a = 0; a < static_cast<int>(Action::Count); ++a) {
+      // Fullscreen is the window's: Input reads F11's plain chord as its action too.
+      EXPECT_EQ(Input::GetActionDown(static_cast<Action>(a)), static_cast<Action>(a) == c.action)
+          << BindingOf(static_cast<Action>(a)).name;
+    }
+  }
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 1) << "the Move actions make the keyboard axes";
+  Input::Reset();
 }
 
 }  // namespace

@@ -146,6 +146,24 @@ TEST_F(HeroTest, LandingFromHighFallsAndFindsTheGround) {
   EXPECT_FALSE(Obj("Hero/Wings").GetComponent<WingsController>()->isOn());
 }
 
+// The flight force is added every fixed step: a shorter step must not make flight slower.
+TEST_F(HeroTest, FlightGainsTheSameSpeedWhateverTheFixedStep) {
+  float speeds[2] = {};
+  const float steps[2] = {0.02f, 0.01f};
+  for (int i = 0; i < 2; ++i) {
+    engine.SetFixedDeltaTime(steps[i]);
+    Load(20);
+    hero().SetFly();
+    body().SetVelocity(Vec3(0));
+    Stick(0, 1);
+    Run(0.5f);
+    speeds[i] = glm::length(body().velocity());
+  }
+  engine.SetFixedDeltaTime(0.02f);
+  ASSERT_GT(speeds[0], 1.f);
+  EXPECT_NEAR(speeds[1] / speeds[0], 1.f, 0.05f) << speeds[0] << " m/s at 0.02 s, " << speeds[1];
+}
+
 TEST_F(HeroTest, FlyToggleOnTheGroundLandsAtOnce) {
   Load();
   hero().SetFly();

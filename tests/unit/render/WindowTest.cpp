@@ -227,7 +227,7 @@ TEST_F(WindowTest, KeysFeedInputAndTheKeyboardAxes) {
   EXPECT_EQ(Input::GetAxis("Vertical"), 0);
 }
 
-TEST_F(WindowTest, TheBackKeyOfAPhoneAPadOrAKeyboardIsEscape) {
+TEST_F(WindowTest, TheBackKeyOfAPhoneAPadOrAKeyboardIsTheBackAction) {
   Open();
   struct Case {
     const char* what;
@@ -252,8 +252,8 @@ TEST_F(WindowTest, TheBackKeyOfAPhoneAPadOrAKeyboardIsEscape) {
         e.cbutton.button = static_cast<Uint8>(c.code);
       SDL_PushEvent(&e);
       window->PumpEvents();
-      EXPECT_EQ(Input::GetKeyDown(Key::Escape), type == c.down);
-      EXPECT_EQ(Input::GetKeyUp(Key::Escape), type == c.up);
+      EXPECT_EQ(Input::GetActionDown(Action::Back), type == c.down);
+      EXPECT_EQ(Input::GetActionUp(Action::Back), type == c.up);
     }
   }
 }
