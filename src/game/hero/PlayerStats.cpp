@@ -70,9 +70,8 @@ void Load(const PrefStore& store) {
   g_record.revision = store.revision();
   for (const PlayerStats::StatInfo& info : PlayerStats::Table) {
     g_record.stats[Index(info.stat)] =
-        info.kind == Kind::Float
-            ? ReadFloatSlot(store, info.key, static_cast<float>(info.def))
-            : ReadIntSlot(store, info.key, static_cast<int>(info.def));
+        info.kind == Kind::Float ? ReadFloatSlot(store, info.key, static_cast<float>(info.def))
+                                 : ReadIntSlot(store, info.key, static_cast<int>(info.def));
   }
   g_record.hidden.clear();
 }
@@ -182,8 +181,8 @@ double PlayerStats::Value(Stat stat) {
 
 int PlayerStats::SaturatingAdd(int a, int b) {
   const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int PlayerStats::Money() { return ReadInt(Stat::Money); }
@@ -261,7 +260,8 @@ std::string PlayerStats::HidObjKey(int index) { return "HiddenObject" + std::to_
 namespace {
 Slot& HidObjSlot(PrefStore& store, Record& record, int index, const std::string& key) {
   auto it = record.hidden.find(index);
-  if (it == record.hidden.end()) it = record.hidden.emplace(index, ReadIntSlot(store, key, 0)).first;
+  if (it == record.hidden.end())
+    it = record.hidden.emplace(index, ReadIntSlot(store, key, 0)).first;
   return it->second;
 }
 }  // namespace

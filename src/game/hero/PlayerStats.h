@@ -104,8 +104,7 @@ class PlayerStats {
       {Stat::Status, "Status", StatInfo::Kind::Int, 50, 0, 100, Stat::Status},
       {Stat::HiddenObjectsCollected, "HiddenObjectsCollected", StatInfo::Kind::Int, 0, 0,
        TotalHidObjCount, Stat::HiddenObjectsCollected},
-      {Stat::ShowArmorBonus, "ShowArmorBonus", StatInfo::Kind::Flag, 0, 0, 1,
-       Stat::ShowArmorBonus},
+      {Stat::ShowArmorBonus, "ShowArmorBonus", StatInfo::Kind::Flag, 0, 0, 1, Stat::ShowArmorBonus},
   }};
   static constexpr const StatInfo& Info(Stat stat) { return Table[static_cast<size_t>(stat)]; }
 
