@@ -3,6 +3,9 @@
 // ratio (goal: at most 1.2x); times are never asserted. Also a write while another connection
 // holds the store's write lock (as another process would), against the unlocked write: the
 // change waits in memory and the lock is never waited for (goal: at most 1.2x).
+// Then the hero's record on the same kind of store: reading the stats the HUD shows, against the
+// same reads from the store (goal: at most 0.1x, the record is in memory), and a kill's three stat
+// changes, against three bare upserts (goal: at most 1.2x, one write each and nothing more).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/hero/PlayerStats.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 
@@ -19,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 double g_storeNs = 0, g_bareNs = 0, g_lockedNs = 0;
+double g_statsReadNs = 0, g_storeReadNs = 0, g_statsKillNs = 0;
 
 fs::path BenchDir() {
   fs::path dir = fs::temp_directory_path() / ("vigil-prefs-bench-" + std::to_string(::getpid()));
@@ -93,6 +98,75 @@ void BareUpsert(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+// The stats one HUD refresh shows (bars, texts, the status gauge).
+void StatsRead(benchmark::State& state) {
+  fs::path dir = BenchDir();
+  {
+    auto store = vigil::PrefStore::Open((dir / "stats.db").string());
+    vigil::Prefs::SetStore(store.get());
+    vigil::PlayerStats::SetMoney(1234);
+    vigil::PlayerStats::SetExp(100);
+    vigil::PlayerStats::SetCurrentArmor(40);
+    using vigil::PlayerStats;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(PlayerStats::Money());
+      benchmark::DoNotOptimize(PlayerStats::Exp());
+      benchmark::DoNotOptimize(PlayerStats::ExpToNextLevel());
+      benchmark::DoNotOptimize(PlayerStats::Level());
+      benchmark::DoNotOptimize(PlayerStats::Health());
+      benchmark::DoNotOptimize(PlayerStats::CurrentHealth());
+      benchmark::DoNotOptimize(PlayerStats::Armor());
+      benchmark::DoNotOptimize(PlayerStats::CurrentArmor());
+      benchmark::DoNotOptimize(PlayerStats::Status());
+    }
+    vigil::Prefs::SetStore(nullptr);
+  }
+  fs::remove_all(dir);
+}
+
+// The same nine keys read straight from the store.
+void StoreRead(benchmark::State& state) {
+  fs::path dir = BenchDir();
+  {
+    auto store = vigil::PrefStore::Open((dir / "reads.db").string());
+    store->SetInt("Money", 1234);
+    store->SetFloat("Exp", 100);
+    store->SetInt("CurrentArmor", 40);
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(store->GetInt("Money", 0));
+      benchmark::DoNotOptimize(store->GetFloat("Exp", 0));
+      benchmark::DoNotOptimize(store->GetFloat("ExpToNextLevel", 250));
+      benchmark::DoNotOptimize(store->GetInt("Level", 1));
+      benchmark::DoNotOptimize(store->GetInt("Health", 100));
+      benchmark::DoNotOptimize(store->GetInt("CurrentHealth", 100));
+      benchmark::DoNotOptimize(store->GetInt("Armor", 100));
+      benchmark::DoNotOptimize(store->GetInt("CurrentArmor", 0));
+      benchmark::DoNotOptimize(store->GetInt("Status", 50));
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A street kill's changes: the pickup's money, the kill counter and the status (alternating up
+// and down so it never saturates).
+void StatsKill(benchmark::State& state) {
+  fs::path dir = BenchDir();
+  {
+    auto store = vigil::PrefStore::Open((dir / "kills.db").string());
+    vigil::Prefs::SetStore(store.get());
+    using vigil::PlayerStats;
+    int64_t i = 0;
+    for (auto _ : state) {
+      PlayerStats::AddMoney(1);
+      PlayerStats::SetEnemiesKilled(PlayerStats::SaturatingAdd(PlayerStats::EnemiesKilled(), 1));
+      PlayerStats::SetStatus(PlayerStats::Status() + (i % 2 == 0 ? 1 : -1));
+      ++i;
+    }
+    vigil::Prefs::SetStore(nullptr);
+  }
+  fs::remove_all(dir);
+}
+
 class Collect : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -105,6 +179,9 @@ class Collect : public benchmark::ConsoleReporter {
         g_storeNs = ns;
       }
       if (r.benchmark_name().find("BareUpsert") != std::string::npos) g_bareNs = ns;
+      if (r.benchmark_name().find("StatsRead") != std::string::npos) g_statsReadNs = ns;
+      if (r.benchmark_name().find("StoreRead") != std::string::npos) g_storeReadNs = ns;
+      if (r.benchmark_name().find("StatsKill") != std::string::npos) g_statsKillNs = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -119,6 +196,10 @@ BENCHMARK(PrefStoreWriteLocked)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+BENCHMARK(StatsRead)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StoreRead)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StatsKill)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -135,6 +216,16 @@ int main(int argc, char** argv) {
         "one preference write while another connection holds the lock: %.2f us, %.2fx the unlocked "
         "write (goal <= 1.2x; it used to wait the 1 s busy timeout)\n",
         g_lockedNs, g_lockedNs / g_storeNs);
+  }
+  if (g_storeReadNs > 0) {
+    std::printf("reading the nine stats the HUD shows: PlayerStats / the same store reads = %.3fx "
+                "(goal <= 0.1x)\n",
+                g_statsReadNs / g_storeReadNs);
+  }
+  if (g_bareNs > 0 && g_statsKillNs > 0) {
+    std::printf("a kill's three stat changes: PlayerStats / three bare SQLite upserts = %.2fx "
+                "(goal <= 1.2x)\n",
+                g_statsKillNs / (3 * g_bareNs));
   }
   benchmark::Shutdown();
 }

@@ -1,5 +1,7 @@
 #include "game/GameState.h"
 
+#include <utility>
+
 #include "game/city/CityDump.h"
 #include "game/city/Palette.h"
 #include "game/combat/FightDump.h"
@@ -34,19 +36,22 @@ void AddGameState(const Engine& engine, nlohmann::json& dump, std::string_view o
   if (want("mission")) dump["mission"] = MissionDump(engine);
   if (!Prefs::HasStore()) return;
   if (want("stats")) {
-    dump["stats"] = {{"Money", PlayerStats::Money()},
-                     {"Exp", PlayerStats::Exp()},
-                     {"Level", PlayerStats::Level()},
-                     {"Health", PlayerStats::Health()},
-                     {"CurrentHealth", PlayerStats::CurrentHealth()},
-                     {"Armor", PlayerStats::Armor()},
-                     {"CurrentArmor", PlayerStats::CurrentArmor()},
-                     {"ExpToNextLevel", PlayerStats::ExpToNextLevel()},
-                     {"EnemiesKilled", PlayerStats::EnemiesKilled()},
-                     {"CivilianKilled", PlayerStats::CivilianKilled()},
-                     {"Status", PlayerStats::Status()},
-                     {"HiddenObjectsCollected", PlayerStats::HiddenObjectsCollected()},
-                     {"ShowArmorBonus", PlayerStats::ShowArmorBonus()}};
+    nlohmann::json stats = nlohmann::json::object();
+    for (const PlayerStats::StatInfo& info : PlayerStats::Table) {
+      const double value = PlayerStats::Value(info.stat);
+      switch (info.kind) {
+        case PlayerStats::StatInfo::Kind::Int:
+          stats[info.key] = static_cast<int>(value);
+          break;
+        case PlayerStats::StatInfo::Kind::Float:
+          stats[info.key] = static_cast<float>(value);
+          break;
+        case PlayerStats::StatInfo::Kind::Flag:
+          stats[info.key] = value != 0;
+          break;
+      }
+    }
+    dump["stats"] = std::move(stats);
   }
   if (want("prefs")) {
     dump["prefs"] = {{"CurQuest", Prefs::GetInt("CurQuest", 0)},

@@ -115,6 +115,7 @@ Animator* PlayerControl::Anim() const { return _anim.get(); }
 
 void PlayerControl::Awake() {
   Instance = this;
+  PlayerStats::LevelGained.Subscribe(this, &PlayerControl::OnLevelGained);
   _anim = GetComponent<Animator>();
   if (!_anim)
     Log::Error("PlayerControl on '" + gameObject().Path() + "': no Animator on the object");
@@ -160,6 +161,7 @@ void PlayerControl::Start() {
 }
 
 void PlayerControl::OnDestroy() {
+  PlayerStats::LevelGained.Unsubscribe(this, &PlayerControl::OnLevelGained);
   if (Instance == this) Instance = nullptr;
 }
 
@@ -523,6 +525,10 @@ void PlayerControl::OnLevelUp() {
     Log::Error("PlayerControl on '" + gameObject().Path() + "': _levelUpEffect is not set");
   }
   Invoke("DisableLevelUpEffect", LevelUpEffectTime);
+}
+
+void PlayerControl::OnLevelGained(int /*level*/) {
+  if (Instance == this) OnLevelUp();
 }
 
 void PlayerControl::RestoreHealth() {

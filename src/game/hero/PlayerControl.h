@@ -121,8 +121,8 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   // Whole points (truncated): armor takes the whole hit while it is 1 or more (floored at 0,
   // nothing carries to health), else health; health below 1 kills. Ignored once dead.
   void TakeDamage(float damage) override;
-  // Called by PlayerStats when a level is gained: refills current health, shows the level-up
-  // effect and hides it again 4 seconds of game time later.
+  // A level was gained (PlayerStats::LevelGained, for the current hero): refills current
+  // health, shows the level-up effect and hides it again 4 seconds of game time later.
   void OnLevelUp();
   // Current health := maximum health; the HUD's health bar is refreshed when a HUD exists.
   // Also used by aid kits.
@@ -140,6 +140,8 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   static void Reflect(ClassBuilder& b);
 
  private:
+  void OnLevelGained(int level);  // PlayerStats::LevelGained: OnLevelUp() when this is Instance
+
   // What asks the state machine to move.
   enum class StateTrigger {
     Start,         // the component's first frame

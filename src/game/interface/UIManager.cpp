@@ -162,6 +162,7 @@ void UIManager::Reflect(ClassBuilder& b) {
 
 void UIManager::Awake() {
   Instance = this;
+  PlayerStats::LevelGained.Subscribe(this, &UIManager::OnLevelGained);
   if (GameObject* popup = _popupTextObject.get()) {
     _popupText = popup->GetComponentInChildren<Text>(true);
   }
@@ -189,6 +190,7 @@ void UIManager::Start() {
 }
 
 void UIManager::OnDestroy() {
+  PlayerStats::LevelGained.Unsubscribe(this, &UIManager::OnLevelGained);
   if (Instance != this) return;
   Instance = nullptr;
   TimeStops::ClearSceneReasons();
@@ -266,6 +268,10 @@ void UIManager::OnFight(bool fight, int enemyIndex) {
   } else {
     Log::Error("UIManager on '" + gameObject().Path() + "': _enemyIcon is not set");
   }
+}
+
+void UIManager::OnLevelGained(int /*level*/) {
+  if (Instance == this) LevelUp();
 }
 
 void UIManager::LevelUp() {

@@ -92,8 +92,8 @@ class UIManager : public Component, public IShowVideo {
   // opponent's portrait becomes _enemyImages[enemyIndex] when the index is in range, else it
   // stays as it was.
   void OnFight(bool fight, int enemyIndex);
-  // A level was gained (PlayerStats): SetLevel(), then the LevelUp sound through the sound
-  // hub's Play event when a hub exists and something listens.
+  // A level was gained (PlayerStats::LevelGained, for the current HUD): SetLevel(), then the
+  // LevelUp sound through the sound hub's Play event when a hub exists and something listens.
   void LevelUp();
 
   // Pickups: money text := PlayerStats::Money() in decimal.
@@ -194,6 +194,8 @@ class UIManager : public Component, public IShowVideo {
   static void Reflect(ClassBuilder& b);
 
  private:
+  void OnLevelGained(int level);  // PlayerStats::LevelGained: LevelUp() when this is Instance
+
   // Mission interface (scene data).
   Ref<QuestDialogWindow> _dialogWindow;
   Ref<QuestCompletePanel> _questCompletePanel;

@@ -4,6 +4,12 @@
 
 namespace vigil {
 
+namespace {
+uint64_t g_storesOpened = 0;  // main thread only, like the stores
+}  // namespace
+
+PrefStore::PrefStore() : _serial(++g_storesOpened) {}
+
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
   return SqlitePrefStore::OpenFile(path);
 }

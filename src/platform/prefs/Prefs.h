@@ -11,6 +11,7 @@
 // refused values are kept for the session (every read sees them), cannotSave() turns true, the log
 // says so once, and the values are written again with every later write and at every checkpoint
 // until the disk takes them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,21 @@ class PrefStore {
   void OnApplicationPause(bool paused) {
     if (paused) Checkpoint();
   }
+
+  // For readers that keep values in memory: serial() tells this store from every other opened in
+  // the run (never reused), revision() counts the changes made through it (every Set*, Delete*
+  // and DeleteAll, committed, held in a batch or refused by the disk, and every reopening of the
+  // file). While both are what they were when a value was read, a read would give it again.
+  uint64_t serial() const { return _serial; }
+  uint64_t revision() const { return _revision; }
+
+ protected:
+  PrefStore();
+  void NoteChange() { ++_revision; }
+
+ private:
+  const uint64_t _serial;
+  uint64_t _revision = 0;
 };
 
 // Scoped batch: commits when Commit() is called or at the end of the scope.

@@ -857,6 +857,7 @@ bool SqlitePrefStore::RunDelete(std::string_view key) {
 }
 
 bool SqlitePrefStore::Write(std::string_view key, Value v) {
+  NoteChange();
   if (_batchDepth == 0 && !HasPending() && _db && _writable && !(_identityDue && _bumpIdentity)) {
     bool deleting = v.kind == Value::Kind::Deleted;
     sqlite3_busy_timeout(_db, 0);  // a locked store must not hold the frame
@@ -904,6 +905,7 @@ bool SqlitePrefStore::SetString(std::string_view key, std::string_view v) {
 bool SqlitePrefStore::DeleteKey(std::string_view key) { return Write(key, Value{}); }
 
 bool SqlitePrefStore::DeleteAll() {
+  NoteChange();
   _pending.clear();
   _pendingClearAll = true;
   if (_batchDepth > 0) return true;
@@ -935,6 +937,7 @@ bool SqlitePrefStore::Reconnect(std::string& reason) {
   }
   FinalizeStatements();
   sqlite3_close(_db);
+  NoteChange();  // the file may hold what another writer left since
   _db = a.db;
   _writable = true;
   Attach();

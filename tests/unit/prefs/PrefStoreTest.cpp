@@ -106,6 +106,46 @@ TEST_P(PrefStoreContract, NaNIsRefusedAndLogged) {
   EXPECT_EQ(store->GetFloat("f"), 1.5f);
 }
 
+// What a reader keeping values in memory relies on: every change moves the revision, a read
+// never does, and no two stores share a serial.
+TEST_P(PrefStoreContract, EveryChangeMovesTheRevisionAndNoReadDoes) {
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"SetInt", [&] { store->SetInt("i", 1); }, true},
+      {"SetInt, the same value", [&] { store->SetInt("i", 1); }, true},
+      {"SetFloat", [&] { store->SetFloat("f", 2.5f); }, true},
+      {"SetString", [&] { store->SetString("s", "x"); }, true},
+      {"DeleteKey", [&] { store->DeleteKey("s"); }, true},
+      {"a write inside a batch", [&] { PrefBatch b(*store); store->SetInt("j", 3); }, true},
+      {"DeleteAll", [&] { store->DeleteAll(); }, true},
+      {"reads",
+       [&] {
+         (void)store->GetInt("i");
+         (void)store->GetFloat("f");
+         (void)store->GetString("s");
+         (void)store->HasKey("s");
+         (void)store->Keys();
+       },
+       false},
+      {"TypeOf", [&] { store->TypeOf("i"); }, false},
+      {"Save", [&] { store->Save(); }, false},
+      {"a refused NaN", [&] { store->SetFloat("f", std::nanf("")); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = store->revision();
+    c.op();
+    EXPECT_EQ(store->revision() != before, c.changes);
+  }
+  auto other = PrefStore::OpenInMemory();
+  EXPECT_NE(other->serial(), store->serial());
+  EXPECT_NE(other->serial(), 0u);
+}
+
 TEST_P(PrefStoreContract, PrefsFacadeReachesTheStoreSet) {
   Prefs::SetStore(store.get());
   ASSERT_TRUE(Prefs::HasStore());
