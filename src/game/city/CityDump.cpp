@@ -51,7 +51,7 @@ nlohmann::json CityDump(const Engine& engine) {
     const Vec3 p = nearest->transform().position();
     nearestThug = {{"position", {p.x, p.y, p.z}},
                    {"distance", nearestDistance},
-                   {"state", EnemyStateName(nearest->State)}};
+                   {"state", EnemyStateName(nearest->State())}};
   }
   return {{"activeDistricts", activeDistricts}, {"walkers", walkers},         {"thugs", thugs},
           {"cars", cars},                       {"carsMoving", carsMoving}, {"nearestThug", nearestThug}};

@@ -22,8 +22,7 @@ namespace vigil {
 
 void Enemy::Reflect(ClassBuilder& b) {
   LivingEntity::Reflect(b);
-  b.Field("State", &Enemy::State)
-      .Field("EnemyIndex", &Enemy::EnemyIndex)
+  b.Field("EnemyIndex", &Enemy::EnemyIndex)
       .Field("AggroRadius", &Enemy::AggroRadius)
       .Field("StreetPunchDelay", &Enemy::StreetPunchDelay)
       .Method("EndFight", &Enemy::EndFight)
@@ -57,7 +56,7 @@ void Enemy::Start() {
 void Enemy::Update() {
   if (_punchCooldown > 0) _punchCooldown -= Time::deltaTime();
   if (PlayerControl* hero = PlayerControl::Instance; hero && hero->IsDead()) return;
-  if (State != EnemyStates::InFight) CheckState();
+  if (_state != EnemyStates::InFight) CheckState();
 }
 
 float Enemy::DistanceToHero() const {
@@ -69,7 +68,7 @@ float Enemy::DistanceToHero() const {
 void Enemy::CheckState() {
   if (Dead || !Player) return;
   const float d = DistanceToHero();
-  switch (State) {
+  switch (_state) {
     case EnemyStates::Walking: {
       FightManager* manager = FightManager::Instance;
       const bool fight = manager && manager->IsFight();
@@ -78,19 +77,16 @@ void Enemy::CheckState() {
       break;
     }
     case EnemyStates::Chasing: {
-      NavMeshAgent* agent = NavAgent();
-      const float stop = agent ? agent->stoppingDistance() : StoppingDistance;
       if (d > AggroRadius) {
         SwitchState(EnemyStates::Walking);
-      } else if (agent && agent->pathPending()) {
-        MoveToPlayer();
-      } else if (d > stop || (agent && agent->remainingDistance() > stop)) {
-        MoveToPlayer();
-      } else if (agent && agent->hasPath() &&
-                 glm::dot(agent->velocity(), agent->velocity()) > 0.01f) {
-        MoveToPlayer();
-      } else {
+        break;
+      }
+      // Without an agent the straight line alone tells.
+      const NavMeshAgent* agent = NavAgent();
+      if (agent ? agent->HasArrived(d) : d <= StoppingDistance) {
         SwitchState(EnemyStates::CanHit);
+      } else {
+        MoveToPlayer();
       }
       break;
     }
@@ -138,7 +134,7 @@ void Enemy::SwitchState(EnemyStates state) {
     case EnemyStates::Staying:
       break;
   }
-  State = state;
+  _state = state;
 }
 
 void Enemy::MoveToPlayer() {

@@ -31,7 +31,6 @@ class Enemy : public LivingEntity {
     RunSpeed = 5;
   }
 
-  EnemyStates State = EnemyStates::Walking;
   int EnemyIndex = 0;      // which opponent portrait the HUD shows (tunable)
   float AggroRadius = 10;  // world units: noticed within it, given up beyond it (tunable)
   // Seconds of game time between two punches thrown at the hero outside a fight (tunable; the
@@ -40,6 +39,13 @@ class Enemy : public LivingEntity {
   float StreetPunchDelay = 2;
   Ref<vigil::FightController> FightController;  // the fighter on this object (Awake)
 
+  // The state machine's state (starts Walking). Run-time only: scene data cannot set it, and
+  // it changes only through SwitchState.
+  EnemyStates State() const { return _state; }
+  // The fight hand-over's flag: from OnFight(true) to OnFight(false) or EndFight the HUD's
+  // opponent bar follows this enemy's health. It is not the InFight state: an opponent killed
+  // keeps it until the fight ends (its state stays InFight after that), and an opponent replaced
+  // mid-fight by another StartFight(true) keeps it while its state machine walks or waits.
   bool isFighting() const { return _isFighting; }
 
   void Awake() override;
@@ -52,7 +58,7 @@ class Enemy : public LivingEntity {
 
   // The per-frame state check (see the class comment); nothing once dead.
   virtual void CheckState();
-  // Entry actions, then State := state.
+  // Entry actions, then the state := state.
   virtual void SwitchState(EnemyStates state);
   // Called by name 2 s after death: ends a running fight.
   virtual void EndFight();
@@ -66,6 +72,8 @@ class Enemy : public LivingEntity {
   static void Reflect(ClassBuilder& b);
 
  protected:
+  // Records the state without entry actions: for SwitchState overrides, which hold their own.
+  void RecordState(EnemyStates state) { _state = state; }
   float DistanceToHero() const;
   // In reach of the hero (CanHit) at distance `d`: back to chasing once he is beyond the fight
   // distance, else a punch whenever the fighter can throw one.
@@ -76,6 +84,9 @@ class Enemy : public LivingEntity {
   std::vector<Ref<Collider>> _colls;  // body colliders: every non-trigger one below the root
   bool _isFighting = false;
   float _punchCooldown = 0;  // game seconds until the next punch outside a fight may start
+
+ private:
+  EnemyStates _state = EnemyStates::Walking;
 };
 
 }  // namespace vigil

@@ -119,7 +119,7 @@ void FightController::StartFight(bool start, Transform* enemy) {
 
 void FightController::Hit() {
   if (_state != FighterStates::Normal || _hitsInfo.empty()) return;
-  _state = FighterStates::Attacking;
+  SwitchState(FighterStates::Attacking);
   ++_swing;
   const FightAnimation& attack =
       _hitsInfo[static_cast<size_t>(Random::Range(0, static_cast<int>(_hitsInfo.size())))];

@@ -9,8 +9,9 @@
 // TargetsScaner finds and a hit only costs health.
 //
 // Requests that do not fit the state are ignored without a report: attacking while not Normal,
-// guarding while attacking or hurt, stepping while not Normal. Every state change but the start
-// of an attack goes through SwitchState, which holds the entry actions.
+// guarding while attacking or hurt, stepping while not Normal. Every state change goes through
+// SwitchState, which holds the entry actions (an attack's own start has none: Hit sets up the
+// swing itself).
 //
 // An attack ends when the animator leaves its attack state (HitBehaviour) or a clip event calls
 // OnHitAnimEnd; a hit reaction likewise (DamageBehaviour, OnDamageAnimEnd). Each hands control
@@ -48,7 +49,9 @@ class FightController : public Component {
 
   FighterStates CurrentState() const { return _state; }
   float AttackDamage() const { return _attackDamage; }
-  // Normal or Blocking: a punch may be asked for.
+  // Free to act: Normal or Blocking, not mid-attack, hurt or dead. A punch may be asked for, but
+  // Hit starts one only from Normal: a raised guard has to come down (Block(false)) first, so a
+  // blocking fighter asked to punch keeps blocking.
   bool CanHit() const {
     return _state == FighterStates::Normal || _state == FighterStates::Blocking;
   }

@@ -22,7 +22,7 @@ nlohmann::json FightDump() {
   j["camera"] = cam ? cam->gameObject().name() : "";
   if (const Enemy* opponent = manager->currentEnemy()) {
     j["opponent"] = {{"name", opponent->gameObject().name()},
-                     {"state", EnemyStateName(opponent->State)},
+                     {"state", EnemyStateName(opponent->State())},
                      {"health", opponent->Health}};
   } else {
     j["opponent"] = nullptr;

@@ -29,7 +29,7 @@ void QuestEntity::Update() {
   // A chasing guard faces along its path, which leads to the hero: its agent turns it. Turning
   // the body by hand as well would count as moving it by hand, which puts the agent back on the
   // mesh and drops the path being searched, every frame, so the guard would never set off.
-  if (!Dead && State != EnemyStates::Walking && State != EnemyStates::Chasing) FaceHero();
+  if (!Dead && State() != EnemyStates::Walking && State() != EnemyStates::Chasing) FaceHero();
 }
 
 void QuestEntity::FaceHero() {
@@ -60,7 +60,7 @@ void QuestEntity::MoveTo(const Vec3& targetPos) {
 void QuestEntity::CheckState() {
   if (Dead || !Player) return;
   const float d = DistanceToHero();
-  switch (State) {
+  switch (State()) {
     case EnemyStates::Walking:
       if (d <= AggroRadius) {
         SwitchState(EnemyStates::Waiting);
@@ -76,11 +76,9 @@ void QuestEntity::CheckState() {
         SwitchState(EnemyStates::Walking);
         break;
       }
-      NavMeshAgent* agent = NavAgent();
-      const float stop = agent ? agent->stoppingDistance() : StoppingDistance;
-      const bool arrived = agent && !agent->pathPending() && d <= stop && agent->remainingDistance() <= stop &&
-                           (!agent->hasPath() || glm::dot(agent->velocity(), agent->velocity()) <= 0.01f);
-      if (arrived) {
+      // A guard without an agent never arrives (nor moves).
+      const NavMeshAgent* agent = NavAgent();
+      if (agent && agent->HasArrived(d)) {
         SwitchState(EnemyStates::CanHit);
       } else if (const Transform* hero = Player.get()) {
         MoveTo(hero->position());
@@ -117,7 +115,7 @@ void QuestEntity::SwitchState(EnemyStates state) {
       if (agentOn) agent->SetStopped(true);
       if (manager && manager->AddFighterToList(this)) {
         // State first, so the manager sees this guard as waiting (not chasing).
-        State = state;
+        RecordState(state);
         manager->OnQuestFightUpdated();
         return;
       }
@@ -139,7 +137,7 @@ void QuestEntity::SwitchState(EnemyStates state) {
       if (anim) anim->SetTrigger(AnimIdleHash);
       break;
   }
-  State = state;
+  RecordState(state);
 }
 
 void QuestEntity::Chase() { SwitchState(EnemyStates::Chasing); }

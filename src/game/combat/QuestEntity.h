@@ -21,7 +21,7 @@ class QuestEntity : public Enemy {
  public:
   // Chasing, CanHit or InFight: the guard is the one after the hero.
   bool IsChasing() const {
-    return State == EnemyStates::Chasing || State == EnemyStates::CanHit || State == EnemyStates::InFight;
+    return State() == EnemyStates::Chasing || State() == EnemyStates::CanHit || State() == EnemyStates::InFight;
   }
   const Vec3& originPoint() const { return _originPoint; }
 
@@ -66,7 +66,7 @@ class QuestEntityRanged : public QuestEntity {
   void Start() override;
   void Update() override;
   void CheckState() override {}
-  void SwitchState(EnemyStates state) override { State = state; }
+  void SwitchState(EnemyStates state) override { RecordState(state); }
 
   static void Reflect(ClassBuilder& b);
 };

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <string>
+#include <utility>
 
 #include "game/hero/PlayerStats.h"
 #include "game/interface/CustomSlider.h"
 #include "game/interface/UIManager.h"
-#include "game/missions/QuestBase.h"
 #include "game/missions/QuestManager.h"
 #include "game/monetisation/RewardedAdPanelScript.h"
 #include "platform/core/Engine.h"
@@ -48,15 +48,9 @@ void QuestCompletePanel::SetLabel(const Ref<Text>& label, const std::string& tex
   if (Text* t = label.get()) t->SetText(text);
 }
 
-void QuestCompletePanel::Show(QuestReward& reward) {
+void QuestCompletePanel::Show(const QuestReward& reward, RateTaken onRateTaken) {
   _reward = reward;
-  _rewardRecord = &reward;
-  _rewardOwner.reset();
-  if (const QuestManager* manager = QuestManager::Instance) {
-    for (const Ref<QuestBase>& q : manager->quests()) {
-      if (QuestBase* quest = q.get(); quest && &quest->reward() == &reward) _rewardOwner = Ref<QuestBase>(quest);
-    }
-  }
+  _onRateTaken = std::move(onRateTaken);
   _offering = true;
   SetLabel(_expTextField, "EXP: " + std::to_string(reward.Exp));
   SetLabel(_moneyTextField, "$" + std::to_string(reward.Gold));
@@ -77,13 +71,14 @@ void QuestCompletePanel::OnRewardedPanelClosed() {
   if (!_offering) return;  // a late notice after the payment
   _reward.Exp *= _rewardRate;
   _reward.Gold *= _rewardRate;
-  if (_rewardOwner && _rewardRecord) *_rewardRecord = _reward;
+  if (RateTaken report = std::exchange(_onRateTaken, nullptr)) report(_rewardRate);
   ShowResultPanel(true);
 }
 
 void QuestCompletePanel::ShowResultPanel(bool reward) {
   if (!_offering) return;  // paid already: once per Show
   _offering = false;
+  _onRateTaken = nullptr;  // declined: the mission's record stands
   if (RewardedAdPanelScript* offer = _videoAdPanel.get()) offer->gameObject().SetActive(false);
   _startLevel = PlayerStats::Level();
   _startValue = LevelFraction();

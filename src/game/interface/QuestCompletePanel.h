@@ -1,8 +1,9 @@
 #pragma once
 // The result panel of a won mission. Show opens the offer view (base and multiplied reward)
 // under the increased-reward offer (its own RewardedAdPanelScript, kind IncreaseReward). A
-// watched video multiplies the mission's reward record by _rewardRate (OnRewardedPanelClosed);
-// the offer's decline control calls ShowResultPanel(false). Either way the reward is paid into
+// watched video multiplies the reward shown and paid by _rewardRate and reports that rate to
+// the mission, which multiplies its own record (OnRewardedPanelClosed); the offer's decline
+// control calls ShowResultPanel(false). Either way the reward is paid into
 // PlayerStats exactly once per Show, then the result view animates: flickering numbers and the
 // experience bar running up through every level gained, for _animTime seconds of game time
 // (consumed, so only the first result of a scene animates). Hide skips a running animation;
@@ -13,6 +14,8 @@
 // view (_levelTextField, _expHaloImage, _expSlider, _resultExpTextField, _resultMoneyTextField),
 // _animTime. Missing labels are skipped; a missing offer panel shows the result at once
 // (logged).
+#include <functional>
+
 #include "game/missions/QuestReward.h"
 #include "game/monetisation/IShowVideo.h"
 #include "platform/core/Component.h"
@@ -25,15 +28,17 @@ class ClassBuilder;
 class CustomSlider;
 class GameObject;
 class Image;
-class QuestBase;
 class RewardedAdPanelScript;
 class Text;
 
 class QuestCompletePanel : public Component, public IShowVideo {
  public:
-  // `reward` is the mission's own record (QuestBase keeps it for the scene); the increased
-  // reward multiplies it in place.
-  void Show(QuestReward& reward);
+  // Told the rate once when the increased reward is taken, before it is paid.
+  using RateTaken = std::function<void(int rate)>;
+
+  // Offers `reward` (copied: the panel shows and pays its own); `onRateTaken` hears the rate
+  // when the video is watched (the mission multiplies its record), and nothing on a decline.
+  void Show(const QuestReward& reward, RateTaken onRateTaken = {});
   void OnRewardedPanelClosed() override;
   void ShowResultPanel(bool reward);
   void FinalizeResults();
@@ -55,9 +60,8 @@ class QuestCompletePanel : public Component, public IShowVideo {
   int _rewardRate = 3;  // scene data
   Ref<RewardedAdPanelScript> _videoAdPanel;
   Ref<GameObject> _resultPanel;
-  QuestReward _reward;              // the reward being shown (a copy of the mission's record)
-  QuestReward* _rewardRecord = nullptr;  // the mission's record, written only while _rewardOwner lives
-  Ref<QuestBase> _rewardOwner;
+  QuestReward _reward;  // the reward being shown and paid (a copy of the mission's record)
+  RateTaken _onRateTaken;  // the mission's ear for the increased reward, until the payment
   Ref<Text> _expTextField;
   Ref<Text> _moneyTextField;
   Ref<Text> _rewardRateTextField;

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "game/audio/SoundManager.h"
 #include "game/combat/FightManager.h"
@@ -90,7 +91,7 @@ void UIManager::ShowQuestBorderWarning(bool show, QuestBase* quest) {
   if (QuestBorderWarning* warning = _questBorderWarning.get()) warning->Show(show, quest);
 }
 
-void UIManager::ShowQuestCompletePanel(QuestReward& reward) {
+void UIManager::ShowQuestCompletePanel(const QuestReward& reward, std::function<void(int rate)> onRateTaken) {
   QuestCompletePanel* panel = _questCompletePanel.get();
   if (!panel) {
     Log::Error("UIManager on '" + gameObject().Path() +
@@ -98,7 +99,7 @@ void UIManager::ShowQuestCompletePanel(QuestReward& reward) {
     if (QuestManager* quests = QuestManager::Instance) quests->OnQuestEnded(true);
     return;
   }
-  panel->Show(reward);
+  panel->Show(reward, std::move(onRateTaken));
 }
 
 // ---- end of the mission interface ----

@@ -7,6 +7,7 @@
 // the opponent's portrait and bar). It owns the screen state (GameStates: the game panel, the
 // pause and settings panels, the end panel), stops and restarts game time for them, answers the
 // back key, and shows the popup, the tip line and the text window.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,9 @@ class UIManager : public Component, public IShowVideo {
   void ShowQuestLighter(int questId, int stageId, bool show);
   // The zone border's verdict for this frame, forwarded to the HUD's border warning.
   void ShowQuestBorderWarning(bool show, QuestBase* quest);
-  // Two seconds after a win: the result panel offers, pays and shows `reward` (the mission's
-  // own record; the increased reward multiplies it in place).
-  void ShowQuestCompletePanel(QuestReward& reward);
+  // Two seconds after a win: the result panel offers, pays and shows `reward`; when the
+  // increased reward is taken it tells `onRateTaken` the rate, for the mission's own record.
+  void ShowQuestCompletePanel(const QuestReward& reward, std::function<void(int rate)> onRateTaken);
   QuestDialogWindow* dialogWindow() const;
   QuestBorderWarning* questBorderWarning() const;
   QuestCompletePanel* questCompletePanel() const;

@@ -25,7 +25,7 @@ void AddGuards(const Engine& engine, nlohmann::json& j) {
   for (const QuestEntity* guard : engine.FindObjectsOfType<QuestEntity>()) {
     if (guard->Dead) continue;
     ++alive;
-    states.push_back(EnemyStateName(guard->State));
+    states.push_back(EnemyStateName(guard->State()));
     if (!hero) continue;
     const float d = glm::distance(guard->transform().position(), hero->transform().position());
     if (!nearest || d < nearestDistance) {
@@ -41,7 +41,7 @@ void AddGuards(const Engine& engine, nlohmann::json& j) {
   j["nearestGuard"] = {{"name", nearest->gameObject().name()},
                        {"position", {p.x, p.y, p.z}},
                        {"distance", nearestDistance},
-                       {"state", EnemyStateName(nearest->State)}};
+                       {"state", EnemyStateName(nearest->State())}};
 }
 
 }  // namespace

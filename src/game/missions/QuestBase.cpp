@@ -68,6 +68,11 @@ void QuestBase::ShowQuestMarker() {
 
 void QuestBase::Init(const QuestReward& reward) { _reward = reward; }
 
+void QuestBase::MultiplyReward(int rate) {
+  _reward.Exp *= rate;
+  _reward.Gold *= rate;
+}
+
 void QuestBase::Begin() {
   if (_stages.empty()) return;
   // A mission begun again after a failure in the same scene starts from fresh stages: with the
@@ -169,7 +174,10 @@ Routine QuestBase::End(bool win, GameObject* warningObj) {
   co_await WaitForSeconds(EndDelay);
   if (win) {
     if (UIManager* hud = UIManager::Instance) {
-      hud->ShowQuestCompletePanel(_reward);
+      // Held weakly: the panel may answer after this mission is gone.
+      hud->ShowQuestCompletePanel(_reward, [self = Ref<QuestBase>(this)](int rate) {
+        if (QuestBase* mission = self.get()) mission->MultiplyReward(rate);
+      });
     } else if (QuestManager* manager = QuestManager::Instance) {
       manager->OnQuestEnded(true);
     }

@@ -43,6 +43,9 @@ class QuestBase : public Component {
   void ShowQuestMarker();
   // The reward paid on a win (the manager, at scene load).
   void Init(const QuestReward& reward);
+  // The increased reward was taken on the result panel: this mission's record pays `rate` times
+  // its money and experience from now on.
+  void MultiplyReward(int rate);
   // Starts stage 0 (nothing when there are no stages), activates the zone border on the hero,
   // switches the population off, tells the manager, removes the marker.
   void Begin();
@@ -80,7 +83,7 @@ class QuestBase : public Component {
   Ref<Transform> _markerPosition;         // scene data
   Ref<QuestZoneBorder> _questZoneBorder;  // scene data
   std::vector<Ref<GameObject>> _tempStuff;
-  QuestReward _reward;  // handed by reference to the result panel, which may multiply it
+  QuestReward _reward;  // shown by the result panel, which reports an increased reward's rate
 };
 
 }  // namespace vigil

@@ -82,6 +82,15 @@ Vec3 NavMeshAgent::velocity() const {
   return ag ? Vec3(ag->vel[0], ag->vel[1], ag->vel[2]) : Vec3(0);
 }
 
+bool NavMeshAgent::HasArrived(float distance) const {
+  if (pathPending()) return false;
+  const float stop = stoppingDistance();
+  if (!(distance <= stop) || !(remainingDistance() <= stop)) return false;
+  if (!hasPath()) return true;
+  const Vec3 v = velocity();
+  return glm::dot(v, v) <= StillSpeedSquared;
+}
+
 bool NavMeshAgent::isOnNavMesh() const { return _nav && _nav->IsOnMesh(this); }
 
 int NavMeshAgent::currentArea() const {

@@ -54,6 +54,13 @@ class NavMeshAgent final : public Component {
   // Path length to the destination (units): +infinity while the path is pending, 0 without one.
   float remainingDistance() const;
   Vec3 velocity() const;  // units / s
+  // Arrived at a target `distance` units away in a straight line (the caller measures it, to a
+  // target that may have moved since the path was asked for): the path is computed, the target
+  // and the rest of the path both lie within the stopping distance, and the agent has no path
+  // or is nearly still (speed at most 0.1 units / s). Asks in that order and stops at the first
+  // no, so the remaining distance is measured only for a target in reach.
+  bool HasArrived(float distance) const;
+  static constexpr float StillSpeedSquared = 0.01f;  // (units / s)^2: "nearly still" above
   bool isOnNavMesh() const;
   int currentArea() const;  // NavArea under the agent, -1 off the mesh
 

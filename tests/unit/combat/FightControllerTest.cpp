@@ -187,6 +187,59 @@ TEST_F(FightControllerTest, SwitchingAVolumeOnLeavesTheOthersAndSwitchingOffClea
   EXPECT_FALSE(FistOn(0) || FistOn(1));
 }
 
+// CanHit says the fighter is free to act; Hit starts an attack only from Normal, so a raised
+// guard must come down before a punch.
+TEST_F(FightControllerTest, APunchIsAskedForWhenFreeButStartsOnlyFromNormal) {
+  using S = FighterStates;
+  enum class Before { Idle, Guard, Punch, Hurt };
+  struct Case {
+    const char* what;
+    Before prepare;
+    S before;
+    bool canHit;
+    S after;  // once Hit() was asked for
+  };
+  const Case cases[] = {
+      {"normal", Before::Idle, S::Normal, true, S::Attacking},
+      {"blocking", Before::Guard, S::Blocking, true, S::Blocking},
+      {"attacking", Before::Punch, S::Attacking, false, S::Attacking},
+      {"hurt", Before::Hurt, S::Damaged, false, S::Damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fighter().StartFight(true, &Obj("Opponent").transform());
+    if (c.prepare == Before::Guard) fighter().Block(true);
+    if (c.prepare == Before::Punch) fighter().Hit();
+    if (c.prepare == Before::Hurt) HitBy("EnemyFist");
+    ASSERT_EQ(fighter().CurrentState(), c.before);
+    const bool fistsBefore = FistOn(0) || FistOn(1);
+    EXPECT_EQ(fighter().CanHit(), c.canHit);
+    fighter().Hit();
+    EXPECT_EQ(fighter().CurrentState(), c.after);
+    if (c.before != S::Normal) {
+      EXPECT_EQ(FistOn(0) || FistOn(1), fistsBefore) << "a refused punch switches no volume";
+    } else {
+      EXPECT_TRUE(FistOn(0) || FistOn(1));
+    }
+    fighter().StartFight(false, nullptr);
+  }
+  // The guard down, the same fighter punches.
+  fighter().StartFight(true, &Obj("Opponent").transform());
+  fighter().Block(true);
+  fighter().Block(false);
+  fighter().Hit();
+  EXPECT_EQ(fighter().CurrentState(), S::Attacking);
+}
+
+// The enemy's state is its state machine's own: scene data that sets it is refused by name.
+TEST(EnemyData, TheStateIsNotSceneData) {
+  TestEngine engine;
+  Log::ClearRing();
+  EXPECT_FALSE(engine.LoadSceneFromJson(
+      R"({"objects":[{"name":"Thug","components":[{"type":"Enemy","State":2}]}]})", "state"));
+  EXPECT_TRUE(Log::Contains("field 'Enemy.State': unknown field"));
+}
+
 TEST(FightControllerFaults, AFighterWithoutAttacksSaysSoAndNeverAttacks) {
   TestEngine engine;
   Log::ClearRing();

@@ -109,10 +109,10 @@ TEST_F(FightManagerTest, AFightStartsAgainstTheClosestAndTheOthersStandBack) {
     }
     ASSERT_TRUE(m().IsFight());
     EXPECT_EQ(m().currentEnemy(), &thug("B"));
-    EXPECT_EQ(thug("B").State, EnemyStates::InFight);
+    EXPECT_EQ(thug("B").State(), EnemyStates::InFight);
     EXPECT_EQ(PlayerControl::Instance->state(), PlayerControl::CharacterStates::Fighting);
     for (const char* other : {"A", "C"}) {
-      EXPECT_EQ(thug(other).State, EnemyStates::Walking) << other;
+      EXPECT_EQ(thug(other).State(), EnemyStates::Walking) << other;
     }
     ASSERT_EQ(m().fighters().size(), 1u);
     EXPECT_EQ(m().fighters()[0].get(), &thug("B"));
@@ -184,7 +184,7 @@ TEST_F(FightManagerTest, NoMoreThugsChaseThanTheSceneAllows) {
   m().MaxStreetChasers = 1;
   Frames(0.1f);
   int chasing = 0;
-  for (const char* n : {"A", "B"}) chasing += thug(n).State == EnemyStates::Chasing;
+  for (const char* n : {"A", "B"}) chasing += thug(n).State() == EnemyStates::Chasing;
   EXPECT_EQ(chasing, 1);
   EXPECT_EQ(m().fighters().size(), 1u);
   EXPECT_FALSE(m().StreetChaserWanted());

@@ -205,6 +205,43 @@ TEST_F(QuestPanelsTest, TheRewardIsPaidOnceBaseOrTripled) {
   }
 }
 
+// The panel hands the rate to the mission that asked, once; a mission gone before the video
+// ends hears nothing, and the panel still pays its own tripled copy.
+TEST_F(QuestPanelsTest, TheRateTakenIsReportedOnceToTheMissionStillThere) {
+  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "E", 1)}, 50, 100));
+  Load(1, 1, {"missions/a.json"}, kHud);
+  PlayerStats::SetExpToNextLevel(10000);
+  PlayerStats::SetExp(0);
+  PlayerStats::SetMoney(0);
+  Run(0.02f);
+  std::vector<int> rates;
+  Result().Show(QuestReward{7, 20}, [&rates](int rate) { rates.push_back(rate); });
+  Result().OnRewardedPanelClosed();
+  Result().OnRewardedPanelClosed();  // a late notice
+  EXPECT_EQ(rates, std::vector<int>{3});
+  EXPECT_EQ(Result().reward().Exp, 60);
+  EXPECT_EQ(Mission(0).reward().Exp, 100) << "only the mission that asked is told";
+
+  rates.clear();
+  Result().Show(QuestReward{7, 20}, [&rates](int rate) { rates.push_back(rate); });
+  Result().ShowResultPanel(false);
+  Result().OnRewardedPanelClosed();
+  EXPECT_TRUE(rates.empty()) << "declined: nothing to report";
+
+  // The mission's own win, its object destroyed while the offer is up.
+  PlayerStats::SetExp(0);
+  Mission(0).Begin();
+  Manager().OnEventOccurred("E");
+  Run(2.1f);
+  ASSERT_TRUE(Offer().isOpen());
+  engine->Destroy(&Mission(0).gameObject());
+  Run(0.02f);
+  Offer().OnVideoFinished();
+  EXPECT_FLOAT_EQ(PlayerStats::Exp(), 300);
+  Run(3.2f);
+  EXPECT_EQ(Label("HUD/Result/View/E"), "EXP: 300");
+}
+
 // 180 of 250 and 900 more (mission 1's reward taken three times): one level is gained, with 830
 // of the new 425 waiting for the next gain. The animation shows that one level, never two.
 TEST_F(QuestPanelsTest, ASurplusBeyondTheNextLevelShowsOnlyTheLevelGained) {

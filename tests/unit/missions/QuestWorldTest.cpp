@@ -213,12 +213,12 @@ class QuestGuardsTest : public MissionTest {
 TEST_F(QuestGuardsTest, OneGuardAtATimeAndTheNextWhenTheFightEnds) {
   Steps(0.1f);
   EXPECT_EQ(Chasing(), "G1") << "the first to join runs; the others wait listed";
-  EXPECT_EQ(G("G2").State, EnemyStates::Waiting);
+  EXPECT_EQ(G("G2").State(), EnemyStates::Waiting);
   EXPECT_EQ(Fights().fighters().size(), 3u) << "the ranged guard never joins";
 
   Fights().StartFight(true);
-  EXPECT_EQ(G("G1").State, EnemyStates::InFight);
-  EXPECT_EQ(G("G3").State, EnemyStates::Waiting);
+  EXPECT_EQ(G("G1").State(), EnemyStates::InFight);
+  EXPECT_EQ(G("G3").State(), EnemyStates::Waiting);
   G("G1").Die();
   G("G1").Die();  // the hook hitting the ragdoll
   EXPECT_EQ(Mission(0).CurrentStage()->eventsLeft(), 3) << "one EnemyDead for one death";
@@ -231,7 +231,7 @@ TEST_F(QuestGuardsTest, OneGuardAtATimeAndTheNextWhenTheFightEnds) {
   _heroAt = Vec3(100, 0, 0);
   Steps(0.1f);
   EXPECT_TRUE(Fights().fighters().empty());
-  for (const char* n : {"G2", "G3"}) EXPECT_EQ(G(n).State, EnemyStates::Staying) << n << " back at its post";
+  for (const char* n : {"G2", "G3"}) EXPECT_EQ(G(n).State(), EnemyStates::Staying) << n << " back at its post";
 }
 
 TEST_F(QuestGuardsTest, TheRangedGuardFacesTheHeroUntilItDies) {

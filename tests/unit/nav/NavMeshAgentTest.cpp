@@ -52,6 +52,46 @@ TEST_F(NavMeshAgentTest, WalkerLoopsThreeWaypointsAndStopsWithinStoppingDistance
   }
 }
 
+// The enemies' question before a punch: the path done, the target and the path's end both in
+// reach, and the agent (if it has a path) nearly still.
+TEST_F(NavMeshAgentTest, HasArrivedWantsThePathDoneAndTheTargetAndPathEndInReach) {
+  Load(StreetBlock() + "," + Agent("Walker", {7.5f, 0.15f, -7.5f}, R"(,"areaMask":24,"stoppingDistance":1.2,"speed":4)") +
+       "," + Agent("Parked", {-7.5f, 0.15f, -7.5f}, R"(,"areaMask":24,"stoppingDistance":1.2,"enabled":false)"));
+  NavMeshAgent& a = AgentOf("Walker");
+  const Vec3 target{7.5f, 0.15f, 7.5f};
+  ASSERT_TRUE(a.SetDestination(target));
+  ASSERT_TRUE(a.pathPending());
+  EXPECT_FALSE(a.HasArrived(0)) << "the path is still being computed";
+  bool sawUnderway = false, halted = false;
+  int frames = 0;
+  for (; frames < 1000 && !a.HasArrived(glm::distance(Pos("Walker"), target)); ++frames) {
+    engine.Frame(0.02f);
+    if (!a.pathPending() && a.remainingDistance() > 1.2f) {
+      sawUnderway = true;
+      EXPECT_FALSE(a.HasArrived(0)) << "the target beside it, but moving on (frame " << frames << ")";
+      if (frames == 40) {  // halted half way: still, but the path goes on
+        halted = true;
+        a.SetStopped(true);
+        engine.Frame(0.02f);
+        ASSERT_EQ(a.velocity(), Vec3(0));
+        EXPECT_FALSE(a.HasArrived(0)) << "the path goes on";
+        a.SetStopped(false);
+      }
+    }
+  }
+  ASSERT_LT(frames, 1000);
+  EXPECT_TRUE(sawUnderway && halted);
+  EXPECT_LE(glm::dot(a.velocity(), a.velocity()), NavMeshAgent::StillSpeedSquared);
+  EXPECT_TRUE(a.HasArrived(1.2f)) << "exactly at the stopping distance";
+  EXPECT_FALSE(a.HasArrived(1.21f)) << "the target stepped away since";
+
+  // Without a path only the straight line tells.
+  NavMeshAgent& parked = AgentOf("Parked");
+  ASSERT_FALSE(parked.hasPath());
+  EXPECT_TRUE(parked.HasArrived(1.2f));
+  EXPECT_FALSE(parked.HasArrived(1.3f));
+}
+
 TEST_F(NavMeshAgentTest, RoadAgentNeverLeavesTheRoad) {
   // The straight way is blocked by the building; the east side by the crossing strip, which a
   // road-only agent may not use: it must drive round by the west.
