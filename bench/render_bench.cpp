@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,7 @@ struct GameView {
 int gViewWidth = 1280, gViewHeight = 720;
 std::string gShotsDir;
 bool gTraceCalls = false;
+int gProfileFrames = 0;  // --frames N: N more frames of the start view at scale 1 (profiling)
 bool gSizeGiven = false;  // --size: that size only (else 1280x720, then 2400x1080)  // --gl-calls:
                           // each measured frame's GL calls by name
 
@@ -320,6 +322,13 @@ double RenderMs(RenderSystem& rs, bool scene) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
+// CPU time of the whole process (the GL driver's threads included), ms.
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -411,7 +420,8 @@ bool PrintView(GameView& v, const char* label) {
   const char* sep = " ";
   for (int k = 0; k < RenderSystem::Stats::kKinds; ++k) {
     if (s.callsByKind[k] == 0) continue;
-    std::printf("%s%s %d", sep, RenderSystem::Stats::KindName(k), s.callsByKind[k]);
+    std::printf("%s%s %d (%d triangles)", sep, RenderSystem::Stats::KindName(k), s.callsByKind[k],
+                s.trianglesByKind[k]);
     sep = ", ";
   }
   std::printf("\n");
@@ -467,6 +477,19 @@ void PrintGameFigures() {
     CloseNotices(*v);
     v->Run(60);  // the start spot's districts fill
     PrintView(*v, "start");
+    if (gProfileFrames > 0) {
+      std::vector<double> ms, cpu;
+      const double p0 = ProcessCpuMs();
+      for (int i = 0; i < gProfileFrames; ++i) {
+        ms.push_back(RenderMs(v->rs(), true));
+        cpu.push_back(gCpuMs);
+      }
+      const double work = (ProcessCpuMs() - p0) / gProfileFrames;
+      std::printf(
+          "  %d more frames of the start view: median %.2f ms (%.2f ms in Render), %.2f ms of "
+          "CPU a frame over all threads\n",
+          gProfileFrames, Median(ms), Median(cpu), work);
+    }
   }
   auto v = OpenGame();
   Vec3 spot = BusiestSpot(*v);
@@ -545,6 +568,8 @@ int main(int argc, char** argv) {
         std::sscanf(argv[i + 1], "%dx%d", &gViewWidth, &gViewHeight) == 2) {
       ++i;
       gSizeGiven = true;
+    } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
+      gProfileFrames = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--gl-calls")) {
       gTraceCalls = true;
     } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {

@@ -57,6 +57,7 @@ class RenderSystem : public EngineSystem {
     // Draw calls by kind (they add up to drawCalls).
     enum Kind { kBatch, kMesh, kMerged, kLine, kTransparent, kDebug, kInterface, kKinds };
     int callsByKind[kKinds] = {};
+    int trianglesByKind[kKinds] = {};
     static const char* KindName(int kind);
     float frameMs = 0;  // real time between the last two frames
   };
@@ -143,7 +144,8 @@ class RenderSystem : public EngineSystem {
     Pass pass = kOpaque;
     Stats::Kind kind = Stats::kMesh;
     bool skinned = false;
-    bool prepass = false;  // the city (static batches): in the depth pre-pass too
+    bool city = false;     // a static batch's run
+    bool prepass = false;  // in the depth pre-pass too (the city's lit surfaces)
     bool joinable = true;  // its batch's previous run may be drawn on to it (depth pass)
   };
   static constexpr GLuint kFrameBinding = 0, kDrawBinding = 1;
@@ -196,6 +198,8 @@ class RenderSystem : public EngineSystem {
   bool _shownValid = false;  // the screen shows the frame of _shownHash
   bool _drewFrame = false, _forceDraw = false, _skipUnchanged = true;
   uint64_t _shownHash = 0;
+  std::vector<uint8_t> _shownDraw;  // the shown frame's draw blocks and streamed vertices
+  std::vector<float> _shownStream;
   std::vector<uint8_t> _frameData;
   bool _programFailed = false;
   bool _depthPrepass = true;

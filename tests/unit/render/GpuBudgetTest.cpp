@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
@@ -38,6 +39,43 @@ TEST_F(GpuBudgetTest, AFrameThatShowsNothingNewIsNeitherDrawnNorSwappedUntilSome
   Frame();
   Pixels p = Shot();
   EXPECT_GT(p.at(175, 90)[0], 200);
+}
+
+// A sprite turned to the camera every frame lands a few float steps from where it was; the
+// screen must stay still for that, drawn alone (its own block) or streamed with others of its
+// material, and draw again once something really moves, however slowly.
+TEST_F(GpuBudgetTest, FloatNoiseInWhatIsDrawnKeepsAStillScreenStill) {
+  const std::string second = R"(, {"name": "Other", "transform": {"position": [1.5, 0, 0]},
+      "components": [{"type": "MeshRenderer", "mesh": "Box",
+      "materials": [{"color": "#FF0000", "unlit": true}]}]})";
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed with a second cube" : "drawn alone");
+    window.reset();
+    engine.reset();
+    Open();
+    Load(SceneWithCamera(std::string(kRedCube) + (streamed ? second : "")));
+    Frame();
+    ASSERT_TRUE(rs().drewFrame());
+    window->Present();
+    Transform& t = engine->Find("Cube")->transform();
+    const Quat still = t.rotation();
+    for (int i = 0; i < 4; ++i) {
+      t.SetRotation(i % 2 ? still : still * glm::angleAxis(1e-6f, Vec3(0, 0, 1)));
+      Frame();
+      EXPECT_FALSE(rs().drewFrame()) << "turned by float noise, step " << i;
+      window->Present();
+    }
+    // A slow drift, each step too small to show, draws once it adds up to something.
+    int drawn = 0;
+    for (int i = 1; i <= 20; ++i) {
+      t.SetPosition(Vec3(2e-6f * static_cast<float>(i), 0, 0));
+      Frame();
+      drawn += rs().drewFrame() ? 1 : 0;
+      window->Present();
+    }
+    EXPECT_GE(drawn, 1) << "a drift of 4e-5 is drawn";
+    EXPECT_LT(drawn, 20) << "not every step of it";
+  }
 }
 
 TEST_F(GpuBudgetTest, TheSceneDrawnAtHalfScaleShowsTheSamePictureScaledUp) {
