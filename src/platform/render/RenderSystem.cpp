@@ -346,6 +346,11 @@ void RenderSystem::RebuildStaticBatches() {
   }
   _batcher.Build(list);
   _batchesDirty = false;
+  _occluders.clear();
+  for (Occluder* o : _engine.FindObjectsOfType<Occluder>()) {
+    Bounds b;
+    if (o->gameObject().isStatic() && o->WorldBox(b)) _occluders.push_back(b);
+  }
   _poolDirty = true;
 }
 
@@ -665,6 +670,25 @@ void RenderSystem::EnsureStaticPool() {
   _poolDirty = false;
 }
 
+// The nearest occluders in the view (those within kOcclusionReach, at most kOccludersDrawn of
+// them) drawn into this frame's occlusion picture.
+void RenderSystem::DrawOccluders(const Frustum& frustum, const Mat4& viewProj) {
+  constexpr float kOcclusionReach = 150;
+  constexpr size_t kOccludersDrawn = 64;
+  _occlusion.Begin(viewProj);
+  if (!_occlusionCulling) return;
+  std::vector<std::pair<float, const Bounds*>> near;
+  for (const Bounds& b : _occluders) {
+    const Vec3 closest = glm::clamp(_camPos, b.center - b.extents, b.center + b.extents);
+    const float d = glm::length(closest - _camPos);
+    if (d < kOcclusionReach && frustum.Intersects(b)) near.emplace_back(d, &b);
+  }
+  const size_t n = std::min(near.size(), kOccludersDrawn);
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < n; ++i) _occlusion.AddBox(*near[i].second, _camPos);
+}
+
 void RenderSystem::AddBatches(const Frustum& frustum) {
   EnsureStaticPool();
   const GpuMesh* g = &_pool;
@@ -697,6 +721,12 @@ void RenderSystem::AddBatches(const Frustum& frustum) {
     for (const StaticBatcher::Chunk& c : b.chunks) {
       if (!frustum.Intersects(c.bounds)) {
         flush();
+        continue;
+      }
+      if (!_occlusion.Visible(c.bounds)) {
+        flush();
+        joinable = false;  // nor drawn into the depth pass
+        ++_stats.occluded;
         continue;
       }
       for (uint32_t i = c.firstMember; i < c.firstMember + c.memberCount; ++i) {
@@ -961,6 +991,7 @@ void RenderSystem::Render() {
     BuildFrameBlock(*cam, viewProj);
     _identityBlock = AddBlock(nullptr, Mat4(1));
     if (_batching && _batchesDirty) RebuildStaticBatches();
+    DrawOccluders(frustum, viewProj);
     if (_batching) AddBatches(frustum);
 
     std::vector<LineRenderer*> lines;
@@ -983,6 +1014,11 @@ void RenderSystem::Render() {
       const Bounds bounds = r->bounds();
       if (!frustum.Intersects(bounds)) {
         ++_stats.renderersCulled;
+        continue;
+      }
+      if (!_occlusion.Visible(bounds)) {
+        ++_stats.renderersCulled;
+        ++_stats.occluded;
         continue;
       }
       r->_visible = true;

@@ -21,6 +21,7 @@
 #include "platform/core/Object.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshCache.h"
+#include "platform/render/Occluder.h"
 #include "platform/render/StaticBatcher.h"
 
 namespace vigil {
@@ -52,6 +53,7 @@ class RenderSystem : public EngineSystem {
     int triangles = 0;
     int renderersDrawn = 0;
     int renderersCulled = 0;
+    int occluded = 0;  // city chunks and renderers inside the view but behind the occluders
     int batchesDrawn = 0;
     int uiDrawCalls = 0;
     // Draw calls by kind (they add up to drawCalls).
@@ -117,6 +119,8 @@ class RenderSystem : public EngineSystem {
   float renderScale() const;
   int sceneWidth() const { return _sceneWidth; }  // the 3D picture's size in the last frame
   int sceneHeight() const { return _sceneHeight; }
+  // Off: nothing is left out for lying behind the occluders (tests, bench).
+  void SetOcclusionCulling(bool on) { _occlusionCulling = on; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
   void RebuildStaticBatches();
   const StaticBatcher& batcher() const { return _batcher; }
@@ -203,6 +207,12 @@ class RenderSystem : public EngineSystem {
   std::vector<uint8_t> _frameData;
   bool _programFailed = false;
   bool _depthPrepass = true;
+  bool _occlusionCulling = true;
+  // The static occluders' world boxes (made with the batches), and this frame's picture of the
+  // nearest of them.
+  std::vector<Bounds> _occluders;
+  OcclusionBuffer _occlusion;
+  void DrawOccluders(const class Frustum& frustum, const Mat4& viewProj);
   int _pointLights = 8, _lightsOverride = -1;
   float _scaleOverride = 0;
   int _sceneWidth = 1, _sceneHeight = 1;

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/GraphicsSettings.h"
+#include "platform/render/Renderer.h"
 #include "unit/render/RenderFixture.h"
 
 namespace vigil::test {
@@ -76,6 +77,38 @@ TEST_F(GpuBudgetTest, FloatNoiseInWhatIsDrawnKeepsAStillScreenStill) {
     EXPECT_GE(drawn, 1) << "a drift of 4e-5 is drawn";
     EXPECT_LT(drawn, 20) << "not every step of it";
   }
+}
+
+// A wall marked as an occluder hides a cube wholly behind it (left out), but not one that peeks
+// out past its edge nor one in front of it; the picture is the same with the culling off.
+TEST_F(GpuBudgetTest, WhatLiesWhollyBehindAnOccluderIsLeftOutAndThePictureKept) {
+  const std::string scene = R"(, {"name": "Wall", "static": true,
+      "transform": {"position": [0, 0, 0], "scale": [4, 4, 0.5]},
+      "components": [{"type": "MeshRenderer", "mesh": "Box",
+                      "materials": [{"color": "#0000FF", "unlit": true}]},
+                     {"type": "Occluder"}]},
+    {"name": "Hidden", "transform": {"position": [0, 0, 3]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Sphere", "materials": [{"color": "#FF0000", "unlit": true}]}]},
+    {"name": "Peeking", "transform": {"position": [3.6, 0, 3]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Capsule", "materials": [{"color": "#00FF00", "unlit": true}]}]},
+    {"name": "Front", "transform": {"position": [0.5, 0.5, -2]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Cylinder", "materials": [{"color": "#FFFF00", "unlit": true}]}]})";
+  Open();
+  Load(SceneWithCamera(scene));
+  Frame();
+  Pixels culled = Shot();
+  EXPECT_EQ(rs().stats().occluded, 1) << "only the sphere behind the wall";
+  EXPECT_FALSE(engine->Find("Hidden")->GetComponent<Renderer>()->isVisible());
+  EXPECT_TRUE(engine->Find("Peeking")->GetComponent<Renderer>()->isVisible());
+  EXPECT_TRUE(engine->Find("Front")->GetComponent<Renderer>()->isVisible());
+  rs().SetOcclusionCulling(false);
+  window->Present();
+  Frame();
+  Pixels all = Shot();
+  EXPECT_EQ(rs().stats().occluded, 0);
+  ASSERT_EQ(all.rgba.size(), culled.rgba.size());
+  EXPECT_EQ(all.rgba, culled.rgba) << "nothing left out could be seen";
+  EXPECT_GT(all.at(234, 90)[1], 200) << "the peeking capsule shows past the wall's edge";
 }
 
 TEST_F(GpuBudgetTest, TheSceneDrawnAtHalfScaleShowsTheSamePictureScaledUp) {
