@@ -1162,14 +1162,15 @@ void RenderSystem::Render() {
     DrawItems();
   }
   if (toTarget) {
-    // Depth too: world-space interface (health bars) is hidden behind the city.
+    // Depth too when world-space interface (health bars) is to be hidden behind the city.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const int x1 = view.x + view.width, y1 = view.y + view.height;
     glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_COLOR_BUFFER_BIT,
                       gl::FragmentCounting() ? GL_NEAREST : GL_LINEAR);
-    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    if (ui && ui->painter().PendingDepthTest())
+      glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1,
+                        GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (boxed) glEnable(GL_SCISSOR_TEST);
   }
