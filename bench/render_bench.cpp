@@ -269,7 +269,7 @@ constexpr double kFrameGoal = 3;
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
   double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0,
-         noPrepassMs = 0, cpuMs = 0;
+         noPrepassMs = 0, cpuMs = 0, frameWork = 0, hudWork = 0;
   float scale = 1;
   int samples = 0;
 };
@@ -308,15 +308,20 @@ PixelSums CountFragments(GameView& v, bool scene) {
   return s;
 }
 
-double gCpuMs = 0;  // the last RenderMs's time in Render itself (the rest waits for the GPU)
+double gCpuMs = 0;   // the last RenderMs's time in Render itself (the rest waits for the GPU)
+double gWorkMs = 0;  // the last RenderMs's CPU time over the whole process (the driver's threads)
+
+double ProcessCpuMs();
 
 double RenderMs(RenderSystem& rs, bool scene) {
   rs.SetSceneDrawing(scene);
+  const double w0 = ProcessCpuMs();
   auto t0 = std::chrono::steady_clock::now();
   rs.Render();
   auto tc = std::chrono::steady_clock::now();
   glFinish();
   auto t1 = std::chrono::steady_clock::now();
+  gWorkMs = ProcessCpuMs() - w0;
   rs.SetSceneDrawing(true);
   gCpuMs = std::chrono::duration<double, std::milli>(tc - t0).count();
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -355,11 +360,13 @@ void MeasureView(GameView& v, ViewFigures& f) {
   gl::ResetCounts();
   RenderMs(rs, false);
   f.hudCalls += static_cast<double>(gl::counts().calls);
-  std::vector<double> full, hudOnly, scaled, noPrepass, cpu;
+  std::vector<double> full, hudOnly, scaled, noPrepass, cpu, fullWork, hudWork;
   for (int i = 0; i < 7; ++i) {
     full.push_back(RenderMs(rs, true));
     cpu.push_back(gCpuMs);
+    fullWork.push_back(gWorkMs);
     hudOnly.push_back(RenderMs(rs, false));
+    hudWork.push_back(gWorkMs);
     rs.SetRenderScale(0);  // the quality setting's (medium) scale for this screen
     scaled.push_back(RenderMs(rs, true));
     f.scale = rs.renderScale();
@@ -371,6 +378,8 @@ void MeasureView(GameView& v, ViewFigures& f) {
   f.scaledMs += Median(scaled);
   f.noPrepassMs += Median(noPrepass);
   f.cpuMs += Median(cpu);
+  f.frameWork += Median(fullWork);
+  f.hudWork += Median(hudWork);
   rs.Render();  // the back buffer holds the real frame again (screenshots)
   f.fragments += all.shaded / all.pixels;
   f.hudFragments += hud.shaded / hud.pixels;
@@ -465,6 +474,11 @@ bool PrintView(GameView& v, const char* label) {
       f.noPrepassMs / n, f.cpuMs / n);
   PrintGoal({"frame against a HUD-only frame, scale 1", f.hudMs > 0 ? f.frameMs / f.hudMs : 0,
              kFrameGoal, true, "x"});
+  // The same by CPU time (every thread of the process, the software rasteriser's included):
+  // on a machine shared with other work the wall clock also counts the waits for a core.
+  std::printf(
+      "  (by CPU time of the whole process: frame %.2f ms, HUD-only frame %.2f ms, %.2fx)\n",
+      f.frameWork / n, f.hudWork / n, f.hudWork > 0 ? f.frameWork / f.hudWork : 0.0);
   PrintGoal({"the same at the default render scale", f.hudMs > 0 ? f.scaledMs / f.hudMs : 0,
              kFrameGoal, true, "x"});
   return within;
