@@ -269,7 +269,7 @@ constexpr double kFrameGoal = 3;
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
   double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0,
-         noPrepassMs = 0, cpuMs = 0, frameWork = 0, hudWork = 0;
+         noPrepassMs = 0, cpuMs = 0, frameWork = 0, hudWork = 0, scaledWork = 0;
   float scale = 1;
   int samples = 0;
 };
@@ -360,7 +360,7 @@ void MeasureView(GameView& v, ViewFigures& f) {
   gl::ResetCounts();
   RenderMs(rs, false);
   f.hudCalls += static_cast<double>(gl::counts().calls);
-  std::vector<double> full, hudOnly, scaled, noPrepass, cpu, fullWork, hudWork;
+  std::vector<double> full, hudOnly, scaled, noPrepass, cpu, fullWork, hudWork, scaledWork;
   for (int i = 0; i < 7; ++i) {
     full.push_back(RenderMs(rs, true));
     cpu.push_back(gCpuMs);
@@ -369,6 +369,7 @@ void MeasureView(GameView& v, ViewFigures& f) {
     hudWork.push_back(gWorkMs);
     rs.SetRenderScale(0);  // the quality setting's (medium) scale for this screen
     scaled.push_back(RenderMs(rs, true));
+    scaledWork.push_back(gWorkMs);
     f.scale = rs.renderScale();
     rs.SetRenderScale(1);
     rs.SetDepthPrepass(false);
@@ -380,6 +381,7 @@ void MeasureView(GameView& v, ViewFigures& f) {
   f.cpuMs += Median(cpu);
   f.frameWork += Median(fullWork);
   f.hudWork += Median(hudWork);
+  f.scaledWork += Median(scaledWork);
   rs.Render();  // the back buffer holds the real frame again (screenshots)
   f.fragments += all.shaded / all.pixels;
   f.hudFragments += hud.shaded / hud.pixels;
@@ -477,8 +479,10 @@ bool PrintView(GameView& v, const char* label) {
   // The same by CPU time (every thread of the process, the software rasteriser's included):
   // on a machine shared with other work the wall clock also counts the waits for a core.
   std::printf(
-      "  (by CPU time of the whole process: frame %.2f ms, HUD-only frame %.2f ms, %.2fx)\n",
-      f.frameWork / n, f.hudWork / n, f.hudWork > 0 ? f.frameWork / f.hudWork : 0.0);
+      "  (by CPU time of the whole process: frame %.2f ms, HUD-only frame %.2f ms, %.2fx; at the "
+      "default scale %.2f ms, %.2fx)\n",
+      f.frameWork / n, f.hudWork / n, f.hudWork > 0 ? f.frameWork / f.hudWork : 0.0,
+      f.scaledWork / n, f.hudWork > 0 ? f.scaledWork / f.hudWork : 0.0);
   PrintGoal({"the same at the default render scale", f.hudMs > 0 ? f.scaledMs / f.hudMs : 0,
              kFrameGoal, true, "x"});
   return within;
