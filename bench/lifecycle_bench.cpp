@@ -11,9 +11,8 @@
 // (the GL driver's threads included) against the goals (at most 10 frames a second and 10 %
 // of one core). Times are never asserted.
 #include <SDL2/SDL.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>

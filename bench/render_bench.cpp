@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,7 +178,7 @@ struct GameView {
 int gViewWidth = 1280, gViewHeight = 720;
 std::string gShotsDir;
 bool gTraceCalls = false;
-int gProfileFrames = 0;  // --frames N: N more frames of the start view at scale 1 (profiling)
+int gProfileFrames = 0;   // --frames N: N more frames of the start view at scale 1 (profiling)
 bool gSizeGiven = false;  // --size: that size only (else 1280x720, then 2400x1080)  // --gl-calls:
                           // each measured frame's GL calls by name
 

@@ -104,8 +104,7 @@ void OcclusionBuffer::AddPolygon(const Vec4* clip, int n) {
     for (int x = x0; x <= x1; ++x) {
       const float fx = static_cast<float>(x), fy = static_cast<float>(y);
       // Covered only when all four corners of the pixel are inside.
-      if (!inside(fx, fy) || !inside(fx + 1, fy) || !inside(fx, fy + 1) ||
-          !inside(fx + 1, fy + 1))
+      if (!inside(fx, fy) || !inside(fx + 1, fy) || !inside(fx, fy + 1) || !inside(fx + 1, fy + 1))
         continue;
       const float far = c + std::max(a * fx, a * (fx + 1)) + std::max(b * fy, b * (fy + 1));
       float& d = _depth[static_cast<size_t>(y * kWidth + x)];
