@@ -101,10 +101,15 @@ int WindowChild(int64_t startNs) {
     o.fpsCap = 0;
     std::string err;
     auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    auto window = Window::Create(engine, o, err);
+    // As the game does: the scene loads while the window and its GL context open.
+    bool loaded = false;
+    auto load = [&] {
+      loaded = engine.LoadSceneNow("game");
+      loadedAt = since();
+    };
+    auto window = Window::Create(engine, o, err, load);
     windowAt = since();
-    if (!window || !engine.LoadSceneNow("game")) return 1;
-    loadedAt = since();
+    if (!window || !loaded) return 1;
     for (int i = 0; i < 30; ++i) {
       Input::BeginFrame();
       window->PumpEvents();
@@ -378,8 +383,10 @@ int main(int argc, char** argv) {
           "windowed (offscreen GL), medians of %zu runs: first game frame drawn %.3f s, resident "
           "memory %.1f MB (headless %.1f MB)\n",
           ready.size(), r, Median(rss), baked.residentMb);
-      std::printf("  (the window and its GL context ready at %.3f s, the scene loaded at %.3f s)\n",
-                  Median(windows), Median(loads));
+      std::printf(
+          "  (the scene loaded at %.3f s while the window and its GL context opened; both ready at "
+          "%.3f s)\n",
+          Median(loads), Median(windows));
       std::printf(
           "goal: windowed first game frame %.3f s <= %.1fx the headless %.3f s = %.3f s: %s\n", r,
           kGoalWindowedRatio, baked.ready, limit, Verdict(r <= limit));

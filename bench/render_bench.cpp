@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,7 @@ struct GameView {
 int gViewWidth = 1280, gViewHeight = 720;
 std::string gShotsDir;
 bool gTraceCalls = false;
+int gProfileFrames = 0;   // --frames N: N more frames of the start view at scale 1 (profiling)
 bool gSizeGiven = false;  // --size: that size only (else 1280x720, then 2400x1080)  // --gl-calls:
                           // each measured frame's GL calls by name
 
@@ -267,7 +269,7 @@ constexpr double kFrameGoal = 3;
 struct ViewFigures {
   double fragments = 0, hudFragments = 0, lights = 0, ops = 0, calls = 0, uniforms = 0;
   double vertexKiB = 0, uniformKiB = 0, frameMs = 0, hudMs = 0, hudCalls = 0, scaledMs = 0,
-         noPrepassMs = 0, cpuMs = 0;
+         noPrepassMs = 0, cpuMs = 0, frameWork = 0, hudWork = 0, scaledWork = 0;
   float scale = 1;
   int samples = 0;
 };
@@ -306,18 +308,30 @@ PixelSums CountFragments(GameView& v, bool scene) {
   return s;
 }
 
-double gCpuMs = 0;  // the last RenderMs's time in Render itself (the rest waits for the GPU)
+double gCpuMs = 0;   // the last RenderMs's time in Render itself (the rest waits for the GPU)
+double gWorkMs = 0;  // the last RenderMs's CPU time over the whole process (the driver's threads)
+
+double ProcessCpuMs();
 
 double RenderMs(RenderSystem& rs, bool scene) {
   rs.SetSceneDrawing(scene);
+  const double w0 = ProcessCpuMs();
   auto t0 = std::chrono::steady_clock::now();
   rs.Render();
   auto tc = std::chrono::steady_clock::now();
   glFinish();
   auto t1 = std::chrono::steady_clock::now();
+  gWorkMs = ProcessCpuMs() - w0;
   rs.SetSceneDrawing(true);
   gCpuMs = std::chrono::duration<double, std::milli>(tc - t0).count();
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// CPU time of the whole process (the GL driver's threads included), ms.
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -346,13 +360,16 @@ void MeasureView(GameView& v, ViewFigures& f) {
   gl::ResetCounts();
   RenderMs(rs, false);
   f.hudCalls += static_cast<double>(gl::counts().calls);
-  std::vector<double> full, hudOnly, scaled, noPrepass, cpu;
+  std::vector<double> full, hudOnly, scaled, noPrepass, cpu, fullWork, hudWork, scaledWork;
   for (int i = 0; i < 7; ++i) {
     full.push_back(RenderMs(rs, true));
     cpu.push_back(gCpuMs);
+    fullWork.push_back(gWorkMs);
     hudOnly.push_back(RenderMs(rs, false));
+    hudWork.push_back(gWorkMs);
     rs.SetRenderScale(0);  // the quality setting's (medium) scale for this screen
     scaled.push_back(RenderMs(rs, true));
+    scaledWork.push_back(gWorkMs);
     f.scale = rs.renderScale();
     rs.SetRenderScale(1);
     rs.SetDepthPrepass(false);
@@ -362,6 +379,9 @@ void MeasureView(GameView& v, ViewFigures& f) {
   f.scaledMs += Median(scaled);
   f.noPrepassMs += Median(noPrepass);
   f.cpuMs += Median(cpu);
+  f.frameWork += Median(fullWork);
+  f.hudWork += Median(hudWork);
+  f.scaledWork += Median(scaledWork);
   rs.Render();  // the back buffer holds the real frame again (screenshots)
   f.fragments += all.shaded / all.pixels;
   f.hudFragments += hud.shaded / hud.pixels;
@@ -411,7 +431,8 @@ bool PrintView(GameView& v, const char* label) {
   const char* sep = " ";
   for (int k = 0; k < RenderSystem::Stats::kKinds; ++k) {
     if (s.callsByKind[k] == 0) continue;
-    std::printf("%s%s %d", sep, RenderSystem::Stats::KindName(k), s.callsByKind[k]);
+    std::printf("%s%s %d (%d triangles)", sep, RenderSystem::Stats::KindName(k), s.callsByKind[k],
+                s.trianglesByKind[k]);
     sep = ", ";
   }
   std::printf("\n");
@@ -455,6 +476,13 @@ bool PrintView(GameView& v, const char* label) {
       f.noPrepassMs / n, f.cpuMs / n);
   PrintGoal({"frame against a HUD-only frame, scale 1", f.hudMs > 0 ? f.frameMs / f.hudMs : 0,
              kFrameGoal, true, "x"});
+  // The same by CPU time (every thread of the process, the software rasteriser's included):
+  // on a machine shared with other work the wall clock also counts the waits for a core.
+  std::printf(
+      "  (by CPU time of the whole process: frame %.2f ms, HUD-only frame %.2f ms, %.2fx; at the "
+      "default scale %.2f ms, %.2fx)\n",
+      f.frameWork / n, f.hudWork / n, f.hudWork > 0 ? f.frameWork / f.hudWork : 0.0,
+      f.scaledWork / n, f.hudWork > 0 ? f.scaledWork / f.hudWork : 0.0);
   PrintGoal({"the same at the default render scale", f.hudMs > 0 ? f.scaledMs / f.hudMs : 0,
              kFrameGoal, true, "x"});
   return within;
@@ -467,6 +495,19 @@ void PrintGameFigures() {
     CloseNotices(*v);
     v->Run(60);  // the start spot's districts fill
     PrintView(*v, "start");
+    if (gProfileFrames > 0) {
+      std::vector<double> ms, cpu;
+      const double p0 = ProcessCpuMs();
+      for (int i = 0; i < gProfileFrames; ++i) {
+        ms.push_back(RenderMs(v->rs(), true));
+        cpu.push_back(gCpuMs);
+      }
+      const double work = (ProcessCpuMs() - p0) / gProfileFrames;
+      std::printf(
+          "  %d more frames of the start view: median %.2f ms (%.2f ms in Render), %.2f ms of "
+          "CPU a frame over all threads\n",
+          gProfileFrames, Median(ms), Median(cpu), work);
+    }
   }
   auto v = OpenGame();
   Vec3 spot = BusiestSpot(*v);
@@ -545,6 +586,8 @@ int main(int argc, char** argv) {
         std::sscanf(argv[i + 1], "%dx%d", &gViewWidth, &gViewHeight) == 2) {
       ++i;
       gSizeGiven = true;
+    } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
+      gProfileFrames = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--gl-calls")) {
       gTraceCalls = true;
     } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {

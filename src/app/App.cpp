@@ -469,6 +469,7 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
       Prefs::SetStore(nullptr);
       return code;
     };
+    bool loaded = false;
     if (windowed) {
       WindowOptions wo;
       wo.offscreen = o.headless;
@@ -479,7 +480,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
       // A script's waits and a replay count frames of real time: the usual pace while idle.
       if (!o.script.empty() || replaying) wo.idleFps = 0;
       wo.replaying = replaying;
-      window = Window::Create(engine, wo, err);
+      // The first scene loads while the window and the GL driver start.
+      window = Window::Create(engine, wo, err, [&] { loaded = engine.LoadSceneNow(run.scene); });
       if (!window) {
         std::fprintf(stderr, "vigil: no window: %s\n", err.c_str());
         return fail(2);
@@ -499,7 +501,8 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
       }
       writer->Event(size);
     }
-    if (!engine.LoadSceneNow(run.scene)) {
+    if (!window) loaded = engine.LoadSceneNow(run.scene);
+    if (!loaded) {
       std::fprintf(stderr, "vigil: the %s scene did not load (see the log above)\n",
                    run.scene.c_str());
       return fail(2);

@@ -272,7 +272,13 @@ BlockOut MakeBlock(Rng& rng, int i, int j, CityStats& stats) {
     const Building& b = buildings[k];
     V3 c{(b.min.x + b.max.x) / 2, b.max.y / 2, (b.min.z + b.max.z) / 2};
     V3 s{b.max.x - b.min.x, b.max.y, b.max.z - b.min.z};
-    children.push_back(SolidBox("Building" + std::to_string(k), c, s, kAreaNotWalkable, kLayerBuilding));
+    Json building =
+        SolidBox("Building" + std::to_string(k), c, s, kAreaNotWalkable, kLayerBuilding);
+    // A solid box for the renderer's occlusion culling: what stands behind it is not drawn.
+    // 2 cm inside the walls on every side, whatever the scene file's rounding of its place.
+    building["components"].push_back(
+        {{"type", "Occluder"}, {"size", Vec(s.x - 0.04, s.y - 0.04, s.z - 0.04)}});
+    children.push_back(building);
   }
   for (size_t k = 0; k < lamps.size(); ++k) {
     const LampSpot& l = lamps[k];

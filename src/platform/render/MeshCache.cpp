@@ -145,6 +145,15 @@ void MeshCache::UploadPool(const std::vector<const MeshData*>& meshes, GpuMesh& 
   std::vector<float> v;
   std::vector<uint32_t> idx;
   firstIndex.clear();
+  // Room for all of it first: growing by each mesh would copy the whole pool again each time.
+  size_t vertices = 0, indices = 0;
+  for (const MeshData* m : meshes) {
+    if (!m) continue;
+    vertices += m->positions.size();
+    indices += m->indices.size();
+  }
+  v.reserve(vertices * 12);
+  idx.reserve(indices);
   for (const MeshData* m : meshes) {
     const uint32_t base = static_cast<uint32_t>(v.size() / 12);
     firstIndex.push_back(static_cast<uint32_t>(idx.size()));

@@ -53,6 +53,7 @@ layout(std140) uniform Draw {
   vec4 uTexST;
   vec4 uColor;
   vec4 uEmission;    // a: 1 unlit
+  vec4 uFlags;       // x: 1 textured (else the main texture is white and not read)
 #ifdef SKINNED
   // Merged characters: bones' world matrices and parts' colours.
   mat4 uBones[32];
@@ -76,7 +77,9 @@ out vec3 vWorld;
 out mediump vec3 vNormal;
 out vec2 vUv;
 out mediump vec4 vColor;
-out mediump float vUnlit;
+#ifdef SKINNED
+out mediump float vUnlit;  // by part; otherwise the draw's (uEmission.a)
+#endif
 #endif
 void main() {
 #ifdef SKINNED
@@ -94,7 +97,6 @@ void main() {
 #ifndef DEPTH_ONLY
   vNormal = mat3(uNormalMat[0].xyz, uNormalMat[1].xyz, uNormalMat[2].xyz) * aNormal;
   vColor = aColor;
-  vUnlit = uEmission.a;
 #endif
 #endif
 #ifndef DEPTH_ONLY
@@ -120,16 +122,26 @@ in vec3 vWorld;
 in mediump vec3 vNormal;
 in vec2 vUv;
 in mediump vec4 vColor;
+#ifdef SKINNED
 in mediump float vUnlit;
+#endif
 uniform mediump sampler2D uMainTex;
 out mediump vec4 fragColor;
 void main() {
 #ifdef COUNTING
   float countLights = 0.0, countLit = 0.0;
 #endif
-  mediump vec4 base = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
+  // Whether the draw is textured, and (but for merged characters, whose parts differ) lit, is
+  // the same for all its fragments: the branches the draw does not take cost nothing.
+  mediump vec4 base = uColor * vColor;
+  if (uFlags.x > 0.5) base *= texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y));
+#ifdef SKINNED
+  bool unlit = vUnlit > 0.5;
+#else
+  bool unlit = uEmission.a > 0.5;
+#endif
   mediump vec3 c;
-  if (vUnlit > 0.5) {
+  if (unlit) {
     c = base.rgb + uEmission.rgb;
   } else {
 #ifdef COUNTING
@@ -191,12 +203,30 @@ struct FrameBlock {
 struct DrawBlock {
   Mat4 model;
   Vec4 normalMat[3];
-  Vec4 texST, color, emission;
+  Vec4 texST, color, emission, flags;
 };
 struct SkinBlock {
   Mat4 bones[MergedRenderer::kMaxBones];
   Vec4 partColor[MergedRenderer::kMaxParts];
 };
+
+// Equal sizes and every float within 1e-5 of the other (relative above 1): closer than any
+// picture can show.
+template <class T>
+bool NearlyEqual(const std::vector<T>& a, const std::vector<T>& b) {
+  const size_t bytes = a.size() * sizeof(T);
+  if (a.size() != b.size() || bytes % sizeof(float) != 0) return false;
+  const size_t n = bytes / sizeof(float);
+  const auto* pa = reinterpret_cast<const uint8_t*>(a.data());
+  const auto* pb = reinterpret_cast<const uint8_t*>(b.data());
+  for (size_t i = 0; i < n; ++i) {
+    float x, y;
+    std::memcpy(&x, pa + i * sizeof(float), sizeof x);
+    std::memcpy(&y, pb + i * sizeof(float), sizeof y);
+    if (!(std::fabs(x - y) <= 1e-5f * std::max({1.f, std::fabs(x), std::fabs(y)}))) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -315,6 +345,11 @@ void RenderSystem::RebuildStaticBatches() {
   }
   _batcher.Build(list);
   _batchesDirty = false;
+  _occluders.clear();
+  for (Occluder* o : _engine.FindObjectsOfType<Occluder>()) {
+    Bounds b;
+    if (o->gameObject().isStatic() && o->WorldBox(b)) _occluders.push_back(b);
+  }
   _poolDirty = true;
 }
 
@@ -404,6 +439,7 @@ void RenderSystem::CountDraw(int triangles, Stats::Kind kind) {
   ++_stats.drawCalls;
   _stats.triangles += triangles;
   ++_stats.callsByKind[kind];
+  _stats.trianglesByKind[kind] += triangles;
   if (kind == Stats::kInterface) ++_stats.uiDrawCalls;
 }
 
@@ -419,6 +455,7 @@ uint32_t RenderSystem::AddBlock(const Material* m, const Mat4& model, const void
   b.color = m->color().vec();
   Color e = m->GetColor("_EmissionColor");
   b.emission = Vec4(e.r, e.g, e.b, m->unlit ? 1.f : 0.f);
+  b.flags = Vec4(m->mainTexture && m->mainTexture != Texture::White() ? 1.f : 0.f, 0, 0, 0);
   if (skin)
     b.color = Vec4(1), b.emission.w = 0;  // each part's colour (and lit or not) is in its slot
   const size_t offset = (_drawData.size() + _uboAlign - 1) / _uboAlign * _uboAlign;
@@ -632,6 +669,25 @@ void RenderSystem::EnsureStaticPool() {
   _poolDirty = false;
 }
 
+// The nearest occluders in the view (those within kOcclusionReach, at most kOccludersDrawn of
+// them) drawn into this frame's occlusion picture.
+void RenderSystem::DrawOccluders(const Frustum& frustum, const Mat4& viewProj) {
+  constexpr float kOcclusionReach = 150;
+  constexpr size_t kOccludersDrawn = 64;
+  _occlusion.Begin(viewProj);
+  if (!_occlusionCulling) return;
+  std::vector<std::pair<float, const Bounds*>> near;
+  for (const Bounds& b : _occluders) {
+    const Vec3 closest = glm::clamp(_camPos, b.center - b.extents, b.center + b.extents);
+    const float d = glm::length(closest - _camPos);
+    if (d < kOcclusionReach && frustum.Intersects(b)) near.emplace_back(d, &b);
+  }
+  const size_t n = std::min(near.size(), kOccludersDrawn);
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < n; ++i) _occlusion.AddBox(*near[i].second, _camPos);
+}
+
 void RenderSystem::AddBatches(const Frustum& frustum) {
   EnsureStaticPool();
   const GpuMesh* g = &_pool;
@@ -648,7 +704,11 @@ void RenderSystem::AddBatches(const Frustum& frustum) {
       if (count == 0) return;
       if (!any) block = AddBlock(b.material.get(), Mat4(1)), any = true;
       Item it = MakeItem(g->vao, b.material.get(), block, poolFirst + first, count, Stats::kBatch);
-      it.prepass = true;
+      it.city = true;
+      // Unlit surfaces (the city's windows, shop fronts and lamp heads: most of its triangles,
+      // lying on its walls) are cheap to shade and hide little: they stay out of the depth
+      // pre-pass and are drawn first, so the walls they lie on are not shaded under them.
+      it.prepass = !b.material->unlit;
       it.joinable = joinable;
       joinable = true;
       it.distance = glm::length(b.bounds.center - _camPos);
@@ -660,6 +720,12 @@ void RenderSystem::AddBatches(const Frustum& frustum) {
     for (const StaticBatcher::Chunk& c : b.chunks) {
       if (!frustum.Intersects(c.bounds)) {
         flush();
+        continue;
+      }
+      if (!_occlusion.Visible(c.bounds)) {
+        flush();
+        joinable = false;  // nor drawn into the depth pass
+        ++_stats.occluded;
         continue;
       }
       for (uint32_t i = c.firstMember; i < c.firstMember + c.memberCount; ++i) {
@@ -787,7 +853,7 @@ void RenderSystem::DrawItems() {
   for (const Item& it : _items) {
     switch (it.pass) {
       case Item::kOpaque:
-        (it.prepass ? statics : opaque).push_back(&it);
+        (it.city ? statics : opaque).push_back(&it);
         break;
       case Item::kLines:
         lines.push_back(&it);
@@ -820,7 +886,10 @@ void RenderSystem::DrawItems() {
     for (const Item* it : opaque) {
       if (it->distance < kPrepassNear && it->vao != _lineVao) DrawItem(*it, true);
     }
-    std::vector<const Item*> runs(statics);
+    std::vector<const Item*> runs;
+    for (const Item* it : statics) {
+      if (it->prepass) runs.push_back(it);
+    }
     std::stable_sort(runs.begin(), runs.end(), [](const Item* a, const Item* b) {
       return std::tie(a->distance, a->vao, a->first) < std::tie(b->distance, b->vao, b->first);
     });
@@ -828,8 +897,9 @@ void RenderSystem::DrawItems() {
       Item joined = *runs[i];
       joined.block = _identityBlock;  // depth needs only the (identity) model matrix
       size_t j = i + 1;
-      while (j < runs.size() && runs[j]->vao == joined.vao && runs[j]->joinable &&
-             runs[j]->first >= joined.first + joined.count) {
+      // Runs of one batch (one block) only: between two batches' ranges lie other batches.
+      while (j < runs.size() && runs[j]->vao == joined.vao && runs[j]->block == runs[i]->block &&
+             runs[j]->joinable && runs[j]->first >= joined.first + joined.count) {
         joined.count = runs[j]->first + runs[j]->count - joined.first;
         ++j;
       }
@@ -839,6 +909,9 @@ void RenderSystem::DrawItems() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
   for (const Item* it : opaque) DrawItem(*it, false);
+  // The city's surfaces left out of the pre-pass (see AddBatches) before those in it.
+  std::stable_partition(statics.begin(), statics.end(),
+                        [](const Item* it) { return !it->prepass; });
   for (const Item* it : statics) DrawItem(*it, false);
   if (!lines.empty()) {
     glDisable(GL_CULL_FACE);
@@ -916,6 +989,7 @@ void RenderSystem::Render() {
     BuildFrameBlock(*cam, viewProj);
     _identityBlock = AddBlock(nullptr, Mat4(1));
     if (_batching && _batchesDirty) RebuildStaticBatches();
+    DrawOccluders(frustum, viewProj);
     if (_batching) AddBatches(frustum);
 
     std::vector<LineRenderer*> lines;
@@ -938,6 +1012,11 @@ void RenderSystem::Render() {
       const Bounds bounds = r->bounds();
       if (!frustum.Intersects(bounds)) {
         ++_stats.renderersCulled;
+        continue;
+      }
+      if (!_occlusion.Visible(bounds)) {
+        ++_stats.renderersCulled;
+        ++_stats.occluded;
         continue;
       }
       r->_visible = true;
@@ -1020,29 +1099,38 @@ void RenderSystem::Render() {
   };
   const uint64_t programs = gl::ProgramEpoch();
   const int sizes[4] = {_width, _height, _sceneWidth, _sceneHeight};
+  const size_t drawBytes = _drawData.size();
   mix(&programs, sizeof programs);
   mix(sizes, sizeof sizes);
   mix(&sky, sizeof sky);
   mix(&scene, sizeof scene);
   mix(&_depthPrepass, sizeof _depthPrepass);
   mix(_frameData.data(), _frameData.size());
-  mix(_drawData.data(), _drawData.size());
+  mix(&drawBytes, sizeof drawBytes);
   for (const Item& it : _items) {
     const uint32_t key[6] = {it.vao,   it.texture,
                              it.block, it.first,
                              it.count, static_cast<uint32_t>(it.pass) | (it.skinned ? 16u : 0u)};
     mix(key, sizeof key);
   }
-  mix(_streamVertices.data(), _streamVertices.size() * sizeof(float));
+  const size_t streamFloats = _streamVertices.size();
+  mix(&streamFloats, sizeof streamFloats);
   mix(_streamIndices.data(), _streamIndices.size() * sizeof(uint32_t));
   if (ui) h = ui->painter().PendingHash(h);
-  if (_skipUnchanged && !_forceDraw && _shownValid && h == _shownHash) {
+  // The draws' blocks and the streamed vertices (all floats) are compared with the frame shown
+  // to within what no picture shows: an object turned to the camera every frame comes back
+  // within a few float steps of where it was, and must not keep a still screen drawing.
+  const bool same = h == _shownHash && NearlyEqual(_drawData, _shownDraw) &&
+                    NearlyEqual(_streamVertices, _shownStream);
+  if (_skipUnchanged && !_forceDraw && _shownValid && same) {
     if (ui) ui->painter().SetDeferred(false);
     _stats = shown;
     _stats.frameMs = frameMs;
     return;  // the screen keeps the frame it shows
   }
   _shownHash = h;
+  _shownDraw = _drawData;
+  _shownStream = _streamVertices;
 
   glDepthMask(GL_TRUE);
   if (boxed) {
@@ -1072,14 +1160,15 @@ void RenderSystem::Render() {
     DrawItems();
   }
   if (toTarget) {
-    // Depth too: world-space interface (health bars) is hidden behind the city.
+    // Depth too when world-space interface (health bars) is to be hidden behind the city.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const int x1 = view.x + view.width, y1 = view.y + view.height;
     glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_COLOR_BUFFER_BIT,
                       gl::FragmentCounting() ? GL_NEAREST : GL_LINEAR);
-    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    if (ui && ui->painter().PendingDepthTest())
+      glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1,
+                        GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (boxed) glEnable(GL_SCISSOR_TEST);
   }

@@ -21,6 +21,7 @@
 #include "platform/core/Object.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshCache.h"
+#include "platform/render/Occluder.h"
 #include "platform/render/StaticBatcher.h"
 
 namespace vigil {
@@ -52,11 +53,13 @@ class RenderSystem : public EngineSystem {
     int triangles = 0;
     int renderersDrawn = 0;
     int renderersCulled = 0;
+    int occluded = 0;  // city chunks and renderers inside the view but behind the occluders
     int batchesDrawn = 0;
     int uiDrawCalls = 0;
     // Draw calls by kind (they add up to drawCalls).
     enum Kind { kBatch, kMesh, kMerged, kLine, kTransparent, kDebug, kInterface, kKinds };
     int callsByKind[kKinds] = {};
+    int trianglesByKind[kKinds] = {};
     static const char* KindName(int kind);
     float frameMs = 0;  // real time between the last two frames
   };
@@ -116,6 +119,8 @@ class RenderSystem : public EngineSystem {
   float renderScale() const;
   int sceneWidth() const { return _sceneWidth; }  // the 3D picture's size in the last frame
   int sceneHeight() const { return _sceneHeight; }
+  // Off: nothing is left out for lying behind the occluders (tests, bench).
+  void SetOcclusionCulling(bool on) { _occlusionCulling = on; }
   // Rebuilds the static batches now (otherwise done at the first frame after a scene load).
   void RebuildStaticBatches();
   const StaticBatcher& batcher() const { return _batcher; }
@@ -143,7 +148,8 @@ class RenderSystem : public EngineSystem {
     Pass pass = kOpaque;
     Stats::Kind kind = Stats::kMesh;
     bool skinned = false;
-    bool prepass = false;  // the city (static batches): in the depth pre-pass too
+    bool city = false;     // a static batch's run
+    bool prepass = false;  // in the depth pre-pass too (the city's lit surfaces)
     bool joinable = true;  // its batch's previous run may be drawn on to it (depth pass)
   };
   static constexpr GLuint kFrameBinding = 0, kDrawBinding = 1;
@@ -196,9 +202,17 @@ class RenderSystem : public EngineSystem {
   bool _shownValid = false;  // the screen shows the frame of _shownHash
   bool _drewFrame = false, _forceDraw = false, _skipUnchanged = true;
   uint64_t _shownHash = 0;
+  std::vector<uint8_t> _shownDraw;  // the shown frame's draw blocks and streamed vertices
+  std::vector<float> _shownStream;
   std::vector<uint8_t> _frameData;
   bool _programFailed = false;
   bool _depthPrepass = true;
+  bool _occlusionCulling = true;
+  // The static occluders' world boxes (made with the batches), and this frame's picture of the
+  // nearest of them.
+  std::vector<Bounds> _occluders;
+  OcclusionBuffer _occlusion;
+  void DrawOccluders(const class Frustum& frustum, const Mat4& viewProj);
   int _pointLights = 8, _lightsOverride = -1;
   float _scaleOverride = 0;
   int _sceneWidth = 1, _sceneHeight = 1;

@@ -6,6 +6,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MergedRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Occluder.h"
 #include "platform/render/RenderSettings.h"
 
 namespace vigil {
@@ -17,6 +18,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<LineRenderer>("LineRenderer");
   TypeRegistry::Register<Camera>("Camera");
   TypeRegistry::Register<Light>("Light");
+  TypeRegistry::Register<Occluder>("Occluder");
   TypeRegistry::Register<RenderSettings>("RenderSettings");
 }
 

@@ -80,6 +80,8 @@ void StaticBatcher::Build(const std::vector<MeshRenderer*>& renderers, float cel
   std::vector<std::shared_ptr<MeshData>> meshes(_batches.size());
   int lastChunk = -1;
   size_t lastBatch = SIZE_MAX;
+  constexpr uint32_t kUnmapped = UINT32_MAX;
+  std::vector<uint32_t> remap;  // a member's vertex -> its batch's, kUnmapped where unused
   for (const Entry& e : entries) {
     Batch& b = _batches[e.batch];
     if (!meshes[e.batch]) {
@@ -100,14 +102,16 @@ void StaticBatcher::Build(const std::vector<MeshRenderer*>& renderers, float cel
                                 ? MeshData::SubMesh{0, static_cast<uint32_t>(mesh->indices.size())}
                                 : mesh->subMeshes[e.subMesh];
     // Only the vertices this sub-mesh uses are copied, renumbered in first-use order.
-    std::map<uint32_t, uint32_t> remap;
+    remap.assign(mesh->positions.size(), kUnmapped);
     Member member{Ref<Renderer>(e.r), static_cast<uint32_t>(out.indices.size()), 0,
                   e.r->meshStamp()};
     for (uint32_t i = sub.firstIndex; i < sub.firstIndex + sub.indexCount && i < mesh->indices.size();
          ++i) {
       uint32_t src = mesh->indices[i];
-      auto [rit, added] = remap.try_emplace(src, static_cast<uint32_t>(out.positions.size()));
+      if (src >= remap.size()) remap.resize(src + 1, kUnmapped);
+      const bool added = remap[src] == kUnmapped;
       if (added) {
+        remap[src] = static_cast<uint32_t>(out.positions.size());
         Vec3 p = Vec3(world * Vec4(mesh->positions[src], 1));
         out.positions.push_back(p);
         out.normals.push_back(glm::normalize(
@@ -117,7 +121,7 @@ void StaticBatcher::Build(const std::vector<MeshRenderer*>& renderers, float cel
         b.bounds.Encapsulate(p);
         chunk.bounds.Encapsulate(p);
       }
-      out.indices.push_back(rit->second);
+      out.indices.push_back(remap[src]);
     }
     member.indexCount = static_cast<uint32_t>(out.indices.size()) - member.firstIndex;
     b.members.push_back(member);

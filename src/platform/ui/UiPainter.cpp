@@ -280,4 +280,13 @@ void UiPainter::Label(const std::vector<RichChar>& chars, const Vec4& rect, cons
   }
 }
 
+bool UiPainter::PendingDepthTest() const {
+  for (const Pass& p : _pending) {
+    for (const Batch& b : p.batches) {
+      if (b.depthTest && b.count > 0) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace vigil

@@ -35,6 +35,8 @@ class UiPainter {
   // Deferred: End keeps each pass until Submit draws them (the renderer first asks whether
   // the frame changed at all: PendingHash).
   void SetDeferred(bool on);
+  // Whether any of the pending (deferred) passes tests depth (world-space interface).
+  bool PendingDepthTest() const;
   uint64_t PendingHash(uint64_t seed) const;
   void Submit();
   // Three vertices a triangle.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -137,7 +139,28 @@ const char* Window::NoDisplayMessage() {
          "out.png).\n";
 }
 
-std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, std::string& err) {
+std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, std::string& err,
+                                       const std::function<void()>& meanwhile) {
+  // The other work runs beside the window's opening; whatever it throws is thrown here, after.
+  std::exception_ptr thrown;
+  std::thread worker;
+  if (meanwhile) {
+    worker = std::thread([&meanwhile, &thrown] {
+      try {
+        meanwhile();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+    });
+  }
+  std::unique_ptr<Window> w = Open(engine, o, err);
+  if (worker.joinable()) worker.join();
+  if (thrown) std::rethrow_exception(thrown);
+  if (w) w->Attach(engine);
+  return w;
+}
+
+std::unique_ptr<Window> Window::Open(Engine& engine, const WindowOptions& o, std::string& err) {
   if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -168,13 +191,19 @@ std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, s
   }
   w->_fullscreen = o.fullscreen;
   if (!w->MakeContext(err)) return nullptr;
+  return w;
+}
+
+void Window::Attach(Engine& engine) {
+  Window* w = this;
+  const WindowOptions& o = _options;
   int drawW = 1, drawH = 1;
   SDL_GL_GetDrawableSize(w->_window, &drawW, &drawH);
   if (!engine.GetSystem<UiSystem>()) engine.AddSystem<UiSystem>(engine, drawW, drawH);
   w->_ui = engine.GetSystem<UiSystem>();
   w->_render = &engine.AddSystem<RenderSystem>(engine, drawW, drawH);
   w->_input = std::make_unique<WindowInput>(engine, w->_ui);
-  Window* self = w.get();
+  Window* self = w;
   // A replay's F11 changes nothing by itself: the sizes it brought are in the record.
   if (!o.replaying)
     w->_input->SetFullscreenToggle([self] { self->SetFullscreen(!self->_fullscreen); });
@@ -184,7 +213,6 @@ std::unique_ptr<Window> Window::Create(Engine& engine, const WindowOptions& o, s
   w->UpdateDrawableSize();
   w->OpenGamepads();
   w->_lastPump = SDL_GetPerformanceCounter();
-  return w;
 }
 
 bool Window::MakeContext(std::string& err) {
@@ -377,6 +405,8 @@ uint32_t Window::sdlWindowId() const { return SDL_GetWindowID(_window); }
 // did not draw (nothing on screen changed: a pause or a menu where nothing moves) is not
 // swapped, and then the loop goes round at most idleFps times a second (input is read each
 // time round; the wait does not pump events, so the events a record holds keep their frames).
+// So does a screen where the game's time stands still (a pause, a window, a dialog) or where
+// nothing but the interface is drawn (a menu), even while something on it moves.
 void Window::Present() {
   const bool drew = !_render || _render->drewFrame();
   if (drew) {
@@ -384,7 +414,9 @@ void Window::Present() {
     if (_render) _render->FramePresented();
   }
   int cap = GraphicsSettings::FrameCap(_options.fpsCap);
-  const bool idle = _options.idleFps > 0 && !drew;
+  const bool still = (_engine && _engine->timeScale() == 0) ||
+                     (_render && drew && _render->stats().renderersDrawn == 0);
+  const bool idle = _options.idleFps > 0 && (!drew || still);
   if (cap > 0 && idle) cap = std::min(cap, _options.idleFps);
   if (cap > 0) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

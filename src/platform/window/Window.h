@@ -40,6 +40,7 @@
 // fullscreen toggle, so a fullscreen request that no window manager carried out leaves the
 // picture at the window's real size instead of the desktop's.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,8 +82,14 @@ class Window {
  public:
   static constexpr int kMaxFingers = WindowInput::kMaxFingers;
 
+  // Opens the window and its GL context and adds the renderer (and the interface system when
+  // absent) to `engine`. `meanwhile`, when given, runs on a thread of its own while the window
+  // and the GL driver start (tens of ms, more on a real display), typically the first scene's
+  // load: it may use the engine, which nothing else touches until it returns, but neither SDL's
+  // video nor GL. Create returns once both are done (also when the window failed).
   static std::unique_ptr<Window> Create(Engine& engine, const WindowOptions& options,
-                                        std::string& err);
+                                        std::string& err,
+                                        const std::function<void()>& meanwhile = {});
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -122,6 +129,11 @@ class Window {
   static const char* NoDisplayMessage();
 
  private:
+  // The window and its context (no engine use); then its systems and input on the engine.
+  static std::unique_ptr<Window> Open(Engine& engine, const WindowOptions& options,
+                                      std::string& err);
+  void Attach(Engine& engine);
+
   Window() = default;
   bool MakeContext(std::string& err);
   void UpdateDrawableSize();

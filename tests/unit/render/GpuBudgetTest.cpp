@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/GraphicsSettings.h"
+#include "platform/render/Renderer.h"
 #include "unit/render/RenderFixture.h"
 
 namespace vigil::test {
@@ -38,6 +40,75 @@ TEST_F(GpuBudgetTest, AFrameThatShowsNothingNewIsNeitherDrawnNorSwappedUntilSome
   Frame();
   Pixels p = Shot();
   EXPECT_GT(p.at(175, 90)[0], 200);
+}
+
+// A sprite turned to the camera every frame lands a few float steps from where it was; the
+// screen must stay still for that, drawn alone (its own block) or streamed with others of its
+// material, and draw again once something really moves, however slowly.
+TEST_F(GpuBudgetTest, FloatNoiseInWhatIsDrawnKeepsAStillScreenStill) {
+  const std::string second = R"(, {"name": "Other", "transform": {"position": [1.5, 0, 0]},
+      "components": [{"type": "MeshRenderer", "mesh": "Box",
+      "materials": [{"color": "#FF0000", "unlit": true}]}]})";
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed with a second cube" : "drawn alone");
+    window.reset();
+    engine.reset();
+    Open();
+    Load(SceneWithCamera(std::string(kRedCube) + (streamed ? second : "")));
+    Frame();
+    ASSERT_TRUE(rs().drewFrame());
+    window->Present();
+    Transform& t = engine->Find("Cube")->transform();
+    const Quat still = t.rotation();
+    for (int i = 0; i < 4; ++i) {
+      t.SetRotation(i % 2 ? still : still * glm::angleAxis(1e-6f, Vec3(0, 0, 1)));
+      Frame();
+      EXPECT_FALSE(rs().drewFrame()) << "turned by float noise, step " << i;
+      window->Present();
+    }
+    // A slow drift, each step too small to show, draws once it adds up to something.
+    int drawn = 0;
+    for (int i = 1; i <= 20; ++i) {
+      t.SetPosition(Vec3(2e-6f * static_cast<float>(i), 0, 0));
+      Frame();
+      drawn += rs().drewFrame() ? 1 : 0;
+      window->Present();
+    }
+    EXPECT_GE(drawn, 1) << "a drift of 4e-5 is drawn";
+    EXPECT_LT(drawn, 20) << "not every step of it";
+  }
+}
+
+// A wall marked as an occluder hides a cube wholly behind it (left out), but not one that peeks
+// out past its edge nor one in front of it; the picture is the same with the culling off.
+TEST_F(GpuBudgetTest, WhatLiesWhollyBehindAnOccluderIsLeftOutAndThePictureKept) {
+  const std::string scene = R"(, {"name": "Wall", "static": true,
+      "transform": {"position": [0, 0, 0], "scale": [4, 4, 0.5]},
+      "components": [{"type": "MeshRenderer", "mesh": "Box",
+                      "materials": [{"color": "#0000FF", "unlit": true}]},
+                     {"type": "Occluder"}]},
+    {"name": "Hidden", "transform": {"position": [0, 0, 3]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Sphere", "materials": [{"color": "#FF0000", "unlit": true}]}]},
+    {"name": "Peeking", "transform": {"position": [3.6, 0, 3]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Capsule", "materials": [{"color": "#00FF00", "unlit": true}]}]},
+    {"name": "Front", "transform": {"position": [0.5, 0.5, -2]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Cylinder", "materials": [{"color": "#FFFF00", "unlit": true}]}]})";
+  Open();
+  Load(SceneWithCamera(scene));
+  Frame();
+  Pixels culled = Shot();
+  EXPECT_EQ(rs().stats().occluded, 1) << "only the sphere behind the wall";
+  EXPECT_FALSE(engine->Find("Hidden")->GetComponent<Renderer>()->isVisible());
+  EXPECT_TRUE(engine->Find("Peeking")->GetComponent<Renderer>()->isVisible());
+  EXPECT_TRUE(engine->Find("Front")->GetComponent<Renderer>()->isVisible());
+  rs().SetOcclusionCulling(false);
+  window->Present();
+  Frame();
+  Pixels all = Shot();
+  EXPECT_EQ(rs().stats().occluded, 0);
+  ASSERT_EQ(all.rgba.size(), culled.rgba.size());
+  EXPECT_EQ(all.rgba, culled.rgba) << "nothing left out could be seen";
+  EXPECT_GT(all.at(234, 90)[1], 200) << "the peeking capsule shows past the wall's edge";
 }
 
 TEST_F(GpuBudgetTest, TheSceneDrawnAtHalfScaleShowsTheSamePictureScaledUp) {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -131,6 +132,34 @@ TEST_F(WindowTest, LowMemoryDropsTheGlyphCachesAndTextStillDraws) {
   EXPECT_TRUE(Log::Contains("UiSystem")) << "the glyph atlas was held and went";
   engine->Frame(1.f / 60);
   EXPECT_NEAR(lit(), before, 0.002) << "glyphs raster again when next drawn";
+}
+
+// The first scene loads on a thread of its own while the window and its driver start; Create
+// returns once both are done, and a fault thrown by that work comes back to the caller.
+TEST_F(WindowTest, WorkGivenToTheOpeningRunsBesideItAndItsFaultComesBack) {
+  Open();  // SDL and the driver loaded as for every window of the run
+  window.reset();
+  WindowOptions o;
+  o.width = 320;
+  o.height = 180;
+  o.offscreen = true;
+  o.vsync = false;
+  o.fpsCap = 0;
+  std::string err;
+  std::thread::id ranOn;
+  bool loaded = false;
+  window = Window::Create(*engine, o, err, [&] {
+    ranOn = std::this_thread::get_id();
+    loaded = engine->LoadSceneFromJson(SceneWithCamera(""), "test-scene");
+  });
+  ASSERT_TRUE(window) << err;
+  EXPECT_TRUE(loaded);
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  Frame();
+  EXPECT_TRUE(rs().drewFrame()) << "the renderer came after the scene and draws it";
+  window.reset();
+  EXPECT_THROW(Window::Create(*engine, o, err, [] { throw std::runtime_error("bad scene"); }),
+               std::runtime_error);
 }
 
 TEST(WindowSizes, TheWindowSystemsSizeWinsOverSdls) {
