@@ -27,8 +27,6 @@
 
 namespace vigil {
 
-PlayerControl* PlayerControl::Instance = nullptr;
-
 namespace {
 using States = PlayerControl::CharacterStates;
 
@@ -114,7 +112,7 @@ Animator* PlayerControl::Anim() const { return _anim.get(); }
 // ---------------------------------------------------------------- set-up
 
 void PlayerControl::Awake() {
-  Instance = this;
+  Claim(this);
   _anim = GetComponent<Animator>();
   if (!_anim)
     Log::Error("PlayerControl on '" + gameObject().Path() + "': no Animator on the object");
@@ -160,7 +158,7 @@ void PlayerControl::Start() {
 }
 
 void PlayerControl::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 Transform* PlayerControl::CameraTransform() {

@@ -19,7 +19,6 @@
 #include "game/interface/UIQuestLighter.h"
 #include "game/missions/QuestBorderWarning.h"
 #include "game/missions/QuestManager.h"
-#include "game/missions/QuestRestart.h"
 #include "game/monetisation/RewardedAdPanelScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -39,8 +38,6 @@ int ShownWhole(float v) {
   return v >= 2147483520.f ? std::numeric_limits<int>::max() : static_cast<int>(v);
 }
 }  // namespace
-
-UIManager* UIManager::Instance = nullptr;
 
 // ---- Mission interface ----
 
@@ -161,7 +158,7 @@ void UIManager::Reflect(ClassBuilder& b) {
 }
 
 void UIManager::Awake() {
-  Instance = this;
+  Claim(this);
   if (GameObject* popup = _popupTextObject.get()) {
     _popupText = popup->GetComponentInChildren<Text>(true);
   }
@@ -180,17 +177,16 @@ void UIManager::Start() {
     ShowArmorBonus();
     PlayerStats::SetShowArmorBonus(false);
   }
-  if (RestartQuest()) {
-    if (QuestRestart::BeginCurrentQuest) QuestRestart::BeginCurrentQuest();
-    SetRestartQuest(false);
+  if (QuestManager::SceneLoadedForRestart()) {
+    if (QuestManager* quests = QuestManager::Instance) quests->BeginCurrentQuestAtItsStart();
   }
+  if (RestartQuest()) SetRestartQuest(false);
   SoundManager* hub = SoundManager::Instance;
   if (hub && !hub->PlayMusic.empty()) hub->PlayMusic.Raise(SoundManager::MusicName::Game);
 }
 
 void UIManager::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
+  if (!Release(this)) return;
   TimeStops::ClearSceneReasons();
   // Left during the fanfare (the menu, a restart): the music that plays on is at the setting.
   RaiseMusicAgain();
@@ -452,7 +448,7 @@ void UIManager::OnMissionFailed(EndType endType) {
 
 void UIManager::Restart() {
   SetRestartQuest(true);
-  Engine::Current().LoadScene(Engine::Current().activeSceneName());
+  Engine::Current().LoadScene(Engine::Current().activeSceneName(), QuestManager::RestartArgs());
 }
 
 void UIManager::Resume() {
