@@ -20,7 +20,6 @@ class GameObject;
 
 class Mayor : public Component, public SceneSingleton<Mayor> {
  public:
-
   static constexpr int DistPopulationDensity = 5;    // entities per unit of a district's size
   static constexpr float EnemySpawnChance = 0.4f;    // share of thugs among spawned walkers
   static constexpr int kCopiesAhead = 2;              // finished copies kept of each prefab

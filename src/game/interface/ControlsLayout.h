@@ -38,7 +38,6 @@ class Text;
 
 class ControlsLayout : public PointerGrabber, public SceneSingleton<ControlsLayout> {
  public:
-
   enum class Control { Stick, Fly, Aim, Hook, Fight, Attack, Block, Steps, Pause };
   static constexpr int ControlCount = 9;
   static const char* ControlName(Control c);  // "stick", "fly", ... (the stored names)

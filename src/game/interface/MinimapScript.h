@@ -31,7 +31,6 @@ class Transform;
 
 class MinimapScript : public Component, public SceneSingleton<MinimapScript> {
  public:
-
   Ref<RectTransform> MapImage;  // scene data: the map picture; icons become its children
   Ref<MeshRenderer> WorldMesh;  // scene data: its bounding box spans the mapped world
 

@@ -1,8 +1,8 @@
 #pragma once
 // The head-up display of the game scene, reached through UIManager::Instance (a scene
 // singleton: set when it wakes, cleared when it is destroyed, one per scene, SceneSingleton.h).
-// Gameplay calls its refresh
-// operations after changing the hero's stored stats; each reads the values from PlayerStats.
+// Gameplay calls its refresh operations after changing the hero's stored stats; each reads the
+// values from PlayerStats.
 // This holds the level, health and armor refreshes, and the swaps between the HUD's modes:
 // aiming (common elements or the aim elements) and fighting (no-fight or fight elements, with
 // the opponent's portrait and bar). It owns the screen state (GameStates: the game panel, the
@@ -40,7 +40,6 @@ struct QuestReward;
 
 class UIManager : public Component, public IShowVideo, public SceneSingleton<UIManager> {
  public:
-
   // ---- Mission interface (the missions call these; each panel missing is logged) ----
   // Stops game time and opens the mission dialog: the current mission's title
   // (QuestManager::GetCurrentQuestName) over the localized `dialogText`.

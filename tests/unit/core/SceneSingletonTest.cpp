@@ -2,6 +2,7 @@
 // arguments a scene load carries to the scene it puts in place (SceneArgs.h).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -85,12 +86,20 @@ TEST_F(SceneSingletonTest, AReloadedScenesObjectTakesTheSlotWithoutAnError) {
     EXPECT_EQ(Solo::Instance, Of<Solo>("Solo")) << "load " << load;
   }
   EXPECT_FALSE(Logged("a second"));
-  {
-    TestEngine other;
-    ASSERT_TRUE(other.LoadSceneFromJson(Scene(kSolo), "other"));
-    EXPECT_NE(Solo::Instance, nullptr);
+}
+
+TEST(SceneSingleton, GoesWithItsEngine) {
+  TypeRegistry::Register<Solo>("Solo");
+  TypeRegistry::Register<Keeper>("Keeper");
+  for (int run = 0; run < 2; ++run) {
+    auto engine = std::make_unique<TestEngine>();
+    ASSERT_TRUE(engine->LoadSceneFromJson(Scene(std::string(kSolo) + "," + kKeeper), "test"));
+    EXPECT_NE(Solo::Instance, nullptr) << "run " << run;
+    EXPECT_NE(Keeper::Instance, nullptr) << "run " << run;
+    engine.reset();
+    EXPECT_EQ(Solo::Instance, nullptr) << "run " << run;
+    EXPECT_EQ(Keeper::Instance, nullptr) << "run " << run << ": a run-wide one too";
   }
-  EXPECT_EQ(Solo::Instance, nullptr) << "gone with its engine";
 }
 
 // A second one in the same scene is a programming error: a debug build stops; a release build
