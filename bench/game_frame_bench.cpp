@@ -574,7 +574,7 @@ struct MissionFightResult {
   int guards = 0;  // the mission's guards listed when the fight began
 };
 
-// Mission 1 as a restart begins it (the scene reloaded with "RestartQuest" set), its dialog
+// Mission 1 as a restart begins it (the scene loaded with the restart's argument), its dialog
 // closed as its last page closes it; the guards spawned by its first stage come at the hero, and
 // the fight button's fight against the first of them is timed with the hero's guard up. The
 // city's population is off, as in every mission.
@@ -585,7 +585,7 @@ MissionFightResult MeasureMissionFight() {
   UIManager::SetRestartQuest(true);
   Engine engine(VIGIL_ASSETS_DIR, VIGIL_GENERATED_ASSETS_DIR);
   AddSystems(engine);
-  const bool loaded = engine.LoadSceneNow("game");
+  const bool loaded = engine.LoadSceneNow("game", QuestManager::RestartArgs());
   if (loaded) Run(engine, 2);  // the start steps begin the mission
   Prefs::SetInt("CurQuest", kMissionsDone);
   UIManager::SetRestartQuest(false);

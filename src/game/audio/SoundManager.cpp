@@ -12,8 +12,6 @@ constexpr const char* kMusicVolumeKey = "MusicVolume";
 constexpr float kDefaultVolume = 1;
 }  // namespace
 
-SoundManager* SoundManager::Instance = nullptr;
-
 void SoundManager::Reflect(ClassBuilder& b) {
   // Scene-bound settings controls call these by name.
   b.Method("SetSoundVolume", &SoundManager::SetSoundVolume)
@@ -22,18 +20,10 @@ void SoundManager::Reflect(ClassBuilder& b) {
       .Method("ResumePauseAudio", &SoundManager::ResumePauseAudio);
 }
 
-void SoundManager::Awake() {
-  if (Instance == nullptr) {
-    Instance = this;
-    DontDestroyOnLoad(&gameObject());
-  } else if (Instance != this) {
-    // The first hub keeps its subscribers; this copy came with a reloaded scene.
-    Destroy(&gameObject());
-  }
-}
+void SoundManager::Awake() { ClaimForRun(this); }
 
 void SoundManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 // Sources read these at their start; a scene loaded with no store open (engine tests that load

@@ -4,8 +4,9 @@
 // decides by the name whether it is meant. The hub also owns the two stored volumes (0..1, 0 is
 // off) and pauses and resumes all sources together.
 //
-// One hub for the whole run: the first one to wake becomes Instance and survives scene loads; a
-// hub woken later (a reloaded scene's copy) destroys its own object at the end of that frame.
+// One hub for the whole run (SceneSingleton::ClaimForRun): the first one to wake becomes Instance
+// and survives scene loads; a hub woken with a later scene (a reloaded scene's copy) destroys its
+// own object at the end of that frame.
 // Callers test that Instance exists and skip the sound otherwise.
 //
 // Subscribing: a source appends itself with `SoundManager::Instance->Play.Subscribe(this,
@@ -14,12 +15,13 @@
 // of the list. Main thread only.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
 class ClassBuilder;
 
-class SoundManager : public Component {
+class SoundManager : public Component, public SceneSingleton<SoundManager> {
  public:
   // Sound effects. Scene data stores the numbers.
   enum class SoundName : int {
@@ -50,7 +52,6 @@ class SoundManager : public Component {
   using PlayContainer = Event<SoundName>;
   using PlayMusicContainer = Event<MusicName>;
 
-  static SoundManager* Instance;
 
   VolumeMethodContainer SoundVolumeChange;  // the sound-effect volume changed
   VolumeMethodContainer MusicVolumeChange;  // the music volume changed

@@ -9,8 +9,6 @@
 
 namespace vigil {
 
-Mayor* Mayor::Instance = nullptr;
-
 void Mayor::Reflect(ClassBuilder& b) {
   b.Field("CitizenPrefabs", &Mayor::CitizenPrefabs)
       .Field("EnemyPrefabs", &Mayor::EnemyPrefabs)
@@ -32,7 +30,7 @@ bool Mayor::TakeSpawnTurn() {
 }
 
 void Mayor::Awake() {
-  Instance = this;
+  Claim(this);
   // The street's walkers and cars are copied ahead, at load and then a little each frame, so a
   // frame that spawns one only wakes it.
   for (const auto* list : {&CitizenPrefabs, &EnemyPrefabs, &TrafficPrefabs}) {
@@ -43,7 +41,7 @@ void Mayor::Awake() {
 }
 
 void Mayor::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 void Mayor::AddDistrictDetector(DistrictDetector* detector) {

@@ -1,7 +1,7 @@
 #pragma once
-// The population singleton of the game scene, reached through Mayor::Instance (set when it
-// wakes, a later one taking over; cleared when that one is destroyed; not kept across scene
-// loads). It holds the templates the districts and pickups copy (scene data), the waypoint tags
+// The population singleton of the game scene, reached through Mayor::Instance (a scene
+// singleton: set when it wakes, cleared when it is destroyed, one per scene, SceneSingleton.h;
+// not kept across scene loads). It holds the templates the districts and pickups copy (scene data), the waypoint tags
 // and population constants, the spawn-delay rule, and the detectors, so that the mission code
 // can switch the whole population off and on (OnMisson).
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
@@ -17,10 +18,8 @@ class ClassBuilder;
 class DistrictDetector;
 class GameObject;
 
-class Mayor : public Component {
+class Mayor : public Component, public SceneSingleton<Mayor> {
  public:
-  static Mayor* Instance;
-
   static constexpr int DistPopulationDensity = 5;    // entities per unit of a district's size
   static constexpr float EnemySpawnChance = 0.4f;    // share of thugs among spawned walkers
   static constexpr int kCopiesAhead = 2;              // finished copies kept of each prefab

@@ -18,8 +18,6 @@
 
 namespace vigil {
 
-FightManager* FightManager::Instance = nullptr;
-
 void FightManager::Reflect(ClassBuilder& b) {
   b.Field("_fightButton", &FightManager::_fightButton)
       .Field("_fightCam", &FightManager::_fightCam)
@@ -28,13 +26,13 @@ void FightManager::Reflect(ClassBuilder& b) {
       .Method("DisableFightButton", &FightManager::DisableFightButton);
 }
 
-void FightManager::Awake() { Instance = this; }
+void FightManager::Awake() { Claim(this); }
 
 Enemy* FightManager::currentEnemy() const { return _currentEnemy.get(); }
 FightButton* FightManager::fightButton() const { return _fightButton.get(); }
 
 void FightManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 void FightManager::Start() {

@@ -17,6 +17,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
@@ -27,9 +28,8 @@ class FightCamera;
 class GameObject;
 class Transform;
 
-class FightManager : public Component {
+class FightManager : public Component, public SceneSingleton<FightManager> {
  public:
-  static FightManager* Instance;
   static constexpr float NoOpponentDistance = 9999;  // enemies this far or farther are never chosen
 
   // Raised with true at every fight start and false at every end, after the opponent, the hero

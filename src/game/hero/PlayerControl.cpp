@@ -27,8 +27,6 @@
 
 namespace vigil {
 
-PlayerControl* PlayerControl::Instance = nullptr;
-
 namespace {
 using States = PlayerControl::CharacterStates;
 
@@ -114,7 +112,7 @@ Animator* PlayerControl::Anim() const { return _anim.get(); }
 // ---------------------------------------------------------------- set-up
 
 void PlayerControl::Awake() {
-  Instance = this;
+  Claim(this);
   PlayerStats::LevelGained.Subscribe(this, &PlayerControl::OnLevelGained);
   _anim = GetComponent<Animator>();
   if (!_anim)
@@ -162,7 +160,7 @@ void PlayerControl::Start() {
 
 void PlayerControl::OnDestroy() {
   PlayerStats::LevelGained.Unsubscribe(this, &PlayerControl::OnLevelGained);
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 Transform* PlayerControl::CameraTransform() {

@@ -26,6 +26,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
@@ -40,7 +41,7 @@ class ThirdPersonOrbitCamera;
 class Transform;
 class WingsController;
 
-class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
+class PlayerControl : public Component, public IDamagable, public IOrbitTarget, public SceneSingleton<PlayerControl> {
  public:
   enum class CharacterStates : int {
     Normal = 0,
@@ -52,7 +53,6 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
     Dead = 6
   };
 
-  static PlayerControl* Instance;
 
   static constexpr float LevelUpEffectTime = 4;     // seconds of game time
   static constexpr float DieDelay = 2;              // seconds from death to the death panel

@@ -17,8 +17,6 @@
 
 namespace vigil {
 
-ControlsLayout* ControlsLayout::Instance = nullptr;
-
 namespace {
 
 using C = ControlsLayout::Control;
@@ -290,7 +288,7 @@ std::vector<Ref<GameObject>>& ControlsLayout::Objects(Control c) {
 }
 
 void ControlsLayout::Awake() {
-  Instance = this;
+  Claim(this);
   // The scene's own positions are the default layout: each control's box is the bounding box of
   // its widgets; highlight rings and the like follow at their offsets.
   for (int i = 0; i < ControlCount; ++i) {
@@ -344,7 +342,7 @@ void ControlsLayout::Start() {
 }
 
 void ControlsLayout::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 Vec2 ControlsLayout::CanvasSize() const {

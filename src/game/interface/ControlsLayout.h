@@ -26,6 +26,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vigil {
@@ -35,10 +36,8 @@ class ClassBuilder;
 class GameObject;
 class Text;
 
-class ControlsLayout : public PointerGrabber {
+class ControlsLayout : public PointerGrabber, public SceneSingleton<ControlsLayout> {
  public:
-  static ControlsLayout* Instance;
-
   enum class Control { Stick, Fly, Aim, Hook, Fight, Attack, Block, Steps, Pause };
   static constexpr int ControlCount = 9;
   static const char* ControlName(Control c);  // "stick", "fly", ... (the stored names)

@@ -5,21 +5,19 @@
 
 namespace vigil {
 
-HeadMenuBack* HeadMenuBack::Instance = nullptr;
-
 void HeadMenuBack::Reflect(ClassBuilder& b) {
   MenuBack::Reflect(b);
   b.Field("_moveSpeed", &HeadMenuBack::_moveSpeed).Field("_moveDelta", &HeadMenuBack::_moveDelta);
 }
 
 void HeadMenuBack::Awake() {
-  Instance = this;
+  Claim(this);
   MenuBack::Awake();
 }
 
 void HeadMenuBack::OnDestroy() {
   MenuBack::OnDestroy();
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 float HeadMenuBack::GetSpeed(int layerIndex) const {

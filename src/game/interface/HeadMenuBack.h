@@ -6,15 +6,15 @@
 // frame, each at its own speed.
 #include "game/interface/MenuBack.h"
 #include "platform/core/Event.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
-class HeadMenuBack : public MenuBack {
+class HeadMenuBack : public MenuBack, public SceneSingleton<HeadMenuBack> {
  public:
   // The turn signal: true, drift toward smaller x; false, toward larger x.
   using EventContainer = Event<bool>;
 
-  static HeadMenuBack* Instance;
 
   void Awake() override;
   void Update() override;

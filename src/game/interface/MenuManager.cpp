@@ -13,8 +13,6 @@
 
 namespace vigil {
 
-MenuManager* MenuManager::Instance = nullptr;
-
 void MenuManager::Reflect(ClassBuilder& b) {
   b.Field("ProgressPanel", &MenuManager::ProgressPanel)
       .Field("LoadingPanel", &MenuManager::LoadingPanel)
@@ -32,10 +30,10 @@ void MenuManager::Reflect(ClassBuilder& b) {
       .Method("OnFbClick", &MenuManager::OnFbClick);
 }
 
-void MenuManager::Awake() { Instance = this; }
+void MenuManager::Awake() { Claim(this); }
 
 void MenuManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 void MenuManager::Start() {

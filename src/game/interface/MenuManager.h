@@ -13,6 +13,7 @@
 #include "game/monetisation/IShowVideo.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
@@ -21,9 +22,8 @@ class GameObject;
 class RewardedAdPanelScript;
 class Slider;
 
-class MenuManager : public Component, public IShowVideo {
+class MenuManager : public Component, public IShowVideo, public SceneSingleton<MenuManager> {
  public:
-  static MenuManager* Instance;
   static constexpr int GameSceneIndex = 1;
 
   void Awake() override;

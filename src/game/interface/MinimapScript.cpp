@@ -13,8 +13,6 @@
 
 namespace vigil {
 
-MinimapScript* MinimapScript::Instance = nullptr;
-
 void MinimapScript::Reflect(ClassBuilder& b) {
   b.Field("MapImage", &MinimapScript::MapImage)
       .Field("WorldMesh", &MinimapScript::WorldMesh)
@@ -22,7 +20,7 @@ void MinimapScript::Reflect(ClassBuilder& b) {
 }
 
 void MinimapScript::Awake() {
-  Instance = this;
+  Claim(this);
   const std::string where = "MinimapScript on '" + gameObject().Path() + "': ";
   RectTransform* map = MapImage.get();
   if (!map) {
@@ -47,7 +45,7 @@ void MinimapScript::Awake() {
 }
 
 void MinimapScript::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 void MinimapScript::Update() { SetPointersOnUpdate(); }

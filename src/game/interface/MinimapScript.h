@@ -18,6 +18,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
@@ -28,10 +29,8 @@ class MeshRenderer;
 class RectTransform;
 class Transform;
 
-class MinimapScript : public Component {
+class MinimapScript : public Component, public SceneSingleton<MinimapScript> {
  public:
-  static MinimapScript* Instance;
-
   Ref<RectTransform> MapImage;  // scene data: the map picture; icons become its children
   Ref<MeshRenderer> WorldMesh;  // scene data: its bounding box spans the mapped world
 

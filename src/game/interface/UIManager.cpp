@@ -20,7 +20,6 @@
 #include "game/interface/UIQuestLighter.h"
 #include "game/missions/QuestBorderWarning.h"
 #include "game/missions/QuestManager.h"
-#include "game/missions/QuestRestart.h"
 #include "game/monetisation/RewardedAdPanelScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -40,8 +39,6 @@ int ShownWhole(float v) {
   return v >= 2147483520.f ? std::numeric_limits<int>::max() : static_cast<int>(v);
 }
 }  // namespace
-
-UIManager* UIManager::Instance = nullptr;
 
 // ---- Mission interface ----
 
@@ -162,7 +159,7 @@ void UIManager::Reflect(ClassBuilder& b) {
 }
 
 void UIManager::Awake() {
-  Instance = this;
+  Claim(this);
   PlayerStats::LevelGained.Subscribe(this, &UIManager::OnLevelGained);
   if (GameObject* popup = _popupTextObject.get()) {
     _popupText = popup->GetComponentInChildren<Text>(true);
@@ -182,18 +179,17 @@ void UIManager::Start() {
     ShowArmorBonus();
     PlayerStats::SetShowArmorBonus(false);
   }
-  if (RestartQuest()) {
-    if (QuestRestart::BeginCurrentQuest) QuestRestart::BeginCurrentQuest();
-    SetRestartQuest(false);
+  if (QuestManager::SceneLoadedForRestart()) {
+    if (QuestManager* quests = QuestManager::Instance) quests->BeginCurrentQuestAtItsStart();
   }
+  if (RestartQuest()) SetRestartQuest(false);
   SoundManager* hub = SoundManager::Instance;
   if (hub && !hub->PlayMusic.empty()) hub->PlayMusic.Raise(SoundManager::MusicName::Game);
 }
 
 void UIManager::OnDestroy() {
   PlayerStats::LevelGained.Unsubscribe(this, &UIManager::OnLevelGained);
-  if (Instance != this) return;
-  Instance = nullptr;
+  if (!Release(this)) return;
   TimeStops::ClearSceneReasons();
   // Left during the fanfare (the menu, a restart): the music that plays on is at the setting.
   RaiseMusicAgain();
@@ -313,7 +309,7 @@ void UIManager::HideHidObjText() {
 // ---- game states, pause, end panel and notices ----
 
 namespace {
-constexpr const char* kRestartQuestKey = "RestartQuest";
+constexpr const char* kRestartQuestKey = QuestManager::RestartQuestKey;
 }  // namespace
 
 const char* UIManager::StateName(GameStates state) {
@@ -459,7 +455,7 @@ void UIManager::OnMissionFailed(EndType endType) {
 
 void UIManager::Restart() {
   SetRestartQuest(true);
-  Engine::Current().LoadScene(Engine::Current().activeSceneName());
+  Engine::Current().LoadScene(Engine::Current().activeSceneName(), QuestManager::RestartArgs());
 }
 
 void UIManager::Resume() {

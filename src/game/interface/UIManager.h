@@ -1,7 +1,8 @@
 #pragma once
-// The head-up display of the game scene, reached through UIManager::Instance (set when it
-// wakes, the last one woken wins; cleared when it is destroyed). Gameplay calls its refresh
-// operations after changing the hero's stored stats; each reads the values from PlayerStats.
+// The head-up display of the game scene, reached through UIManager::Instance (a scene
+// singleton: set when it wakes, cleared when it is destroyed, one per scene, SceneSingleton.h).
+// Gameplay calls its refresh operations after changing the hero's stored stats; each reads the
+// values from PlayerStats.
 // This holds the level, health and armor refreshes, and the swaps between the HUD's modes:
 // aiming (common elements or the aim elements) and fighting (no-fight or fight elements, with
 // the opponent's portrait and bar). It owns the screen state (GameStates: the game panel, the
@@ -16,6 +17,7 @@
 #include "game/monetisation/IShowVideo.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/ui/Sprite.h"
 
 namespace vigil {
@@ -37,10 +39,8 @@ class TipsPanel;
 class UIQuestLighter;
 struct QuestReward;
 
-class UIManager : public Component, public IShowVideo {
+class UIManager : public Component, public IShowVideo, public SceneSingleton<UIManager> {
  public:
-  static UIManager* Instance;
-
   // ---- Mission interface (the missions call these; each panel missing is logged) ----
   // Stops game time and opens the mission dialog: the current mission's title
   // (QuestManager::GetCurrentQuestName) over the localized `dialogText`.
@@ -67,7 +67,8 @@ class UIManager : public Component, public IShowVideo {
   // TimeStops); the hero at full health (CurrentHealth :=
   // Health); every bar and text refreshed; the armor fanfare when a watched video granted armor
   // (ShowArmorBonus, then the stored flag cleared); the current mission begun when the scene
-  // was reloaded for a restart (RestartQuest, then cleared); the game music.
+  // was loaded for a restart (QuestManager::SceneLoadedForRestart; then the stored RestartQuest
+  // cleared); the game music.
   void Start() override;
   void OnDestroy() override;
 
@@ -113,7 +114,9 @@ class UIManager : public Component, public IShowVideo {
   GameStates state() const { return _state; }
 
   // Stored "RestartQuest" (1 true, anything else false; default 0): set by Restart() before the
-  // reload, read and cleared by the next scene's start. Writing stores and flushes at once.
+  // reload, cleared by the next scene's start. Writing stores and flushes at once. The restart
+  // itself rides the reload (QuestManager::RestartArgs): a flag left set by a restart that never
+  // reached its scene begins nothing at a later start, which clears it.
   static bool RestartQuest();
   static void SetRestartQuest(bool restart);
 
@@ -143,7 +146,8 @@ class UIManager : public Component, public IShowVideo {
   // A mission ended badly: time stopped (EndPanel) and the end panel for `endType`; the state
   // stays as it was and the game panel stays up (so the back key turns it into the pause panel).
   void OnMissionFailed(EndType endType);
-  // End panel buttons. Restart: RestartQuest := true, the active scene reloaded by name.
+  // End panel buttons. Restart: RestartQuest := true, the active scene reloaded by name with
+  // the restart argument (QuestManager::RestartArgs).
   // Resume: the end panel hidden and its hold on time taken back, the state unchanged. Revive: the
   // armor offer (kind Armor, this HUD to call back, 0 points); when it closes the scene reloads.
   // Menu: the menu scene (build index 0).

@@ -6,7 +6,6 @@
 #include "game/hero/PlayerControl.h"
 #include "game/interface/UIManager.h"
 #include "game/missions/QuestBase.h"
-#include "game/missions/QuestRestart.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,8 +13,6 @@
 #include "platform/prefs/Prefs.h"
 
 namespace vigil {
-
-QuestManager* QuestManager::Instance = nullptr;
 
 void QuestManager::Reflect(ClassBuilder& b) {
   b.Field("_qData", &QuestManager::_qData)
@@ -44,10 +41,7 @@ QuestBase* QuestManager::CurrentQuest() const {
 }
 
 void QuestManager::Awake() {
-  Instance = this;
-  QuestRestart::BeginCurrentQuest = [] {
-    if (QuestManager* manager = QuestManager::Instance) manager->BeginCurrentQuestAtItsStart();
-  };
+  Claim(this);
   for (Transform* child : transform().children()) {
     QuestBase* quest = child->gameObject().GetComponent<QuestBase>();
     if (!quest) continue;
@@ -96,16 +90,22 @@ void QuestManager::LoadData() {
 }
 
 void QuestManager::Start() {
-  // A scene reloaded for a restart begins the mission in the HUD's start step instead; this
+  // A scene loaded for a restart begins the mission in the HUD's start step instead; this
   // holds whichever of the two start steps runs first.
-  if (CurrentQuestId() < QuestCount() && !_isQuestActive && !UIManager::RestartQuest())
+  if (CurrentQuestId() < QuestCount() && !_isQuestActive && !SceneLoadedForRestart())
     ScheduleNotice();
 }
 
-void QuestManager::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
-  QuestRestart::BeginCurrentQuest = nullptr;
+void QuestManager::OnDestroy() { Release(this); }
+
+SceneArgs QuestManager::RestartArgs() { return SceneArgs().SetInt(RestartArg, 1); }
+
+bool QuestManager::SceneLoadedForRestart() {
+  const Engine* engine = Engine::TryCurrent();
+  if (engine && engine->sceneArgs().GetInt(RestartArg, 0) == 1) return true;
+  // The stored flag too: an app that was closed between the restart and the reload begins the
+  // mission the player asked to restart at its next start.
+  return Prefs::HasStore() && Prefs::GetInt(RestartQuestKey, 0) == 1;
 }
 
 void QuestManager::BeginCurrentQuestAtItsStart() {

@@ -8,7 +8,7 @@
 // mission ends, the HUD's text window announces new missions and the current mission's start
 // marker is placed (plus the joystick tip for the first mission); a notice that falls due
 // while the player is busy (paused, a window up, a fight) waits until he is free. Not on a scene
-// reloaded to restart a mission: the HUD's start step begins it at once (UIManager::RestartQuest).
+// loaded to restart a mission (RestartArgs): the HUD's start step begins it at once.
 //
 // Who calls what:
 //   QuestBase::Begin        -> OnQuestStart()            (mission active; fight button off)
@@ -34,6 +34,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
@@ -41,9 +42,8 @@ class ClassBuilder;
 class GameObject;
 class QuestBase;
 
-class QuestManager : public Component {
+class QuestManager : public Component, public SceneSingleton<QuestManager> {
  public:
-  static QuestManager* Instance;
   static inline const std::string CurQuestKey = "CurQuest";
 
   Ref<GameObject> QuestStartMarkerPref;  // scene data: the start marker template (QuestMarker)
@@ -77,9 +77,17 @@ class QuestManager : public Component {
 
   // Delayed by name ("ShowNewQuestsNotice"): the notice window, the marker, the first tip.
   void ShowNewQuestsNotice();
-  // The restart flow (UIManager's start step, through QuestRestart): the hero is moved to the
-  // current mission's start position and the mission begins.
+  // The restart flow (UIManager's start step): the hero is moved to the current mission's start
+  // position and the mission begins.
   void BeginCurrentQuestAtItsStart();
+  // The restart carried by the scene load: the end panel's Restart reloads the scene with
+  // RestartArgs(), and the new scene's start steps read SceneLoadedForRestart() (true for the
+  // whole of that scene; a later load without the argument is no restart).
+  static constexpr const char* RestartArg = "RestartQuest";
+  static SceneArgs RestartArgs();
+  // The stored flag of a restart (the HUD's RestartQuest), set before the reload.
+  static constexpr const char* RestartQuestKey = "RestartQuest";
+  static bool SceneLoadedForRestart();
 
   static constexpr float TipJoystickTime = 5.0f;  // seconds the first mission's joystick tip stays
   // A notice that falls due while the HUD is busy (a pause, a window, a dialog, an advert, a

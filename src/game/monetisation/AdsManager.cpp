@@ -16,8 +16,6 @@
 
 namespace vigil {
 
-AdsManager* AdsManager::Instance = nullptr;
-
 void AdsManager::Reflect(ClassBuilder& b) {
   b.Field("AdsAppKey", &AdsManager::AdsAppKey)
       .Field("_advertPanel", &AdsManager::_advertPanel)
@@ -25,18 +23,10 @@ void AdsManager::Reflect(ClassBuilder& b) {
       .Method("OnAdvertClick", &AdsManager::OnAdvertClick);
 }
 
-void AdsManager::Awake() {
-  if (Instance == nullptr) {
-    Instance = this;
-    DontDestroyOnLoad(&gameObject());
-  } else if (Instance != this) {
-    Destroy(&gameObject());
-  }
-}
+void AdsManager::Awake() { ClaimForRun(this); }
 
 void AdsManager::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
+  if (!Release(this)) return;
   if (_overlayShown) TimeStops::Set(TimeStops::Reason::Advert, false);
 }
 

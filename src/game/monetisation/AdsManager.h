@@ -8,14 +8,16 @@
 // While an advert covers the screen it shows _advertPanel (the "Advertisement" overlay with
 // _advertCountdown) and holds game time stopped (the reason Advert, TimeStops) until it ends.
 //
-// One per run: the first to wake becomes Instance and survives scene loads; a later copy (the
-// menu scene loaded again, or a game scene's own) destroys its object. The key is never logged.
+// One per run (SceneSingleton::ClaimForRun): the first to wake becomes Instance and survives
+// scene loads; a later scene's copy (the menu scene loaded again, or a game scene's own)
+// destroys its object. The key is never logged.
 #include <string>
 
 #include "platform/ads/RewardedVideoListener.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
@@ -25,9 +27,8 @@ class GameObject;
 class RewardedAdPanelScript;
 class Text;
 
-class AdsManager : public Component, public RewardedVideoListener {
+class AdsManager : public Component, public RewardedVideoListener, public SceneSingleton<AdsManager> {
  public:
-  static AdsManager* Instance;
   static constexpr float AdsReadyTimeout = 10;  // seconds of game time
 
   void Awake() override;

@@ -18,8 +18,6 @@ AnalyticManager::Clock& ClockSlot() {
 constexpr float kUpperBounds[] = {9, 29, 60, 300, 600, 1800};
 }  // namespace
 
-AnalyticManager* AnalyticManager::Instance = nullptr;
-
 void AnalyticManager::SetClock(Clock clock) { ClockSlot() = std::move(clock); }
 
 AnalyticManager::TimePoint AnalyticManager::Now() {
@@ -30,17 +28,10 @@ AnalyticManager::TimePoint AnalyticManager::Now() {
 AnalyticManager::AnalyticManager()
     : _timeIntervals{"0", "1-9", "10-29", "30-59", "1m-5m", "5m-10m", "10m-30m", ">30m"} {}
 
-void AnalyticManager::Awake() {
-  if (Instance == nullptr) {
-    Instance = this;
-    DontDestroyOnLoad(&gameObject());
-  } else if (Instance != this) {
-    Destroy(&gameObject());
-  }
-}
+void AnalyticManager::Awake() { ClaimForRun(this); }
 
 void AnalyticManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Release(this);
 }
 
 void AnalyticManager::Start() {

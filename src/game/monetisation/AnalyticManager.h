@@ -5,8 +5,8 @@
 // is dropped once built. Its one visible effect: the app does not keep running in the
 // background (switched off at Start).
 //
-// One manager per run: the first to wake becomes Instance and survives scene loads; a later copy
-// destroys its own object. Main thread only.
+// One manager per run (SceneSingleton::ClaimForRun): the first to wake becomes Instance and
+// survives scene loads; a later scene's copy destroys its own object. Main thread only.
 #include <array>
 #include <chrono>
 #include <functional>
@@ -16,10 +16,11 @@
 
 #include "game/monetisation/RewardPanelTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace vigil {
 
-class AnalyticManager : public Component {
+class AnalyticManager : public Component, public SceneSingleton<AnalyticManager> {
  public:
   using TimePoint = std::chrono::system_clock::time_point;
   // The wall clock read for _lastEnter; tests put a hand-moved one in. Empty: the system clock.
@@ -29,7 +30,6 @@ class AnalyticManager : public Component {
   // An analytics event's parameters: key -> text or whole number.
   using Parameters = std::map<std::string, std::variant<std::string, int>>;
 
-  static AnalyticManager* Instance;
 
   AnalyticManager();
 

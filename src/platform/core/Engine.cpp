@@ -353,9 +353,9 @@ void Engine::Frame(float realDelta) {
     PendingScene p = std::move(_pendingScene);
     _pendingScene = {};
     if (p.index >= 0) {
-      LoadSceneNow(p.index);
+      LoadSceneNow(p.index, std::move(p.args));
     } else {
-      LoadSceneNow(p.name);
+      LoadSceneNow(p.name, std::move(p.args));
     }
   }
 }
@@ -880,34 +880,34 @@ size_t Engine::NotifyLowMemory() {
 
 // ---------------------------------------------------------------- scenes and templates
 
-void Engine::LoadScene(int index) {
-  _pendingScene = {true, index, {}};
+void Engine::LoadScene(int index, SceneArgs args) {
+  _pendingScene = {true, index, {}, std::move(args)};
 }
 
-void Engine::LoadScene(const std::string& name) {
-  _pendingScene = {true, -1, name};
+void Engine::LoadScene(const std::string& name, SceneArgs args) {
+  _pendingScene = {true, -1, name, std::move(args)};
 }
 
-bool Engine::LoadSceneNow(int index) {
+bool Engine::LoadSceneNow(int index, SceneArgs args) {
   const auto& scenes = _project.scenes();
   if (index < 0 || index >= static_cast<int>(scenes.size())) {
     Log::Error("no scene with build index " + std::to_string(index));
     return false;
   }
-  return LoadSceneFile(scenes[static_cast<size_t>(index)], index);
+  return LoadSceneFile(scenes[static_cast<size_t>(index)], index, std::move(args));
 }
 
-bool Engine::LoadSceneNow(const std::string& name) {
+bool Engine::LoadSceneNow(const std::string& name, SceneArgs args) {
   const auto& scenes = _project.scenes();
   auto it = std::find(scenes.begin(), scenes.end(), name);
   if (it == scenes.end()) {
     Log::Error("no scene named " + Log::Quote(name) + " in the project's scene list");
     return false;
   }
-  return LoadSceneFile(name, static_cast<int>(it - scenes.begin()));
+  return LoadSceneFile(name, static_cast<int>(it - scenes.begin()), std::move(args));
 }
 
-bool Engine::LoadSceneFile(const std::string& name, int index) {
+bool Engine::LoadSceneFile(const std::string& name, int index, SceneArgs args) {
   std::string rel = "scenes/" + name + ".json";
   std::string text, err;
   if (!_assets.ReadText(rel, text, err)) {
@@ -919,17 +919,18 @@ bool Engine::LoadSceneFile(const std::string& name, int index) {
     Log::Error("scene " + Log::Quote(name) + " not loaded: " + err);
     return false;
   }
-  return ApplyLoadedScene(tree, name, index);
+  return ApplyLoadedScene(tree, name, index, std::move(args));
 }
 
-bool Engine::LoadSceneFromJson(const std::string& json, const std::string& label, int index) {
+bool Engine::LoadSceneFromJson(const std::string& json, const std::string& label, int index,
+                               SceneArgs args) {
   LoadedTree tree;
   std::string err;
   if (!SceneLoader::Parse(*this, label, json, false, tree, err)) {
     Log::Error("scene not loaded: " + err);
     return false;
   }
-  return ApplyLoadedScene(tree, label, index);
+  return ApplyLoadedScene(tree, label, index, std::move(args));
 }
 
 void Engine::UnloadScene() {
@@ -952,13 +953,16 @@ void Engine::Adopt(LoadedTree& tree) {
   tree.objects.clear();
 }
 
-bool Engine::ApplyLoadedScene(LoadedTree& tree, const std::string& name, int index) {
+bool Engine::ApplyLoadedScene(LoadedTree& tree, const std::string& name, int index,
+                              SceneArgs args) {
   UnloadScene();
   std::vector<GameObject*> roots = tree.roots;
   Adopt(tree);
   _sceneLoadedAt = _frame;
   _sceneIndex = index;
   _sceneName = name;
+  _sceneArgs = std::move(args);
+  ++_sceneLoads;
   _timeScale = 1;
   for (GameObject* r : roots) {
     if (Object::Find(r->instanceId())) SyncActive(r);

@@ -25,6 +25,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Project.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SceneArgs.h"
 
 namespace vigil {
 
@@ -123,16 +124,25 @@ class Engine {
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
 
   // ---- scenes ----
-  // Scene index i is assets/scenes/<project.scenes[i]>.json.
-  void LoadScene(int index);                // applied at the end of this frame
-  void LoadScene(const std::string& name);  // by name, at the end of this frame
-  // Loads at once (start-up and tests). On a load error: logged, false, old scene kept.
-  bool LoadSceneNow(int index);
-  bool LoadSceneNow(const std::string& name);
-  bool LoadSceneFromJson(const std::string& json, const std::string& label, int index = -1);
+  // Scene index i is assets/scenes/<project.scenes[i]>.json. `args`: what the load carries to
+  // the new scene (SceneArgs.h), read there through sceneArgs().
+  void LoadScene(int index, SceneArgs args = {});                // applied at the end of this frame
+  void LoadScene(const std::string& name, SceneArgs args = {});  // by name, at the end of this frame
+  // Loads at once (start-up and tests). On a load error: logged, false, old scene (and its
+  // arguments) kept.
+  bool LoadSceneNow(int index, SceneArgs args = {});
+  bool LoadSceneNow(const std::string& name, SceneArgs args = {});
+  bool LoadSceneFromJson(const std::string& json, const std::string& label, int index = -1,
+                         SceneArgs args = {});
   int activeSceneIndex() const { return _sceneIndex; }
   const std::string& activeSceneName() const { return _sceneName; }
   bool IsPendingSceneLoad() const { return _pendingScene.has; }
+  // The arguments the active scene was loaded with (empty when none were given); set before the
+  // scene's objects wake.
+  const SceneArgs& sceneArgs() const { return _sceneArgs; }
+  // How many scenes this engine has put in place (1 during and after the first load's Awake
+  // pass); it counts up before a new scene's objects wake.
+  uint64_t sceneLoadCount() const { return _sceneLoads; }
 
   // Root of a template file (assets-relative), loaded once and cached; nullptr + err on error.
   GameObject* LoadTemplate(const std::string& path, std::string* err = nullptr);
@@ -205,6 +215,7 @@ class Engine {
     bool has = false;
     int index = -1;
     std::string name;
+    SceneArgs args;
   };
 
   static int SpawnSection();
@@ -226,8 +237,8 @@ class Engine {
   void NotifyActive(GameObject* go);
   void Adopt(LoadedTree& tree);
   void UnloadScene();
-  bool LoadSceneFile(const std::string& name, int index);
-  bool ApplyLoadedScene(LoadedTree& tree, const std::string& name, int index);
+  bool LoadSceneFile(const std::string& name, int index, SceneArgs args);
+  bool ApplyLoadedScene(LoadedTree& tree, const std::string& name, int index, SceneArgs args);
   GameObject* CloneInto(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out);
   GameObject* AdoptClone(const GameObject& original, Transform* parent);  // registered, not woken
   struct CopyJob;
@@ -263,6 +274,8 @@ class Engine {
   PendingScene _pendingScene;
   int _sceneIndex = -1;
   std::string _sceneName;
+  SceneArgs _sceneArgs;
+  uint64_t _sceneLoads = 0;
 
   uint64_t _id = 0;
   double _time = 0, _fixedTime = 0, _realtime = 0;

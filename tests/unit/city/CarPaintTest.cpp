@@ -48,7 +48,6 @@ class CarPaintTest : public ::testing::Test {
     Log::ClearRing();
     TypeRegistry::Register<TestFightManager>("TestFightManager");
   }
-  void TearDown() override { FightManager::Instance = nullptr; }
   TestEngine engine{VIGIL_ASSETS_DIR};
 };
 
@@ -153,10 +152,6 @@ class LightQuadTest : public RenderFixture {
   void SetUp() override {
     TypeRegistry::Register<TestFightManager>("TestFightManager");
     Open();
-  }
-  void TearDown() override {
-    FightManager::Instance = nullptr;
-    RenderFixture::TearDown();
   }
 };
 

@@ -106,11 +106,7 @@ class CityTest : public SceneFixture {
     AddTemplate("thug", R"({"name":"Thug","components":[{"type":"RecordingEntity"}]})");
     AddTemplate("car", R"({"name":"Car","components":[{"type":"TrafficAgent"}]})");
   }
-  void TearDown() override {
-    // Singletons of a scene that outlived its test must not leak into the next one.
-    FightManager::Instance = nullptr;
-    Mayor::Instance = nullptr;
-  }
+  // The scene's singletons (FightManager, Mayor) go with the test's engine (SceneSingleton.h).
 
   void AddTemplate(const std::string& key, const std::string& object) {
     std::string err;

@@ -14,7 +14,7 @@
 #include "game/interface/EndPanel.h"
 #include "game/interface/TextWindow.h"
 #include "game/interface/UIManager.h"
-#include "game/missions/QuestRestart.h"
+#include "game/missions/QuestManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -419,17 +419,17 @@ TEST_F(HudStatesTest, RestartQuestReadsOnlyAStoredOne) {
   EXPECT_EQ(Prefs::GetInt("RestartQuest", 1), 0);
 }
 
-TEST_F(HudStatesTest, ASceneStartedForARestartBeginsTheMissionOnceAndClearsTheFlag) {
-  int begun = 0;
-  QuestRestart::BeginCurrentQuest = [&] { ++begun; };
+// Without a mission manager in the scene a restart only reloads it (the mission's side:
+// MissionEndsTest).
+TEST_F(HudStatesTest, ASceneStartedForARestartClearsTheFlag) {
   UIManager::SetRestartQuest(true);
   PlayerStats::SetCurrentHealth(10);
   engine.SetTimeScale(0);
-  Load(kHud);
+  ASSERT_TRUE(engine.LoadSceneFromJson(std::string(R"({"objects":[)") + kHud + "]}", "test", -1,
+                                       QuestManager::RestartArgs()));
+  EXPECT_TRUE(QuestManager::SceneLoadedForRestart());
   engine.Frame(0.02f);
   engine.Frame(0.02f);
-  QuestRestart::BeginCurrentQuest = nullptr;
-  EXPECT_EQ(begun, 1);
   EXPECT_FALSE(UIManager::RestartQuest());
   EXPECT_EQ(engine.timeScale(), 1) << "every scene start runs time";
   EXPECT_EQ(PlayerStats::CurrentHealth(), PlayerStats::Health())

@@ -1,6 +1,7 @@
 // How a mission ends on the HUD: the hero dying inside a mission shows the mission-death panel
-// (outside one, the hero's own), and a scene started for a restart begins the mission at once
-// with no notice, clearing the flag.
+// (outside one, the hero's own), and a scene loaded for a restart begins the mission at once,
+// once, with no notice, clearing the stored flag; a flag left over without the restart's load
+// begins nothing.
 #include "game/interface/EndPanel.h"
 #include "game/interface/UIManager.h"
 #include "platform/ui/Text.h"
@@ -53,17 +54,37 @@ TEST_F(MissionTest, ASceneStartedForARestartBeginsTheMissionAtOnceWithoutANotice
   Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 1)}));
   Write("missions/b.json", MissionFile("Q2Name", {Stage(1, 0, "EnemyDead", 2)}));
   QuestManager::SetCurrentQuestId(1);
-  UIManager::SetRestartQuest(true);
+  UIManager::SetRestartQuest(true);  // as the end panel's Restart leaves it
   Load(2, 1, {"missions/a.json", "missions/b.json"},
-       R"(,{"name":"HUD","components":[{"type":"UIManager"}]})");
+       R"(,{"name":"HUD","components":[{"type":"UIManager"}]})", QuestManager::RestartArgs());
   Run(0.04f);
   EXPECT_TRUE(Manager().IsQuestActive());
   EXPECT_EQ(Mission(1).CurrentStageId(), 0);
   EXPECT_TRUE(GroupOn(2, 1));
   EXPECT_TRUE(Obj("Zone2").activeSelf());
   EXPECT_FALSE(UIManager::RestartQuest());
+  // Begun once: a second begin would put the stage's count back to 2.
+  Manager().OnEventOccurred("EnemyDead");
+  Run(0.04f);
+  ASSERT_NE(Mission(1).CurrentStage(), nullptr);
+  EXPECT_EQ(Mission(1).CurrentStage()->eventsLeft(), 1);
   Run(12);
   EXPECT_EQ(Markers(), 0) << "a restarted mission is not offered again";
+}
+
+// The stored flag alone (a restart whose reload never came: the app closed first) is no
+// restart: the next start offers the mission as usual and clears the flag.
+// The app closed between RESTART and the reload: the stored flag still begins the mission at
+// the next start, once, with no notice or marker.
+TEST_F(MissionTest, AStoredRestartFlagBeginsTheMissionWithoutTheRestartsLoad) {
+  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "EnemyDead", 1)}));
+  UIManager::SetRestartQuest(true);
+  Load(1, 1, {"missions/a.json"}, R"(,{"name":"HUD","components":[{"type":"UIManager"}]})");
+  Run(0.04f);
+  EXPECT_TRUE(Manager().IsQuestActive());
+  EXPECT_FALSE(UIManager::RestartQuest());
+  Run(12);
+  EXPECT_EQ(Markers(), 0) << "no notice or marker for a restarted mission";
 }
 
 }  // namespace

@@ -64,9 +64,9 @@ class MissionTest : public ::testing::Test {
   void Write(const std::string& rel, const std::string& text) { std::ofstream(_dir / rel) << text; }
 
   // Missions with `stageGroups` groups each; `dataFiles` are listed in _qData; `extra` objects
-  // follow the manager (comma-led).
+  // follow the manager (comma-led); `args`: what the scene load carries.
   void Load(int missions, int stageGroups, const std::vector<std::string>& dataFiles,
-            const std::string& extra = "") {
+            const std::string& extra = "", SceneArgs args = {}) {
     std::string data;
     for (size_t i = 0; i < dataFiles.size(); ++i)
       data += std::string(i ? "," : "") + "\"" + dataFiles[i] + "\"";
@@ -95,7 +95,7 @@ class MissionTest : public ::testing::Test {
         R"(],"QuestStartMarkerPref":{"template":"templates/marker.json"}}],"children":[)" +
         children + "]}" + zones + extra + "]}";
     engine.emplace(_dir.string());
-    ASSERT_TRUE(engine->LoadSceneFromJson(scene, "test")) << "bad fixture";
+    ASSERT_TRUE(engine->LoadSceneFromJson(scene, "test", -1, std::move(args))) << "bad fixture";
   }
   void Run(float seconds, float step = 0.02f) {
     const int frames = static_cast<int>(seconds / step + 0.5f);
