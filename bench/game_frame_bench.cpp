@@ -31,6 +31,7 @@
 #include "game/combat/FightManager.h"
 #include "game/city/TrafficDistrict.h"
 #include "game/GameTypes.h"
+#include "game/interface/LocalizationManager.h"
 #include "game/hero/HeroDump.h"
 #include "game/hero/PlayerControl.h"
 #include "game/hero/PlayerStats.h"
@@ -683,6 +684,8 @@ void PrintBreakdown(const char* label, const Result& r) {
 int main() {
   Log::SetEchoInfo(false);
   RegisterAllTypes();
+  std::vector<std::string> textErrors;  // the game's texts, as the app loads them
+  LocalizationManager::Load(Assets(VIGIL_ASSETS_DIR), textErrors);
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   // Free roaming: every mission won, so no offer stops time in the street's frames.

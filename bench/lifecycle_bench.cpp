@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "game/interface/LocalizationManager.h"
 #include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -140,6 +141,8 @@ void PrintIdleFigures() {
 int main() {
   Log::SetEchoInfo(false);
   RegisterAllTypes();
+  std::vector<std::string> textErrors;  // the game's texts, as the app loads them
+  LocalizationManager::Load(Assets(VIGIL_ASSETS_DIR), textErrors);
   namespace fs = std::filesystem;
   const fs::path dir =
       fs::temp_directory_path() / ("vigil-lifecycle-bench-" + std::to_string(::getpid()));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "game/interface/LocalizationManager.h"
 #include "platform/Systems.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -84,6 +85,8 @@ int WindowChild(int64_t startNs) {
   const auto start = Clock::time_point(Clock::duration(startNs));
   Log::SetEchoInfo(false);
   RegisterAllTypes();
+  std::vector<std::string> textErrors;  // the game's texts, as the app loads them
+  LocalizationManager::Load(Assets(VIGIL_ASSETS_DIR), textErrors);
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   Prefs::SetInt("CurQuest", kMissionsDone);
@@ -142,6 +145,8 @@ int Child(int64_t startNs, bool useBake, bool profile) {
   const auto start = Clock::time_point(Clock::duration(startNs));
   Log::SetEchoInfo(false);
   RegisterAllTypes();
+  std::vector<std::string> textErrors;  // the game's texts, as the app loads them
+  LocalizationManager::Load(Assets(VIGIL_ASSETS_DIR), textErrors);
   auto store = PrefStore::OpenInMemory();
   Prefs::SetStore(store.get());
   // Free roaming: every mission won, so the new-missions window does not stop time ten

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "game/interface/LocalizationManager.h"
 #include "game/city/CityDump.h"
 #include "game/city/DistrictDetector.h"
 #include "game/hero/HeroDump.h"
@@ -579,6 +580,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   Log::SetEchoInfo(false);
   RegisterAllTypes();
+  std::vector<std::string> textErrors;  // the game's texts, as the app loads them
+  LocalizationManager::Load(Assets(VIGIL_ASSETS_DIR), textErrors);
   // Our own flags first; the rest go to the benchmark library.
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {

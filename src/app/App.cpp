@@ -19,11 +19,13 @@
 #include "app/StateDump.h"
 #include "app/TouchScript.h"
 #include "game/GameState.h"
+#include "game/GameTexts.h"
 #include "game/GameTypes.h"
 #include "game/hero/HeroDump.h"
 #include "game/monetisation/AnalyticManager.h"
 #include "platform/SimulationHash.h"
 #include "platform/Systems.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -289,6 +291,13 @@ int RunApp(const LaunchOptions& o, const std::string& programPath, const AppHook
   std::string err;
   if (!o.script.empty() && !LoadScript(o.script, commands, err)) {
     std::fprintf(stderr, "vigil: %s\n", err.c_str());
+    return 2;
+  }
+  // The texts are read and checked before anything shows one.
+  std::vector<std::string> textFaults;
+  if (!LoadGameTexts(Assets(assets, generated), textFaults)) {
+    for (const std::string& f : textFaults) std::fprintf(stderr, "vigil: %s\n", f.c_str());
+    std::fprintf(stderr, "vigil: the texts did not load (see above); the game does not start\n");
     return 2;
   }
 
