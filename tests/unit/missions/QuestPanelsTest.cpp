@@ -113,6 +113,20 @@ class QuestPanelsTest : public MissionTest {
     }
     return presses;
   }
+  // A one-stage mission paying `reward` experience won by a level-1 hero holding `exp` of 250;
+  // the reward declined, so the result view opens and its animation starts.
+  void WinFromLevelOne(float exp, int reward) {
+    Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "E", 1)}, 50, reward));
+    Load(1, 1, {"missions/a.json"}, kHud);
+    PlayerStats::SetLevel(1);
+    PlayerStats::SetExpToNextLevel(250);
+    PlayerStats::SetExp(exp);
+    Run(0.02f);
+    Mission(0).Begin();
+    Manager().OnEventOccurred("E");
+    Run(2.1f);
+    Result().ShowResultPanel(false);
+  }
 };
 
 TEST_F(QuestPanelsTest, TheLastPageOffersArmorExceptForTheSecondMissionsSecondStage) {
@@ -245,16 +259,7 @@ TEST_F(QuestPanelsTest, TheRateTakenIsReportedOnceToTheMissionStillThere) {
 // 180 of 250 and 900 more (mission 1's reward taken three times): one level is gained, with 830
 // of the new 425 waiting for the next gain. The animation shows that one level, never two.
 TEST_F(QuestPanelsTest, ASurplusBeyondTheNextLevelShowsOnlyTheLevelGained) {
-  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "E", 1)}, 50, 900));
-  Load(1, 1, {"missions/a.json"}, kHud);
-  PlayerStats::SetLevel(1);
-  PlayerStats::SetExpToNextLevel(250);
-  PlayerStats::SetExp(180);
-  Run(0.02f);
-  Mission(0).Begin();
-  Manager().OnEventOccurred("E");
-  Run(2.1f);
-  Result().ShowResultPanel(false);
+  WinFromLevelOne(180, 900);
   ASSERT_EQ(PlayerStats::Level(), 2);
   ASSERT_GT(QuestCompletePanel::LevelFraction(), 1.f);
   Image& bar = *Obj("Bar").GetComponent<Image>();
@@ -270,16 +275,7 @@ TEST_F(QuestPanelsTest, ASurplusBeyondTheNextLevelShowsOnlyTheLevelGained) {
 // 200 of 250 and 100 more: the bar runs to full, wraps with the level text one higher and stops
 // at the new level's fraction. The first press skips, the second closes and wins the mission.
 TEST_F(QuestPanelsTest, ALevelCrossedRunsTheBarRoundAndHideSkipsThenCloses) {
-  Write("missions/a.json", MissionFile("Q1Name", {Stage(0, 0, "E", 1)}, 50, 100));
-  Load(1, 1, {"missions/a.json"}, kHud);
-  PlayerStats::SetLevel(1);
-  PlayerStats::SetExpToNextLevel(250);
-  PlayerStats::SetExp(200);
-  Run(0.02f);
-  Mission(0).Begin();
-  Manager().OnEventOccurred("E");
-  Run(2.1f);
-  Result().ShowResultPanel(false);
+  WinFromLevelOne(200, 100);
   ASSERT_EQ(PlayerStats::Level(), 2) << "paid at once, before the animation";
   Image& bar = *Obj("Bar").GetComponent<Image>();
   float top = 0;
