@@ -11,7 +11,15 @@
 
 namespace vigil {
 
-void FightCamera::Reflect(ClassBuilder& b) { b.Field("_occluders", &FightCamera::_occluders); }
+void FightCamera::Reflect(ClassBuilder& b) {
+  b.Field("OffsetX", &FightCamera::OffsetX, -100, 100)
+      .Field("Pitch", &FightCamera::Pitch, -90, 90)
+      .Field("SightHeight", &FightCamera::SightHeight, 0, 10)
+      .Field("SightRadius", &FightCamera::SightRadius, 0, 10)
+      .Field("HoldTime", &FightCamera::HoldTime, 0, 60)
+      .Field("MinReach", &FightCamera::MinReach, 0, 100)
+      .Field("_occluders", &FightCamera::_occluders);
+}
 
 void FightCamera::Init(Transform* player, Transform* enemy) {
   _trns = &transform();
@@ -58,7 +66,7 @@ bool FightCamera::SeesFight(const Vec3& eye) const {
   struct Point {
     float along, height;
   };
-  static constexpr Point kPoints[] = {{0, SightHeight},
+  const Point kPoints[] = {{0, SightHeight},
                                       {0.25f, SightHeight},
                                       {0.5f, SightHeight},
                                       {0.75f, SightHeight},

@@ -28,7 +28,7 @@ class Text;
 class AdsManager : public Component, public RewardedVideoListener {
  public:
   static AdsManager* Instance;
-  static constexpr float AdsReadyTimeout = 10;  // seconds of game time
+  float AdsReadyTimeout = 10;  // seconds of game time
 
   void Awake() override;
   void Start() override;

@@ -68,11 +68,12 @@ TEST_F(PickupsTest, MoneyPaysFiftyToNinetyNineEachAndTheHudShowsTheTotal) {
   } watch{&paid};
   Load(0, Hud() + MayorWithEffects() + coins);
   SoundManager::Instance->Play.Subscribe(&watch, &Watch::OnPlay);
+  const int minAmount = Obj("Coin0").GetComponent<Money>()->MinAmount;
   for (int i = 0; i < 30; ++i) Obj("Coin" + std::to_string(i)).transform().SetPosition({0, 0, 0});
   Run(0.2f);
   ASSERT_EQ(paid.size(), 30u);
   for (int amount : paid) {
-    EXPECT_GE(amount, Money::MinAmount);
+    EXPECT_GE(amount, minAmount);
     EXPECT_LE(amount, 99);
   }
   EXPECT_EQ(Text("HUD/Money"), std::to_string(PlayerStats::Money()));
@@ -115,7 +116,7 @@ TEST_F(PickupsTest, HiddenObjectIsCollectedOnceAcrossTwoRunsOnOneStore) {
     EXPECT_EQ(Copies("HidFx"), 2);
     EXPECT_EQ(Text("HUD/HidObj/Count"), "1/20");
     EXPECT_TRUE(Obj("HUD/HidObj").activeSelf());
-    Run(UIManager::HidObjTextTime + 0.1f);
+    Run(Obj("HUD").GetComponent<UIManager>()->HidObjTextTime + 0.1f);
     EXPECT_FALSE(Obj("HUD/HidObj").activeSelf());
     Prefs::SetStore(nullptr);
   }
