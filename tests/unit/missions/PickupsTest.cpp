@@ -81,6 +81,14 @@ TEST_F(PickupsTest, MoneyPaysFiftyToNinetyNineEachAndTheHudShowsTheTotal) {
   SoundManager::Instance->Play.Unsubscribe(&watch, &Watch::OnPlay);
 }
 
+TEST_F(PickupsTest, MoneyPaysTheAmountsItsTemplateGives) {
+  PlayerStats::SetMoney(0);
+  Load(0, Hud() + MayorWithEffects() + Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":200,"MaxAmount":201)"));
+  Run(0.2f);
+  EXPECT_EQ(PlayerStats::Money(), 200);
+  EXPECT_EQ(Text("HUD/Money"), "200");
+}
+
 TEST_F(PickupsTest, AidKitRefillsHealthAndIsUsedUpEvenAtFullHealth) {
   struct Case {
     int health;
@@ -172,6 +180,8 @@ TEST_F(PickupsTest, FaultsInTheSceneDataAreLoggedAndThePickupStillWorks) {
       {"counter holder unset", Hud(R"("_moneyTextField":{"ref":"HUD/Money"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
        MayorWithEffects(), Pickup("Gem", "HiddenObject", {0, 0, 0}, R"(,"Index":3)"),
        "UIManager on 'HUD': _hiddenObjectsTextContainer is not set", 0, 100},
+      {"money range empty", Hud(), MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":70,"MaxAmount":70)"),
+       "Money on 'Coin': MaxAmount 70 is not above MinAmount 70; it pays MinAmount", 70, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
