@@ -531,7 +531,9 @@ std::string MakePickups(uint64_t seed, const std::vector<std::vector<Roof>>& roo
   stats.hiddenObjects = kHidden;
   stats.aids = kAids;
   // The game counts the hidden objects under this holder against the number it expects.
-  Json root = {{"name", "Pickups"}, {"components", Json::array({{{"type", "HiddenObjectSet"}}})}, {"children", children}};
+  Json root = {{"name", "Pickups"},
+               {"components", Json::array({{{"type", "HiddenObjectSet"}}})},
+               {"children", children}};
   return Json{{"objects", Json::array({root})}}.dump() + "\n";
 }
 

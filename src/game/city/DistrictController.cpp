@@ -35,7 +35,8 @@ void DistrictController::Reflect(ClassBuilder& b) {
 }
 
 void DistrictController::Start() {
-  const int density = Mayor::Instance ? Mayor::Instance->DistPopulationDensity : Mayor::kDefaultPopulationDensity;
+  const int density =
+      Mayor::Instance ? Mayor::Instance->DistPopulationDensity : Mayor::kDefaultPopulationDensity;
   _maxEntityCount = _relativeSize * density;
   _entitySpawnTimer = Mayor::EntitySpawnDelay();
   BaseDistrict::Start();

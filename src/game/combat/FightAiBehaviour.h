@@ -24,8 +24,8 @@ class FightAiBehaviour : public Component {
  public:
   float BlockTime = 1;        // seconds of game time the guard stays up
   float AttackDelayTime = 2;  // seconds of game time between punches
-  float CatchUpFrom = 2.0f;     // metres from the hero
-  float MaxCatchUp = 2.5f;      // step playback at most this many times faster
+  float CatchUpFrom = 2.0f;   // metres from the hero
+  float MaxCatchUp = 2.5f;    // step playback at most this many times faster
 
   // The enemy enters (true) or leaves (false) a fight.
   void OnFight(bool fight);

@@ -66,14 +66,14 @@ bool FightCamera::SeesFight(const Vec3& eye) const {
   struct Point {
     float along, height;
   };
-  const Point kPoints[] = {{0, SightHeight},
-                                      {0.25f, SightHeight},
-                                      {0.5f, SightHeight},
-                                      {0.75f, SightHeight},
-                                      {1, SightHeight},
-                                      {0, 0.7f},
-                                      {1, 0.7f}};
-  for (const Point& p : kPoints) {
+  const Point points[] = {{0, SightHeight},
+                          {0.25f, SightHeight},
+                          {0.5f, SightHeight},
+                          {0.75f, SightHeight},
+                          {1, SightHeight},
+                          {0, 0.7f},
+                          {1, 0.7f}};
+  for (const Point& p : points) {
     const Vec3 target = a + (b - a) * p.along + Vec3(0, p.height, 0);
     const Vec3 line = target - eye;
     const float dist = glm::length(line);

@@ -26,10 +26,9 @@ class Transform;
 
 class FightCamera : public Component {
  public:
-  float OffsetX = 2;  // world units beside the fighters
-  float Pitch = 12;   // degrees down
-  float SightHeight =
-      1.3f;  // the fighters are watched at this height above their feet
+  float OffsetX = 2;         // world units beside the fighters
+  float Pitch = 12;          // degrees down
+  float SightHeight = 1.3f;  // the fighters are watched at this height above their feet
   float SightRadius = 0.2f;  // what the sight lines keep clear, world units
   float HoldTime = 0.5f;     // seconds of game time a new place is kept
   float MinReach = 1.2f;     // the closest a pulled-in camera comes to the fight

@@ -43,7 +43,7 @@ class QuestEntity : public Enemy {
   void Die() override;
 
   float PostReachedDistance = 1.5f;  // world units from the post
-  float RepathDistance = 0.5f;  // world units the target moves before a new path
+  float RepathDistance = 0.5f;       // world units the target moves before a new path
 
   static void Reflect(ClassBuilder& b);
 

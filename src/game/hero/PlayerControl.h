@@ -62,7 +62,7 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget {
   float GroundProbeLength = 0.2f;  // ray length, world down
   float FlyForceScale = 5000;
   static constexpr float FlyForceStep = 0.02f;  // seconds: the fixed step flight was tuned at
-  float HookedCamDepth = -5;  // aimCamOffset.z while the hook pulls the hero
+  float HookedCamDepth = -5;                    // aimCamOffset.z while the hook pulls the hero
   float AimCamDepth = -1;
 
   // --- tunables (scene data; defaults here) ---

@@ -41,8 +41,9 @@ struct Tunable {
 template <class C, class V>
 Tunable Of(const char* type, const char* field, V C::*member, double defaultValue, double given,
            double outOfRange) {
-  return {type, field, defaultValue, given, outOfRange,
-          [member](GameObject& g) { return static_cast<double>(g.GetComponent<C>()->*member); }};
+  return {type, field, defaultValue, given, outOfRange, [member](GameObject& g) {
+            return static_cast<double>(g.GetComponent<C>()->*member);
+          }};
 }
 
 const std::vector<Tunable>& Tunables() {
@@ -89,7 +90,8 @@ const std::vector<Tunable>& Tunables() {
       Of("Hook", "AssistDegrees", &Hook::AssistDegrees, 4, 6, 91),
       Of("Hook", "ChestHeight", &Hook::ChestHeight, 1.1, 1.2, -1),
       Of("Hook", "PullClearance", &Hook::PullClearance, 0.6, 0.5, -1),
-      Of("WorldBoundsRescue", "EdgeNoticeInterval", &WorldBoundsRescue::EdgeNoticeInterval, 4, 6, -1),
+      Of("WorldBoundsRescue", "EdgeNoticeInterval", &WorldBoundsRescue::EdgeNoticeInterval, 4, 6,
+         -1),
       Of("FakeShadowScript", "MaxRotationLow", &FakeShadowScript::MaxRotationLow, 10, 15, 361),
       Of("FakeShadowScript", "MaxRotationHigh", &FakeShadowScript::MaxRotationHigh, 350, 345, -1),
       Of("FakeShadowScript", "MaxY", &FakeShadowScript::MaxY, 0.2, 0.3, -1),
@@ -124,7 +126,8 @@ TEST(Tuning, EachTunableReadsItsDefaultTakesTheDataAndRefusesAValueOutOfRange) {
   for (const Tunable& t : Tunables()) {
     SCOPED_TRACE(t.type + "." + t.field);
     TestEngine engine;
-    ASSERT_TRUE(engine.LoadSceneFromJson(Scene(t, ""), "defaults")) << ::testing::PrintToString(Log::Recent(3));
+    ASSERT_TRUE(engine.LoadSceneFromJson(Scene(t, ""), "defaults"))
+        << ::testing::PrintToString(Log::Recent(3));
     EXPECT_NEAR(t.read(Tuned(engine)), t.defaultValue, 1e-6);
 
     ASSERT_TRUE(engine.LoadSceneFromJson(Scene(t, Number(t.given)), "given"))

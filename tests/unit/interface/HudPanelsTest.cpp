@@ -98,7 +98,8 @@ TEST_F(HudPanelsTest, TheStoredVolumesSetTheControlsWithoutChangingThem) {
   Prefs::SetFloat("SoundVolume", 0.3f);
   Open();
   EXPECT_FLOAT_EQ(Get<Slider>("Canvas/Settings/Music/Slider").value(), 0);
-  EXPECT_FLOAT_EQ(Get<CanvasGroup>("Canvas/Settings/Music").alpha, Get<SettingsPanel>("Canvas/Settings").OffAlpha);
+  EXPECT_FLOAT_EQ(Get<CanvasGroup>("Canvas/Settings/Music").alpha,
+                  Get<SettingsPanel>("Canvas/Settings").OffAlpha);
   EXPECT_FLOAT_EQ(Get<Slider>("Canvas/Settings/Sound/Slider").value(), 0.3f);
   EXPECT_FLOAT_EQ(Get<CanvasGroup>("Canvas/Settings/Sound").alpha, 1);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("SoundVolume", 1), 0.3f);

@@ -41,17 +41,24 @@ TEST(HiddenObjectSet, ChecksTheCountAndTheIndicesAgainstTheCollection) {
       {"the whole set", Whole(), {}},
       {"one short",
        short19,
-       {"HiddenObjectSet on 'P': the scene holds 19 hidden objects, the game counts on TotalHidObjCount 20"}},
-      {"none", {}, {"HiddenObjectSet on 'P': the scene holds 0 hidden objects, the game counts on TotalHidObjCount 20"}},
+       {"HiddenObjectSet on 'P': the scene holds 19 hidden objects, the game counts on "
+        "TotalHidObjCount 20"}},
+      {"none",
+       {},
+       {"HiddenObjectSet on 'P': the scene holds 0 hidden objects, the game counts on "
+        "TotalHidObjCount 20"}},
       {"an index twice", twice, {"HiddenObjectSet on 'P': hidden object Index 3 is used twice"}},
-      {"an index beyond the flags", outside, {"HiddenObjectSet on 'P': hidden object Index 20 lies outside 0..19"}},
+      {"an index beyond the flags",
+       outside,
+       {"HiddenObjectSet on 'P': hidden object Index 20 lies outside 0..19"}},
       {"a negative index and one too many",
        [] {
          std::vector<int> v = Whole();
          v.push_back(-1);
          return v;
        }(),
-       {"HiddenObjectSet on 'P': the scene holds 21 hidden objects, the game counts on TotalHidObjCount 20",
+       {"HiddenObjectSet on 'P': the scene holds 21 hidden objects, the game counts on "
+        "TotalHidObjCount 20",
         "HiddenObjectSet on 'P': hidden object Index -1 lies outside 0..19"}},
   };
   for (const Case& c : cases) {
@@ -68,17 +75,19 @@ TEST(HiddenObjectSet, CountsCollectedOnesAndNamesBothNumbersWhenTheSceneFallsSho
   {
     TestEngine engine;
     Log::ClearRing();
-    ASSERT_TRUE(engine.LoadSceneFromJson(R"({"objects":[{"name":"Pickups","components":[{"type":"HiddenObjectSet"}],
+    ASSERT_TRUE(engine.LoadSceneFromJson(
+        R"({"objects":[{"name":"Pickups","components":[{"type":"HiddenObjectSet"}],
       "children":[{"name":"H0","components":[{"type":"HiddenObject","Index":0}]},
                   {"name":"H1","components":[{"type":"HiddenObject","Index":1}]}]}]})",
-                                         "pickups"));
+        "pickups"));
     GameObject* holder = engine.Find("Pickups");
     ASSERT_NE(holder, nullptr);
     EXPECT_NE(engine.Find("Pickups/H0"), nullptr);
     EXPECT_EQ(engine.Find("Pickups/H1"), nullptr);  // collected: hidden as it woke
     EXPECT_EQ(holder->GetComponent<HiddenObjectSet>()->count(), 2);
-    EXPECT_TRUE(Log::Contains(
-        "HiddenObjectSet on 'Pickups': the scene holds 2 hidden objects, the game counts on TotalHidObjCount 20"))
+    EXPECT_TRUE(
+        Log::Contains("HiddenObjectSet on 'Pickups': the scene holds 2 hidden objects, the game "
+                      "counts on TotalHidObjCount 20"))
         << ::testing::PrintToString(Log::Recent(3));
   }
   Prefs::SetStore(nullptr);

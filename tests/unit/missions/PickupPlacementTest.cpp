@@ -6,16 +6,16 @@
 
 #include <set>
 
-#include "game/missions/Aid.h"
 #include "game/hero/PlayerStats.h"
+#include "game/missions/Aid.h"
 #include "game/missions/HiddenObject.h"
 #include "game/missions/HiddenObjectSet.h"
 #include "platform/core/Engine.h"
-#include "support/TestEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {

@@ -83,7 +83,8 @@ TEST_F(PickupsTest, MoneyPaysFiftyToNinetyNineEachAndTheHudShowsTheTotal) {
 
 TEST_F(PickupsTest, MoneyPaysTheAmountsItsTemplateGives) {
   PlayerStats::SetMoney(0);
-  Load(0, Hud() + MayorWithEffects() + Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":200,"MaxAmount":201)"));
+  Load(0, Hud() + MayorWithEffects() +
+              Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":200,"MaxAmount":201)"));
   Run(0.2f);
   EXPECT_EQ(PlayerStats::Money(), 200);
   EXPECT_EQ(Text("HUD/Money"), "200");
@@ -173,14 +174,18 @@ TEST_F(PickupsTest, FaultsInTheSceneDataAreLoggedAndThePickupStillWorks) {
     int health;  // current health afterwards: the HUD's start refills it in every case
   };
   const Case cases[] = {
-      {"money label unset", Hud(R"("_hiddenObjectsTextContainer":{"ref":"HUD/HidObj"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
-       MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}), "UIManager on 'HUD': _moneyTextField is not set", 50, 100},
+      {"money label unset",
+       Hud(R"("_hiddenObjectsTextContainer":{"ref":"HUD/HidObj"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
+       MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}),
+       "UIManager on 'HUD': _moneyTextField is not set", 50, 100},
       {"aid effect unset", Hud(), MayorWithEffects(false), Pickup("Kit", "Aid", {0, 0, 0}),
        "Mayor on 'Mayor': AidsParticleEffect is not set", 0, 100},
-      {"counter holder unset", Hud(R"("_moneyTextField":{"ref":"HUD/Money"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
+      {"counter holder unset",
+       Hud(R"("_moneyTextField":{"ref":"HUD/Money"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
        MayorWithEffects(), Pickup("Gem", "HiddenObject", {0, 0, 0}, R"(,"Index":3)"),
        "UIManager on 'HUD': _hiddenObjectsTextContainer is not set", 0, 100},
-      {"money range empty", Hud(), MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":70,"MaxAmount":70)"),
+      {"money range empty", Hud(), MayorWithEffects(),
+       Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":70,"MaxAmount":70)"),
        "Money on 'Coin': MaxAmount 70 is not above MinAmount 70; it pays MinAmount", 70, 100},
   };
   for (const Case& c : cases) {
