@@ -536,7 +536,10 @@ std::string MakePickups(uint64_t seed, const std::vector<std::vector<Roof>>& roo
   }
   stats.hiddenObjects = kHidden;
   stats.aids = kAids;
-  Json root = {{"name", "Pickups"}, {"children", children}};
+  // The game counts the hidden objects under this holder against the number it expects.
+  Json root = {{"name", "Pickups"},
+               {"components", Json::array({{{"type", "HiddenObjectSet"}}})},
+               {"children", children}};
   return Json{{"objects", Json::array({root})}}.dump() + "\n";
 }
 

@@ -35,7 +35,9 @@ void DistrictController::Reflect(ClassBuilder& b) {
 }
 
 void DistrictController::Start() {
-  _maxEntityCount = _relativeSize * Mayor::DistPopulationDensity;
+  const int density =
+      Mayor::Instance ? Mayor::Instance->DistPopulationDensity : Mayor::kDefaultPopulationDensity;
+  _maxEntityCount = _relativeSize * density;
   _entitySpawnTimer = Mayor::EntitySpawnDelay();
   BaseDistrict::Start();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A populated district: civilians and street thugs (templates from the Mayor) walking its
-// sidewalk loop. Its population cap is _relativeSize x Mayor::DistPopulationDensity; the start
+// sidewalk loop. Its population cap is _relativeSize x the Mayor's DistPopulationDensity; the start
 // fills waypoints in list order up to the cap, then while active and below the cap a timer of
 // Mayor::EntitySpawnDelay seconds (game time) adds one entity at a random waypoint. The timer is
 // frozen while the district is full and resumes from its value when an entity dies.

@@ -16,6 +16,7 @@ void Mayor::Reflect(ClassBuilder& b) {
       .Field("AidsParticleEffect", &Mayor::AidsParticleEffect)
       .Field("HidObjParticleEffect", &Mayor::HidObjParticleEffect)
       .Field("MoneyPrefab", &Mayor::MoneyPrefab)
+      .Field("DistPopulationDensity", &Mayor::DistPopulationDensity, 0, 1000)
       .Method("OnMisson", &Mayor::OnMisson);
 }
 

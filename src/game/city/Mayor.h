@@ -20,7 +20,10 @@ class GameObject;
 
 class Mayor : public Component, public SceneSingleton<Mayor> {
  public:
-  static constexpr int DistPopulationDensity = 5;    // entities per unit of a district's size
+  // Entities per unit of a district's size (scene data); the default also serves a district in a
+  // scene without a Mayor.
+  static constexpr int kDefaultPopulationDensity = 5;
+  int DistPopulationDensity = kDefaultPopulationDensity;
   static constexpr float EnemySpawnChance = 0.4f;    // share of thugs among spawned walkers
   static constexpr int kCopiesAhead = 2;              // finished copies kept of each prefab
   static inline const std::string TrafficWaypointsTag = "TrafficWaypoint";

@@ -2,7 +2,7 @@
 // Turns contacts into damage for the IDamagable on the same object: a trigger entry of a
 // collider tagged `_hitTag` deals `_hitDamage`, at most once per cool-down of
 // PlayerStats::DamageDelay (0.3 s of game time); a collision with a collider tagged "Water"
-// deals 1000 at once, cool-down or not.
+// deals WaterDamage (1000) at once, cool-down or not.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -15,6 +15,8 @@ class IDamagable;
 
 class DamageController : public Component {
  public:
+  // What touching water costs any fighter, this one or a FightController without a
+  // DamageController beside it: one figure for the whole city, as water is one rule of the world.
   static constexpr float WaterDamage = 1000;
 
   void Awake() override;

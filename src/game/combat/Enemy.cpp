@@ -25,6 +25,7 @@ void Enemy::Reflect(ClassBuilder& b) {
   b.Field("EnemyIndex", &Enemy::EnemyIndex)
       .Field("AggroRadius", &Enemy::AggroRadius)
       .Field("StreetPunchDelay", &Enemy::StreetPunchDelay)
+      .Field("EndFightDelay", &Enemy::EndFightDelay, 0, 3600)
       .Method("EndFight", &Enemy::EndFight)
       .Method("WaitForEndFight", &Enemy::WaitForEndFight)
       .Method("OnFight", &Enemy::OnFight);

@@ -23,7 +23,7 @@ class FightController;
 
 class Enemy : public LivingEntity {
  public:
-  static constexpr float EndFightDelay = 2;  // seconds of game time from death to the fight's end
+  float EndFightDelay = 2;  // seconds of game time from death to the fight's end
 
   Enemy() {
     AggroRadius = 10;

@@ -13,11 +13,17 @@
 
 namespace vigil {
 
-void FightAiBehaviour::Reflect(ClassBuilder&) {}
+void FightAiBehaviour::Reflect(ClassBuilder& b) {
+  b.Field("BlockTime", &FightAiBehaviour::BlockTime, 0, 60)
+      .Field("AttackDelayTime", &FightAiBehaviour::AttackDelayTime, 0, 60)
+      .Field("CatchUpFrom", &FightAiBehaviour::CatchUpFrom, 0.01, 100)
+      .Field("MaxCatchUp", &FightAiBehaviour::MaxCatchUp, 1, 100);
+}
 
 void FightAiBehaviour::Awake() {
   _fightController = GetComponent<FightController>();
   _trns = &transform();
+  _blockTimer = BlockTime;  // the scene's own guard time, read after construction
   if (!_fightController)
     Log::Error("FightAiBehaviour on '" + gameObject().Path() +
                "': no FightController on the object");

@@ -22,10 +22,10 @@ class Transform;
 
 class FightAiBehaviour : public Component {
  public:
-  static constexpr float BlockTime = 1;        // seconds of game time the guard stays up
-  static constexpr float AttackDelayTime = 2;  // seconds of game time between punches
-  static constexpr float CatchUpFrom = 2.0f;     // metres from the hero
-  static constexpr float MaxCatchUp = 2.5f;      // step playback at most this many times faster
+  float BlockTime = 1;        // seconds of game time the guard stays up
+  float AttackDelayTime = 2;  // seconds of game time between punches
+  float CatchUpFrom = 2.0f;   // metres from the hero
+  float MaxCatchUp = 2.5f;    // step playback at most this many times faster
 
   // The enemy enters (true) or leaves (false) a fight.
   void OnFight(bool fight);

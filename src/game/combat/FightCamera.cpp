@@ -11,7 +11,15 @@
 
 namespace vigil {
 
-void FightCamera::Reflect(ClassBuilder& b) { b.Field("_occluders", &FightCamera::_occluders); }
+void FightCamera::Reflect(ClassBuilder& b) {
+  b.Field("OffsetX", &FightCamera::OffsetX, -100, 100)
+      .Field("Pitch", &FightCamera::Pitch, -90, 90)
+      .Field("SightHeight", &FightCamera::SightHeight, 0, 10)
+      .Field("SightRadius", &FightCamera::SightRadius, 0, 10)
+      .Field("HoldTime", &FightCamera::HoldTime, 0, 60)
+      .Field("MinReach", &FightCamera::MinReach, 0, 100)
+      .Field("_occluders", &FightCamera::_occluders);
+}
 
 void FightCamera::Init(Transform* player, Transform* enemy) {
   _trns = &transform();
@@ -58,14 +66,14 @@ bool FightCamera::SeesFight(const Vec3& eye) const {
   struct Point {
     float along, height;
   };
-  static constexpr Point kPoints[] = {{0, SightHeight},
-                                      {0.25f, SightHeight},
-                                      {0.5f, SightHeight},
-                                      {0.75f, SightHeight},
-                                      {1, SightHeight},
-                                      {0, 0.7f},
-                                      {1, 0.7f}};
-  for (const Point& p : kPoints) {
+  const Point points[] = {{0, SightHeight},
+                          {0.25f, SightHeight},
+                          {0.5f, SightHeight},
+                          {0.75f, SightHeight},
+                          {1, SightHeight},
+                          {0, 0.7f},
+                          {1, 0.7f}};
+  for (const Point& p : points) {
     const Vec3 target = a + (b - a) * p.along + Vec3(0, p.height, 0);
     const Vec3 line = target - eye;
     const float dist = glm::length(line);

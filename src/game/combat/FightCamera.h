@@ -26,13 +26,12 @@ class Transform;
 
 class FightCamera : public Component {
  public:
-  static constexpr float OffsetX = 2;  // world units beside the fighters
-  static constexpr float Pitch = 12;   // degrees down
-  static constexpr float SightHeight =
-      1.3f;  // the fighters are watched at this height above their feet
-  static constexpr float SightRadius = 0.2f;  // what the sight lines keep clear, world units
-  static constexpr float HoldTime = 0.5f;     // seconds of game time a new place is kept
-  static constexpr float MinReach = 1.2f;     // the closest a pulled-in camera comes to the fight
+  float OffsetX = 2;         // world units beside the fighters
+  float Pitch = 12;          // degrees down
+  float SightHeight = 1.3f;  // the fighters are watched at this height above their feet
+  float SightRadius = 0.2f;  // what the sight lines keep clear, world units
+  float HoldTime = 0.5f;     // seconds of game time a new place is kept
+  float MinReach = 1.2f;     // the closest a pulled-in camera comes to the fight
 
   // Remembers both fighters (the fight manager, at each fight start). The first call also takes
   // the camera's own local height and yaw from the scene as those of its normal place.

@@ -198,7 +198,7 @@ void FightController::OnTriggerEnter(Collider& other) {
 
 void FightController::OnCollisionEnter(const Collision& collision) {
   if (!_handsOverWater || !collision.collider || !collision.collider->CompareTag("Water")) return;
-  if (IDamagable* entity = Entity()) entity->TakeDamage(WaterDamage);
+  if (IDamagable* entity = Entity()) entity->TakeDamage(DamageController::WaterDamage);
 }
 
 }  // namespace vigil

@@ -41,8 +41,6 @@ class Transform;
 
 class FightController : public Component {
  public:
-  static constexpr float WaterDamage = 1000;
-
   // The hit volumes (objects with trigger colliders tagged for the opponents' side), each
   // switched on by the attacks that name its index (tunable).
   std::vector<Ref<GameObject>> HitColliders;

@@ -32,6 +32,9 @@ void LivingEntity::Reflect(ClassBuilder& b) {
       .Field("WalkSpeed", &LivingEntity::WalkSpeed)
       .Field("RunSpeed", &LivingEntity::RunSpeed)
       .Field("Exp", &LivingEntity::Exp, 0, 1e6)
+      .Field("BodyLifetime", &LivingEntity::BodyLifetime, 0, 3600)
+      .Field("StoppingDistance", &LivingEntity::StoppingDistance, 0, 100)
+      .Field("MoneyDropHeight", &LivingEntity::MoneyDropHeight, -10, 10)
       .Method("TakeDamage", &LivingEntity::TakeDamage)
       .Method("Die", &LivingEntity::Die);
 }

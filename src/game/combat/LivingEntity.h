@@ -29,9 +29,9 @@ class Transform;
 
 class LivingEntity : public DistrictEntity, public IDamagable {
  public:
-  static constexpr float BodyLifetime = 5;         // seconds of game time from death to removal
-  static constexpr float StoppingDistance = 1.2f;  // navigation agent's, world units
-  static constexpr float MoneyDropHeight = 0.05f;
+  float BodyLifetime = 5;         // seconds of game time from death to removal
+  float StoppingDistance = 1.2f;  // navigation agent's, world units
+  float MoneyDropHeight = 0.05f;
 
   Ref<Animator> Anim;               // own animator (Start)
   Ref<Transform> Tform;             // own transform (Awake)

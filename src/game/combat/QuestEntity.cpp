@@ -14,7 +14,9 @@ namespace vigil {
 
 void QuestEntity::Reflect(ClassBuilder& b) {
   Enemy::Reflect(b);
-  b.Method("Chase", &QuestEntity::Chase);
+  b.Field("PostReachedDistance", &QuestEntity::PostReachedDistance, 0, 100)
+      .Field("RepathDistance", &QuestEntity::RepathDistance, 0, 100)
+      .Method("Chase", &QuestEntity::Chase);
 }
 
 void QuestEntityRanged::Reflect(ClassBuilder& b) { QuestEntity::Reflect(b); }

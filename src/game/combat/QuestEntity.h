@@ -42,8 +42,8 @@ class QuestEntity : public Enemy {
   // Once: the Enemy's death, then "EnemyDead" for the running mission.
   void Die() override;
 
-  static constexpr float PostReachedDistance = 1.5f;  // world units from the post
-  static constexpr float RepathDistance = 0.5f;  // world units the target moves before a new path
+  float PostReachedDistance = 1.5f;  // world units from the post
+  float RepathDistance = 0.5f;       // world units the target moves before a new path
 
   static void Reflect(ClassBuilder& b);
 

@@ -11,7 +11,12 @@
 
 namespace vigil {
 
-void FakeShadowScript::Reflect(ClassBuilder&) {}
+void FakeShadowScript::Reflect(ClassBuilder& b) {
+  b.Field("MaxRotationLow", &FakeShadowScript::MaxRotationLow, 0, 360)
+      .Field("MaxRotationHigh", &FakeShadowScript::MaxRotationHigh, 0, 360)
+      .Field("MaxY", &FakeShadowScript::MaxY, 0, 100)
+      .Field("ProbeLength", &FakeShadowScript::ProbeLength, 0, 1000);
+}
 
 void FakeShadowScript::Awake() {
   _rend = GetComponent<Renderer>();

@@ -16,10 +16,10 @@ class Renderer;
 
 class FakeShadowScript : public Component {
  public:
-  static constexpr float MaxRotationLow = 10;    // degrees
-  static constexpr float MaxRotationHigh = 350;  // degrees (tilts read 0..360)
-  static constexpr float MaxY = 0.2f;            // world units above the road
-  static constexpr float ProbeLength = 20;       // world units
+  float MaxRotationLow = 10;    // degrees
+  float MaxRotationHigh = 350;  // degrees (tilts read 0..360)
+  float MaxY = 0.2f;            // world units above the road
+  float ProbeLength = 20;       // world units
 
   void Awake() override;
   void Update() override;

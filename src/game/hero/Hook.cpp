@@ -25,6 +25,15 @@ namespace vigil {
 
 void Hook::Reflect(ClassBuilder& b) {
   b.Field("_hookableLayers", &Hook::_hookableLayers)
+      .Field("DragSpeed", &Hook::DragSpeed, 0.01, 1e4)
+      .Field("DragExtraTime", &Hook::DragExtraTime, 0, 60)
+      .Field("PullSpeed", &Hook::PullSpeed, 0.01, 1e4)
+      .Field("PullExtraTime", &Hook::PullExtraTime, 0, 60)
+      .Field("PullShortfall", &Hook::PullShortfall, 0, 100)
+      .Field("MissRopeTime", &Hook::MissRopeTime, 0, 60)
+      .Field("AssistDegrees", &Hook::AssistDegrees, 0, 90)
+      .Field("ChestHeight", &Hook::ChestHeight, 0, 10)
+      .Field("PullClearance", &Hook::PullClearance, 0, 10)
       .Method("Shot", &Hook::Shot)
       .Method("OnCapReturned", &Hook::OnCapReturned);
 }

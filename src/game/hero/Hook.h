@@ -33,15 +33,15 @@ class Transform;
 
 class Hook : public Component {
  public:
-  static constexpr float DragSpeed = 30;  // units / s of an entity's drag, plus DragExtraTime
-  static constexpr float DragExtraTime = 1;
-  static constexpr float PullSpeed = 15;  // units / s of the hero's pull, plus PullExtraTime
-  static constexpr float PullExtraTime = 2;
-  static constexpr float PullShortfall = 2;  // the pull stops this far short of the hit
-  static constexpr float MissRopeTime = 0.3f;
-  static constexpr float AssistDegrees = 4;     // people this near the crosshair are taken
-  static constexpr float ChestHeight = 1.1f;    // where the assist aims on a person, above his feet
-  static constexpr float PullClearance = 0.6f;  // the pull stops this far off the surface hit
+  float DragSpeed = 30;  // units / s of an entity's drag, plus DragExtraTime
+  float DragExtraTime = 1;
+  float PullSpeed = 15;  // units / s of the hero's pull, plus PullExtraTime
+  float PullExtraTime = 2;
+  float PullShortfall = 2;  // the pull stops this far short of the hit
+  float MissRopeTime = 0.3f;
+  float AssistDegrees = 4;     // people this near the crosshair are taken
+  float ChestHeight = 1.1f;    // where the assist aims on a person, above his feet
+  float PullClearance = 0.6f;  // the pull stops this far off the surface hit
 
   // Fires the hook (HUD button, V key). Ignored during a shot.
   void Shot();

@@ -54,16 +54,16 @@ class PlayerControl : public Component, public IDamagable, public IOrbitTarget, 
   };
 
 
-  static constexpr float LevelUpEffectTime = 4;     // seconds of game time
-  static constexpr float DieDelay = 2;              // seconds from death to the death panel
-  static constexpr float MoveThreshold = 0.1f;      // stick deflection that counts as moving
-  static constexpr float EdgeThreshold = 0.9f;      // beyond it the hero does not straighten up
-  static constexpr float GroundProbeLift = 0.1f;    // ray start above the feet
-  static constexpr float GroundProbeLength = 0.2f;  // ray length, world down
-  static constexpr float FlyForceScale = 5000;
+  float LevelUpEffectTime = 4;     // seconds of game time
+  float DieDelay = 2;              // seconds from death to the death panel
+  float MoveThreshold = 0.1f;      // stick deflection that counts as moving
+  float EdgeThreshold = 0.9f;      // beyond it the hero does not straighten up
+  float GroundProbeLift = 0.1f;    // ray start above the feet
+  float GroundProbeLength = 0.2f;  // ray length, world down
+  float FlyForceScale = 5000;
   static constexpr float FlyForceStep = 0.02f;  // seconds: the fixed step flight was tuned at
-  static constexpr float HookedCamDepth = -5;  // aimCamOffset.z while the hook pulls the hero
-  static constexpr float AimCamDepth = -1;
+  float HookedCamDepth = -5;                    // aimCamOffset.z while the hook pulls the hero
+  float AimCamDepth = -1;
 
   // --- tunables (scene data; defaults here) ---
   float WalkSpeed = 0.15f;                // animator speed for walking

@@ -160,8 +160,11 @@ class PlayerStats {
   static int HiddenObjectsCollected();
   static bool SetHiddenObjectsCollected(int value);
 
-  // Good/evil scale, 0 (evil) .. 100 (good); 50 and above counts as good. The setter clamps.
+  // Good/evil scale, 0 (evil) .. 100 (good); GoodStatus and above counts as good (the HUD's
+  // portrait, the pause panel's Good/Evil). The setter clamps.
+  static constexpr int GoodStatus = 50;
   static int Status();
+  static bool IsGood() { return Status() >= GoodStatus; }
   static bool SetStatus(int value);
 
   // Set when a rewarded video granted armor; the next game scene start shows the notice once and

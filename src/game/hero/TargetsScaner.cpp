@@ -10,7 +10,8 @@
 namespace vigil {
 
 void TargetsScaner::Reflect(ClassBuilder& b) {
-  b.Field("_targetLayer", &TargetsScaner::_targetLayer);
+  b.Field("_targetLayer", &TargetsScaner::_targetLayer)
+      .Field("SweepLength", &TargetsScaner::SweepLength, 0, 100);
 }
 
 void TargetsScaner::Awake() { _maxDistance = PlayerStats::MaximumFightDistance; }

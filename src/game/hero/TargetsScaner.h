@@ -14,7 +14,7 @@ class Transform;
 
 class TargetsScaner : public Component {
  public:
-  static constexpr float SweepLength = 1;  // world units along up
+  float SweepLength = 1;  // world units along up
 
   void Awake() override;
   // The transform of the closest target's collider, or nullptr when nothing is in reach.

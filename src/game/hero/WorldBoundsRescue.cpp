@@ -53,7 +53,8 @@ void WorldBoundsRescue::Reflect(ClassBuilder& b) {
       .Field("EdgeMin", &WorldBoundsRescue::EdgeMin)
       .Field("EdgeMax", &WorldBoundsRescue::EdgeMax)
       .Field("EdgePush", &WorldBoundsRescue::EdgePush)
-      .Field("EdgeMaxSpeed", &WorldBoundsRescue::EdgeMaxSpeed);
+      .Field("EdgeMaxSpeed", &WorldBoundsRescue::EdgeMaxSpeed)
+      .Field("EdgeNoticeInterval", &WorldBoundsRescue::EdgeNoticeInterval, 0, 3600);
 }
 
 // Asked for before the scene's navigation mesh is built, so the mesh exists in a scene that has

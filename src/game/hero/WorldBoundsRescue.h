@@ -42,7 +42,7 @@ class WorldBoundsRescue : public Component {
   Vec3 EdgeMax{0};
   float EdgePush = 3;                             // inward speed per unit past the line, units / s
   float EdgeMaxSpeed = 12;                        // the most inward speed the push gives, units / s
-  static constexpr float EdgeNoticeInterval = 4;  // seconds of game time between notices
+  float EdgeNoticeInterval = 4;                   // seconds of game time between notices
 
   // Whether `p` lies past the turning-back line (false without an edge).
   bool IsPastEdge(const Vec3& p) const;

@@ -39,7 +39,7 @@ void PausePanel::OnEnable() {
                        std::to_string(PlayerStats::TotalHidObjCount));
   Put(_enemiesText, std::to_string(PlayerStats::EnemiesKilled()));
   Put(_civilianText, std::to_string(PlayerStats::CivilianKilled()));
-  Put(_statusText, LocalizationManager::GetText(PlayerStats::Status() < 50 ? TI::Evil : TI::Good));
+  Put(_statusText, LocalizationManager::GetText(PlayerStats::IsGood() ? TI::Good : TI::Evil));
 }
 
 }  // namespace vigil

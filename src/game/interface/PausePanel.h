@@ -2,7 +2,7 @@
 // The pause panel's record of the hero's progress, filled afresh each time the panel opens:
 // experience (truncated), level, money, missions completed (the stored "CurQuest", the index of
 // the current mission, which counts the missions won), hidden objects "<found>/20", enemies and
-// civilians killed, and the status as the localized Good (50 and up) or Evil.
+// civilians killed, and the status as the localized Good (PlayerStats::GoodStatus and up) or Evil.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

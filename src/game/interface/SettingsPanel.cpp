@@ -11,8 +11,8 @@
 namespace vigil {
 
 namespace {
-void SetAlpha(const Ref<CanvasGroup>& group, bool on) {
-  if (CanvasGroup* g = group.get()) g->alpha = on ? 1.f : SettingsPanel::OffAlpha;
+void SetAlpha(const Ref<CanvasGroup>& group, bool on, float offAlpha) {
+  if (CanvasGroup* g = group.get()) g->alpha = on ? 1.f : offAlpha;
 }
 }  // namespace
 
@@ -23,6 +23,7 @@ void SettingsPanel::Reflect(ClassBuilder& b) {
       .Field("MusicSlider", &SettingsPanel::MusicSlider)
       .Field("SoundGroup", &SettingsPanel::SoundGroup)
       .Field("MusicGroup", &SettingsPanel::MusicGroup)
+      .Field("OffAlpha", &SettingsPanel::OffAlpha, 0, 1)
       .Method("OnSound", &SettingsPanel::OnSound)
       .Method("OnMusic", &SettingsPanel::OnMusic)
       .Method("OnSoundSlider", &SettingsPanel::OnSoundSlider)
@@ -39,8 +40,8 @@ void SettingsPanel::InitInterface() {
   const float music = SoundManager::MusicVolume();
   _isMusic = music != 0;
   _isSound = sound != 0;
-  SetAlpha(SoundGroup, _isSound);
-  SetAlpha(MusicGroup, _isMusic);
+  SetAlpha(SoundGroup, _isSound, OffAlpha);
+  SetAlpha(MusicGroup, _isMusic, OffAlpha);
   if (Slider* s = SoundSlider.get()) s->SetValueWithoutNotify(sound);
   if (Slider* s = MusicSlider.get()) s->SetValueWithoutNotify(music);
   for (const char* missing : {SoundButton ? "" : "SoundButton", MusicButton ? "" : "MusicButton",
@@ -72,21 +73,21 @@ void SettingsPanel::OnSoundSlider(float volume) {
   _isSound = volume > 0;
   if (!_isSound) volume = 0;
   if (SoundManager* hub = SoundManager::Instance) hub->SetSoundVolume(volume);
-  SetAlpha(SoundGroup, _isSound);
+  SetAlpha(SoundGroup, _isSound, OffAlpha);
 }
 
 void SettingsPanel::OnMusicSlider(float volume) {
   _isMusic = volume > 0;
   if (!_isMusic) volume = 0;
   if (SoundManager* hub = SoundManager::Instance) hub->SetMusicVolume(volume);
-  SetAlpha(MusicGroup, _isMusic);
+  SetAlpha(MusicGroup, _isMusic, OffAlpha);
 }
 
 void SettingsPanel::OnSound() {
   _isSound = !_isSound;
   const float volume = _isSound ? 1.f : 0.f;
   if (SoundManager* hub = SoundManager::Instance) hub->SetSoundVolume(volume);
-  SetAlpha(SoundGroup, _isSound);
+  SetAlpha(SoundGroup, _isSound, OffAlpha);
   // Moving the slider raises OnSoundSlider with the same value, which sets it again.
   if (Slider* s = SoundSlider.get()) s->SetValue(volume);
 }
@@ -95,7 +96,7 @@ void SettingsPanel::OnMusic() {
   _isMusic = !_isMusic;
   const float volume = _isMusic ? 1.f : 0.f;
   if (SoundManager* hub = SoundManager::Instance) hub->SetMusicVolume(volume);
-  SetAlpha(MusicGroup, _isMusic);
+  SetAlpha(MusicGroup, _isMusic, OffAlpha);
   if (Slider* s = MusicSlider.get()) s->SetValue(volume);
 }
 

@@ -42,7 +42,7 @@ class SettingsPanel : public Component {
   Ref<CanvasGroup> SoundGroup;
   Ref<CanvasGroup> MusicGroup;
 
-  static constexpr float OffAlpha = 0.5f;
+  float OffAlpha = 0.5f;
 
  private:
   void Unwire();

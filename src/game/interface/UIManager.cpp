@@ -128,6 +128,7 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Field("_moneyTextField", &UIManager::_moneyTextField)
       .Field("_hiddenObjectsTextContainer", &UIManager::_hiddenObjectsTextContainer)
       .Field("_hidObjText", &UIManager::_hidObjText)
+      .Field("HidObjTextTime", &UIManager::HidObjTextTime, 0, 3600)
       .Method("SetMoney", &UIManager::SetMoney)
       .Method("ShowHiddenObjectsText", &UIManager::ShowHiddenObjectsText)
       .Method("HideHidObjText", &UIManager::HideHidObjText)
@@ -142,6 +143,9 @@ void UIManager::Reflect(ClassBuilder& b) {
       .Field("_endPanel", &UIManager::_endPanel)
       .Field("_rewardPanel", &UIManager::_rewardPanel)
       .Field("_tipsPanel", &UIManager::_tipsPanel)
+      .Field("PopupTextTime", &UIManager::PopupTextTime, 0, 3600)
+      .Field("ArmorBarFillTime", &UIManager::ArmorBarFillTime, 0.01, 3600)
+      .Field("ArmorBonusMusicVolume", &UIManager::ArmorBonusMusicVolume, 0, 1)
       .Method("Pause", static_cast<void (UIManager::*)()>(&UIManager::Pause))
       .Method("UnPause", &UIManager::UnPause)
       .Method("Settings", &UIManager::Settings)
@@ -241,7 +245,7 @@ void UIManager::SetExp() {
 void UIManager::UpdateStatus() {
   const float status = static_cast<float>(PlayerStats::Status()) / 100.f;
   if (ArrowIndicator* gauge = _statusIndicator.get()) gauge->SetValue(status);
-  const size_t portrait = status < 0.5f ? 1 : 0;
+  const size_t portrait = PlayerStats::IsGood() ? 0 : 1;
   Image* icon = _heroIcon.get();
   if (icon && portrait < _heroImages.size()) icon->SetSprite(_heroImages[portrait]);
 }

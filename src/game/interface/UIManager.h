@@ -104,7 +104,7 @@ class UIManager : public Component, public IShowVideo, public SceneSingleton<UIM
   // time later ("HideHidObjText"; a second notice adds a second delayed call).
   void ShowHiddenObjectsText();
   void HideHidObjText();
-  static constexpr float HidObjTextTime = 3.0f;  // seconds
+  float HidObjTextTime = 3.0f;  // seconds
 
   // ---- game states, pause, end panel and notices ----
   // The screen state. Game at load; Pause and Settings show their panels over stopped time; End
@@ -162,7 +162,7 @@ class UIManager : public Component, public IShowVideo, public SceneSingleton<UIM
   // Popup := the localized `textItem`, shown for 3 s of game time ("HidePopupText").
   void ShowPopupText(LocalizationManager::TextItems textItem);
   void HidePopupText();
-  static constexpr float PopupTextTime = 3.0f;  // seconds
+  float PopupTextTime = 3.0f;  // seconds
   // The tip line with the localized `textItem`; autohideTime > 0 hides it that many seconds of
   // game time later ("AutoHideTip"), otherwise it stays until HideTip(). A second tip before the
   // first hid is not cut short by the first one's timer: each timer hides only its own tip.
@@ -182,8 +182,8 @@ class UIManager : public Component, public IShowVideo, public SceneSingleton<UIM
   // volume is never stored: the music comes back at the stored setting when the bar is full or
   // when the HUD goes (a scene left during the fanfare).
   void ShowArmorBonus();
-  static constexpr float ArmorBarFillTime = 3.0f;  // seconds of game time
-  static constexpr float ArmorBonusMusicVolume = 0.1f;
+  float ArmorBarFillTime = 3.0f;  // seconds of game time
+  float ArmorBonusMusicVolume = 0.1f;
 
   // What the HUD shows now, for the state dump: the bars' fill (0..1; -1 without the bar), the
   // gauge's value (0..1; -1 without it), the labels' texts and the portrait ("good", "evil" or
@@ -219,7 +219,7 @@ class UIManager : public Component, public IShowVideo, public SceneSingleton<UIM
   Ref<CustomSlider> _expSlider;          // scene data, optional: the experience bar
   Ref<ArrowIndicator> _statusIndicator;  // scene data, optional: the good/evil gauge's marker
   Ref<Image> _heroIcon;                  // scene data, optional: the hero's portrait
-  std::vector<Sprite> _heroImages;       // scene data: [0] good (status 50 up), [1] evil
+  std::vector<Sprite> _heroImages;       // scene data: [0] good (PlayerStats::IsGood), [1] evil
   Ref<CustomSlider> _enemyHealthSlider;  // scene data: the opponent's bar (fight mode)
   Ref<Image> _enemyIcon;                 // scene data: the opponent's portrait
   std::vector<Sprite> _enemyImages;      // scene data: portraits by the opponent's EnemyIndex

@@ -1,8 +1,9 @@
 #pragma once
-// One of the city's hidden objects (PlayerStats::TotalHidObjCount of them), each with its own
-// Index. Collected once for good: the stored flag "HiddenObject<Index>" keeps it inactive from the
-// next scene start on. Taking it stores the flag, raises HiddenObjectsCollected, shows the
-// Mayor's HidObjParticleEffect, the HUD's collected-count notice and plays HiddenObject.
+// One of the city's hidden objects (PlayerStats::TotalHidObjCount of them, as the HiddenObjectSet
+// holding them checks), each with its own Index. Collected once for good: the stored flag
+// "HiddenObject<Index>" keeps it inactive from the next scene start on. Taking it stores the
+// flag, raises HiddenObjectsCollected, shows the Mayor's HidObjParticleEffect, the HUD's
+// collected-count notice and plays HiddenObject.
 #include "game/missions/CollectableObject.h"
 
 namespace vigil {

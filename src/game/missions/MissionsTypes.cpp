@@ -5,6 +5,7 @@
 #include "game/missions/CustomEvent.h"
 #include "game/missions/EventListenerUI.h"
 #include "game/missions/HiddenObject.h"
+#include "game/missions/HiddenObjectSet.h"
 #include "game/missions/Money.h"
 #include "game/missions/QuestBase.h"
 #include "game/missions/QuestBorderWarning.h"
@@ -22,6 +23,7 @@ void RegisterMissionsTypes() {
   TypeRegistry::Register<Money>("Money");
   TypeRegistry::Register<Aid>("Aid");
   TypeRegistry::Register<HiddenObject>("HiddenObject");
+  TypeRegistry::Register<HiddenObjectSet>("HiddenObjectSet");
   TypeRegistry::Register<QuestManager>("QuestManager");
   TypeRegistry::Register<QuestBase>("QuestBase");
   TypeRegistry::Register<QuestMarker>("QuestMarker");

@@ -28,6 +28,7 @@ void QuestBase::Reflect(ClassBuilder& b) {
   b.Field("QuestId", &QuestBase::QuestId)
       .Field("_markerPosition", &QuestBase::_markerPosition)
       .Field("_questZoneBorder", &QuestBase::_questZoneBorder)
+      .Field("EndDelay", &QuestBase::EndDelay, 0, 3600)
       .Method("Begin", &QuestBase::Begin)
       .Method("ShowQuestMarker", &QuestBase::ShowQuestMarker)
       .Method("NextStage", &QuestBase::NextStage);

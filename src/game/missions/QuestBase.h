@@ -68,7 +68,7 @@ class QuestBase : public Component {
   // Registers an object made for this run (a spawner's copy), destroyed when the mission ends.
   void AddTempStuff(GameObject* tempObj);
 
-  static constexpr float EndDelay = 2.0f;  // seconds of game time before the result/failure
+  float EndDelay = 2.0f;  // seconds of game time before the result/failure
 
   static void Reflect(ClassBuilder& b);
 

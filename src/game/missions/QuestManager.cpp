@@ -18,6 +18,7 @@ void QuestManager::Reflect(ClassBuilder& b) {
   b.Field("_qData", &QuestManager::_qData)
       .Field("QuestStartMarkerPref", &QuestManager::QuestStartMarkerPref)
       .Field("_newQuestNoticeDelay", &QuestManager::_newQuestNoticeDelay, 0, 3600)
+      .Field("TipJoystickTime", &QuestManager::TipJoystickTime, 0, 3600)
       .Method("ShowNewQuestsNotice", &QuestManager::ShowNewQuestsNotice)
       .Method("OnDialogEnded", &QuestManager::OnDialogEnded)
       .Method("OnEventOccurred", &QuestManager::OnEventOccurred)

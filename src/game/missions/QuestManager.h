@@ -89,7 +89,7 @@ class QuestManager : public Component, public SceneSingleton<QuestManager> {
   static constexpr const char* RestartQuestKey = "RestartQuest";
   static bool SceneLoadedForRestart();
 
-  static constexpr float TipJoystickTime = 5.0f;  // seconds the first mission's joystick tip stays
+  float TipJoystickTime = 5.0f;  // seconds the first mission's joystick tip stays
   // A notice that falls due while the HUD is busy (a pause, a window, a dialog, an advert, a
   // fight) is asked again this many seconds of game time later, so it opens once the player is
   // free: after Resume, or within this time of the fight's end.

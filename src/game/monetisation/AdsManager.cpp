@@ -20,6 +20,7 @@ void AdsManager::Reflect(ClassBuilder& b) {
   b.Field("AdsAppKey", &AdsManager::AdsAppKey)
       .Field("_advertPanel", &AdsManager::_advertPanel)
       .Field("_advertCountdown", &AdsManager::_advertCountdown)
+      .Field("AdsReadyTimeout", &AdsManager::AdsReadyTimeout, 0.01, 3600)
       .Method("OnAdvertClick", &AdsManager::OnAdvertClick);
 }
 

@@ -29,7 +29,7 @@ class Text;
 
 class AdsManager : public Component, public RewardedVideoListener, public SceneSingleton<AdsManager> {
  public:
-  static constexpr float AdsReadyTimeout = 10;  // seconds of game time
+  float AdsReadyTimeout = 10;  // seconds of game time
 
   void Awake() override;
   void Start() override;

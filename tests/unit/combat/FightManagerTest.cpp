@@ -215,6 +215,19 @@ TEST_F(FightManagerTest, TheFightEndsTwoSecondsAfterADeath) {
   }
 }
 
+// The delay is the dying enemy's own (template data), read at his death.
+TEST_F(FightManagerTest, TheFightEndsAfterTheDyingEnemysOwnDelay) {
+  Street(6, 3, -4);
+  button().PointerDown();
+  ASSERT_EQ(m().currentEnemy(), &thug("B"));
+  thug("B").EndFightDelay = 0.5f;
+  thug("B").TakeDamage(50);
+  Frames(0.4f);
+  EXPECT_TRUE(m().IsFight());
+  Frames(0.2f);
+  EXPECT_FALSE(m().IsFight());
+}
+
 // The camera's local place follows the fighters' distance d: (d/2 + 2, its own height, d/2);
 // it looks 12 degrees down, never rolled, along the yaw its parent gives it.
 TEST_F(FightManagerTest, TheFightCameraFollowsTheFightersDistance) {

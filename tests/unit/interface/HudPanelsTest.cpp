@@ -78,13 +78,13 @@ TEST_F(HudPanelsTest, ASliderAtZeroSwitchesItsGroupOffAndTheSwitchBringsItBackAt
     slider.SetValue(0);
     EXPECT_FLOAT_EQ(Prefs::GetFloat(g.key, 1), 0);
     EXPECT_FLOAT_EQ(source.volume(), 0);
-    EXPECT_FLOAT_EQ(group.alpha, SettingsPanel::OffAlpha);
+    EXPECT_FLOAT_EQ(group.alpha, Get<SettingsPanel>("Canvas/Settings").OffAlpha);
 
     slider.SetValue(0.4f);
     Get<Button>(at + "/Switch").Click();  // on at 0.4: off
     EXPECT_FLOAT_EQ(Prefs::GetFloat(g.key, 1), 0);
     EXPECT_FLOAT_EQ(slider.value(), 0);
-    EXPECT_FLOAT_EQ(group.alpha, SettingsPanel::OffAlpha);
+    EXPECT_FLOAT_EQ(group.alpha, Get<SettingsPanel>("Canvas/Settings").OffAlpha);
     Get<Button>(at + "/Switch").Click();  // off: on at 1, not at the 0.4 before
     EXPECT_FLOAT_EQ(Prefs::GetFloat(g.key, 0), 1);
     EXPECT_FLOAT_EQ(slider.value(), 1);
@@ -98,7 +98,8 @@ TEST_F(HudPanelsTest, TheStoredVolumesSetTheControlsWithoutChangingThem) {
   Prefs::SetFloat("SoundVolume", 0.3f);
   Open();
   EXPECT_FLOAT_EQ(Get<Slider>("Canvas/Settings/Music/Slider").value(), 0);
-  EXPECT_FLOAT_EQ(Get<CanvasGroup>("Canvas/Settings/Music").alpha, SettingsPanel::OffAlpha);
+  EXPECT_FLOAT_EQ(Get<CanvasGroup>("Canvas/Settings/Music").alpha,
+                  Get<SettingsPanel>("Canvas/Settings").OffAlpha);
   EXPECT_FLOAT_EQ(Get<Slider>("Canvas/Settings/Sound/Slider").value(), 0.3f);
   EXPECT_FLOAT_EQ(Get<CanvasGroup>("Canvas/Settings/Sound").alpha, 1);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("SoundVolume", 1), 0.3f);

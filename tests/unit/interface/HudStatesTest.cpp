@@ -351,7 +351,7 @@ TEST_F(HudStatesTest, TheArmorFanfareFillsTheBarOnGameTimeOverLoweredMusic) {
   hud->ShowArmorBonus();
   EXPECT_EQ(Label("Interface/Popup/Label"), "ARMOR IS SET!");
   EXPECT_LT(armorBar(), 0.05f);
-  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), hud->ArmorBonusMusicVolume);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 0), 0.8f) << "the lowered volume is not stored";
   Run(1.5f);
   EXPECT_NEAR(armorBar(), 0.5f, 0.03f);
@@ -361,7 +361,7 @@ TEST_F(HudStatesTest, TheArmorFanfareFillsTheBarOnGameTimeOverLoweredMusic) {
   hud->UnPause();
   Run(1.4f);
   EXPECT_TRUE(Shown("Interface/Popup"));
-  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), hud->ArmorBonusMusicVolume);
   Run(0.2f);
   EXPECT_NEAR(armorBar(), 1, 0.02f);
   EXPECT_FALSE(Shown("Interface/Popup"));
@@ -383,7 +383,7 @@ TEST_F(HudStatesTest, LeavingDuringTheFanfareKeepsThePlayersStoredMusicVolume) {
   Prefs::SetFloat("MusicVolume", 0.3f);
   hud->ShowArmorBonus();
   Run(1);
-  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), UIManager::ArmorBonusMusicVolume);
+  EXPECT_FLOAT_EQ(Of<AudioSource>("Music").volume(), hud->ArmorBonusMusicVolume);
   hud->Pause();
   engine.Destroy(&Obj("Interface"));
   engine.Frame(0.02f);

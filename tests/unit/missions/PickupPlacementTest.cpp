@@ -6,14 +6,16 @@
 
 #include <set>
 
+#include "game/hero/PlayerStats.h"
 #include "game/missions/Aid.h"
 #include "game/missions/HiddenObject.h"
+#include "game/missions/HiddenObjectSet.h"
 #include "platform/core/Engine.h"
-#include "support/TestEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TestEngine.h"
 
 namespace vigil::test {
 namespace {
@@ -28,6 +30,11 @@ TEST(PickupPlacement, HiddenObjectsAndAidKitsLieOnOpenSurfacesWithTheirOwnIndice
         R"({"objects":[{"template":"gen/city/city.json"},{"template":"gen/city/pickups.json"}]})", "city"))
         << ::testing::PrintToString(Log::Recent(3));
     engine.Frame(0.02f);
+    // The holder found the number the game's collection expects, and nothing wrong with it.
+    const auto holders = engine.FindObjectsOfType<HiddenObjectSet>();
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0]->count(), PlayerStats::TotalHidObjCount);
+    EXPECT_FALSE(Log::Contains("HiddenObjectSet on")) << ::testing::PrintToString(Log::Recent(3));
 
     std::vector<Transform*> spots;
     std::set<int> indices;

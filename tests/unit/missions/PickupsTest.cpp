@@ -68,16 +68,26 @@ TEST_F(PickupsTest, MoneyPaysFiftyToNinetyNineEachAndTheHudShowsTheTotal) {
   } watch{&paid};
   Load(0, Hud() + MayorWithEffects() + coins);
   SoundManager::Instance->Play.Subscribe(&watch, &Watch::OnPlay);
+  const int minAmount = Obj("Coin0").GetComponent<Money>()->MinAmount;
   for (int i = 0; i < 30; ++i) Obj("Coin" + std::to_string(i)).transform().SetPosition({0, 0, 0});
   Run(0.2f);
   ASSERT_EQ(paid.size(), 30u);
   for (int amount : paid) {
-    EXPECT_GE(amount, Money::MinAmount);
+    EXPECT_GE(amount, minAmount);
     EXPECT_LE(amount, 99);
   }
   EXPECT_EQ(Text("HUD/Money"), std::to_string(PlayerStats::Money()));
   EXPECT_EQ(Left()["money"], 0);
   SoundManager::Instance->Play.Unsubscribe(&watch, &Watch::OnPlay);
+}
+
+TEST_F(PickupsTest, MoneyPaysTheAmountsItsTemplateGives) {
+  PlayerStats::SetMoney(0);
+  Load(0, Hud() + MayorWithEffects() +
+              Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":200,"MaxAmount":201)"));
+  Run(0.2f);
+  EXPECT_EQ(PlayerStats::Money(), 200);
+  EXPECT_EQ(Text("HUD/Money"), "200");
 }
 
 TEST_F(PickupsTest, AidKitRefillsHealthAndIsUsedUpEvenAtFullHealth) {
@@ -115,7 +125,7 @@ TEST_F(PickupsTest, HiddenObjectIsCollectedOnceAcrossTwoRunsOnOneStore) {
     EXPECT_EQ(Copies("HidFx"), 2);
     EXPECT_EQ(Text("HUD/HidObj/Count"), "1/20");
     EXPECT_TRUE(Obj("HUD/HidObj").activeSelf());
-    Run(UIManager::HidObjTextTime + 0.1f);
+    Run(Obj("HUD").GetComponent<UIManager>()->HidObjTextTime + 0.1f);
     EXPECT_FALSE(Obj("HUD/HidObj").activeSelf());
     Prefs::SetStore(nullptr);
   }
@@ -164,13 +174,19 @@ TEST_F(PickupsTest, FaultsInTheSceneDataAreLoggedAndThePickupStillWorks) {
     int health;  // current health afterwards: the HUD's start refills it in every case
   };
   const Case cases[] = {
-      {"money label unset", Hud(R"("_hiddenObjectsTextContainer":{"ref":"HUD/HidObj"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
-       MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}), "UIManager on 'HUD': _moneyTextField is not set", 50, 100},
+      {"money label unset",
+       Hud(R"("_hiddenObjectsTextContainer":{"ref":"HUD/HidObj"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
+       MayorWithEffects(), Pickup("Coin", "Money", {0, 0, 0}),
+       "UIManager on 'HUD': _moneyTextField is not set", 50, 100},
       {"aid effect unset", Hud(), MayorWithEffects(false), Pickup("Kit", "Aid", {0, 0, 0}),
        "Mayor on 'Mayor': AidsParticleEffect is not set", 0, 100},
-      {"counter holder unset", Hud(R"("_moneyTextField":{"ref":"HUD/Money"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
+      {"counter holder unset",
+       Hud(R"("_moneyTextField":{"ref":"HUD/Money"},"_hidObjText":{"ref":"HUD/HidObj/Count"},)"),
        MayorWithEffects(), Pickup("Gem", "HiddenObject", {0, 0, 0}, R"(,"Index":3)"),
        "UIManager on 'HUD': _hiddenObjectsTextContainer is not set", 0, 100},
+      {"money range empty", Hud(), MayorWithEffects(),
+       Pickup("Coin", "Money", {0, 0, 0}, R"(,"MinAmount":70,"MaxAmount":70)"),
+       "Money on 'Coin': MaxAmount 70 is not above MinAmount 70; it pays MinAmount", 70, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -138,7 +138,13 @@ TEST_F(WindowTest, LowMemoryDropsTheGlyphCachesAndTextStillDraws) {
 // returns once both are done, and a fault thrown by that work comes back to the caller.
 TEST_F(WindowTest, WorkGivenToTheOpeningRunsBesideItAndItsFaultComesBack) {
   Open();  // SDL and the driver loaded as for every window of the run
-  window.reset();
+  // A window adds its renderer to its engine: each window here gets an engine of its own.
+  auto freshEngine = [&] {
+    window.reset();
+    engine.reset();
+    engine = std::make_unique<TestEngine>();
+  };
+  freshEngine();
   WindowOptions o;
   o.width = 320;
   o.height = 180;
@@ -157,7 +163,7 @@ TEST_F(WindowTest, WorkGivenToTheOpeningRunsBesideItAndItsFaultComesBack) {
   EXPECT_NE(ranOn, std::this_thread::get_id());
   Frame();
   EXPECT_TRUE(rs().drewFrame()) << "the renderer came after the scene and draws it";
-  window.reset();
+  freshEngine();
   EXPECT_THROW(Window::Create(*engine, o, err, [] { throw std::runtime_error("bad scene"); }),
                std::runtime_error);
 }
