@@ -37,7 +37,9 @@ click_at() {
 find_window() {
   local i
   window=""
-  for ((i = 0; i < 300; ++i)); do
+  # A minute and a half: on a loaded machine the first scene's load alone has taken half a
+  # minute before the window was named.
+  for ((i = 0; i < 900; ++i)); do
     window=$(xdotool search --name '^Vigil$' 2>/dev/null | head -n 1 || true)
     [[ -n "$window" ]] && return 0
     kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
