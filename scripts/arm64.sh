@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its tests for 64-bit ARM (aarch64) and runs them under qemu.
-#   scripts/arm64.sh           the unit tests and the headless scenarios
-#   scripts/arm64.sh --short   the unit tests and two scenarios (not the reactive player's games)
+#   scripts/arm64.sh           everything: the unit tests, the headless scenarios and the reactive
+#                              player's games under qemu, then the generators run under qemu and
+#                              their content compared with the host's
+#   scripts/arm64.sh --short   the unit tests and two scenarios (what CI runs; no benchmarks built)
 # Debian's cross compiler and qemu-user are installed on the host (scripts/deps.sh style); the
 # arm64 libraries are Debian's arm64 packages, fetched with apt-get download (a private apt
 # state: the host's package lists and architectures are left alone) and unpacked with dpkg -x
-# into build/arm64/sysroot, never installed. Generated content is made by the generators of a
-# host build (build/host), as an Android build must do it.
+# into build/arm64/sysroot, never installed. Bullet and Recast/Detour are built from Debian's
+# source packages of the versions the host has, with -ffp-contract=off as our code is, into the
+# sysroot's usr/local. Generated content is made by the generators of a host build (build/host),
+# as an Android build must do it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 short=0
 [[ "${1:-}" == "--short" ]] && short=1
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-6}"
+launch=()
+command -v ccache >/dev/null && launch=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 host="$root/build/host" out="$root/build/arm64"
 sysroot="$out/sysroot" apt="$out/apt"
 
 missing=()
-for p in g++-aarch64-linux-gnu qemu-user; do
+for p in g++-aarch64-linux-gnu qemu-user dpkg-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then
@@ -27,14 +33,14 @@ fi
 
 # The host build's generators make the content (the same bytes on every architecture).
 echo "== host generators (build/host)"
-cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVIGIL_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVIGIL_TESTS=OFF "${launch[@]}" >/dev/null
 cmake --build "$host" -j"$jobs" -- --no-print-directory -s >"$host/build.log" 2>&1 || {
   tail -n 40 "$host/build.log"; echo "host build failed" >&2; exit 1; }
 
 # The arm64 libraries: what the desktop build's Debian packages need, with every dependency,
 # except what the cross compiler brings (the C library, libgcc, libstdc++).
-pkgs=(libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libgles-dev libegl-dev libgl-dev libbullet-dev
-      librecast-dev libsqlite3-dev libglm-dev nlohmann-json3-dev libtweeny-dev libstb-dev
+pkgs=(libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libgles-dev libegl-dev libgl-dev
+      libsqlite3-dev libglm-dev nlohmann-json3-dev libtweeny-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev)
 if [[ ! -f "$sysroot/.complete" ]]; then
   echo "== arm64 packages into $sysroot"
@@ -56,11 +62,67 @@ if [[ ! -f "$sysroot/.complete" ]]; then
   touch "$sysroot/.complete"
 fi
 
+# Bullet and Recast/Detour from source. Debian's arm64 builds of them are compiled with GCC's
+# default contraction (thousands of fused multiply-adds), so the physics and the crowd would
+# compute differently from x86-64 in the last bits, and the state hash would drift within a
+# second. The source is Debian's own, of the versions the host build links (apt checks it
+# against the signed archive index), built with the flags Debian uses plus -ffp-contract=off,
+# as static libraries into the sysroot's usr/local, which the toolchain file searches first.
+srcver() { dpkg-query -W -f='${source:Version}' "$1"; }
+bullet_ver="$(srcver libbullet-dev)" recast_ver="$(srcver librecast-dev)"
+src="$out/src" local_mark="$sysroot/usr/local/.vigil-bullet_${bullet_ver}-recastnavigation_${recast_ver}"
+if [[ ! -f "$local_mark" ]]; then
+  echo "== Bullet $bullet_ver and Recast/Detour $recast_ver from Debian's source into $sysroot/usr/local"
+  rm -rf "$src" "$sysroot/usr/local"
+  mkdir -p "$src/apt/state/lists/partial" "$src/apt/cache/archives/partial"
+  printf '%s\n' "deb-src http://deb.debian.org/debian bookworm main" \
+    "deb-src http://deb.debian.org/debian bookworm-updates main" \
+    "deb-src http://deb.debian.org/debian-security bookworm-security main" > "$src/apt/sources.list"
+  touch "$src/apt/state/status"
+  sopts=(-o "Dir::State=$src/apt/state" -o "Dir::State::status=$src/apt/state/status"
+         -o "Dir::Cache=$src/apt/cache" -o "Dir::Etc::SourceList=$src/apt/sources.list"
+         -o "Dir::Etc::SourceParts=/nonexistent")
+  apt-get "${sopts[@]}" update -qq
+  (cd "$src" && apt-get "${sopts[@]}" source -qq --only-source \
+     "bullet=$bullet_ver" "recastnavigation=$recast_ver" >"$src/fetch.log" 2>&1) || {
+    cat "$src/fetch.log"; echo "fetching the source packages failed" >&2; exit 1; }
+  libcmake() {  # name, source dir, cmake options...
+    local name="$1" dir="$2"; shift 2
+    cmake -S "$dir" -B "$src/build-$name" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+      -DVIGIL_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O2 -ffp-contract=off" \
+      -DCMAKE_CXX_FLAGS="-O2 -ffp-contract=off" -DCMAKE_INSTALL_PREFIX=/usr/local -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_POSITION_INDEPENDENT_CODE=ON "${launch[@]}" "$@" >"$src/$name.log" 2>&1 &&
+    cmake --build "$src/build-$name" -j"$jobs" >>"$src/$name.log" 2>&1 &&
+    DESTDIR="$sysroot" cmake --install "$src/build-$name" >>"$src/$name.log" 2>&1 || {
+      tail -n 40 "$src/$name.log"; echo "building $name for arm64 failed" >&2; exit 1; }
+  }
+  # Debian's own options (debian/rules), less what the game does not link.
+  bullet_dir="${bullet_ver#*:}" recast_dir="${recast_ver#*:}"
+  libcmake bullet "$src/bullet-${bullet_dir%-*}" -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON \
+    -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET2_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_ENET=OFF \
+    -DBUILD_CLSOCKET=OFF -DBUILD_EGL=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_CMAKE_FILES=OFF
+  libcmake recast "$src/recastnavigation-${recast_dir%-*}" -DRECASTNAVIGATION_DEMO=OFF \
+    -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
+  touch "$local_mark"
+fi
+
 echo "== arm64 build (build/arm64)"
+benches=ON
+((short)) && benches=OFF
 cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-  -DVIGIL_SYSROOT="$sysroot" -DVIGIL_HOST_GENERATED="$host/assets" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DVIGIL_SYSROOT="$sysroot" -DVIGIL_HOST_GENERATED="$host/assets" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVIGIL_BENCHMARKS=$benches "${launch[@]}" >/dev/null
 cmake --build "$out" -j"$jobs" -- --no-print-directory -s >"$out/build.log" 2>&1 || {
   tail -n 40 "$out/build.log"; echo "arm64 build failed" >&2; exit 1; }
+# The game computes as on x86-64 only if nothing in it fuses a multiply with an add: not our code,
+# not the libraries linked into it (Debian's shared Bullet or Recast would show as needed here).
+if aarch64-linux-gnu-readelf -d "$out/vigil" | grep -E 'NEEDED.*lib(Bullet|LinearMath|Recast|Detour)'; then
+  echo "vigil links a prebuilt Bullet or Recast/Detour, not the ones built from source" >&2; exit 1
+fi
+fused=$(aarch64-linux-gnu-objdump -d --no-show-raw-insn "$out/vigil" |
+        grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' || true)
+((fused == 0)) || { echo "vigil holds $fused fused multiply-add instructions" >&2; exit 1; }
 
 echo "== tests under qemu-aarch64"
 # Not here: the ones that need a real X display or an audio device, the layering probe (a
