@@ -18,7 +18,7 @@ short=0
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-6}"
 launch=()
 command -v ccache >/dev/null && launch=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-host="$root/build/host" out="$root/build/arm64"
+host="${VIGIL_HOST_BUILD:-$root/build/host}" out="$root/build/arm64"
 sysroot="$out/sysroot" apt="$out/apt"
 
 missing=()
@@ -27,15 +27,26 @@ for p in g++-aarch64-linux-gnu qemu-user dpkg-dev; do
 done
 if ((${#missing[@]})); then
   echo "Installing missing packages: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "error: need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
+    sudo="sudo"
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The host build's generators make the content (the same bytes on every architecture).
-echo "== host generators (build/host)"
-cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVIGIL_TESTS=OFF "${launch[@]}" >/dev/null
-cmake --build "$host" -j"$jobs" -- --no-print-directory -s >"$host/build.log" 2>&1 || {
-  tail -n 40 "$host/build.log"; echo "host build failed" >&2; exit 1; }
+# The host build's generators make the content (the same bytes on every architecture), and its
+# program is the x86-64 side of the state hash comparison below. VIGIL_HOST_BUILD names a host
+# build to take them from (CI: ./test's); by default build/host is made.
+echo "== host generators and program ($host)"
+if [[ -z "${VIGIL_HOST_BUILD:-}" ]]; then
+  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVIGIL_TESTS=OFF "${launch[@]}" >/dev/null
+fi
+[[ -f "$host/CMakeCache.txt" ]] || { echo "no host build in $host" >&2; exit 1; }
+# vigil depends on every generator's run.
+cmake --build "$host" -j"$jobs" --target vigil -- --no-print-directory -s >"$host/arm64-host.log" 2>&1 || {
+  tail -n 40 "$host/arm64-host.log"; echo "host build failed" >&2; exit 1; }
 
 # The arm64 libraries: what the desktop build's Debian packages need, with every dependency,
 # except what the cross compiler brings (the C library, libgcc, libstdc++).
@@ -128,10 +139,59 @@ echo "== tests under qemu-aarch64"
 # Not here: the ones that need a real X display or an audio device, the layering probe (a
 # compile that must fail), and the one death test that starts the test program again (qemu
 # cannot start an arm64 program from inside one).
-exclude='window_fullscreen_xvfb|scenario_play_clicks|scenario_audio_recording|layering|EngineSystems.AMissingSystem'
+exclude='window_fullscreen_xvfb|scenario_play_clicks|scenario_audio_recording|scenario_record_replay_xvfb|layering|EngineSystems.AMissingSystem'
+status=0
 if ((short)); then
   (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude|^scenario_|ReactivePlayer" &&
-   ctest --output-on-failure -R '^scenario_(hero_city|determinism)$')
+   ctest --output-on-failure -R '^scenario_(hero_city|determinism)$') || status=1
 else
-  (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude")
+  (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude") || status=1
 fi
+
+# The same headless runs on x86-64 (the host program) and on arm64 must give the same state
+# hash every second (--record writes it).
+echo "== state hashes: x86-64 against arm64"
+emulated="$out/tests/scenario/vigil-emulated"
+compare=(determinism/hero_moves fight_win)
+((short)) || compare+=(mission1_fingers hero_rescue mission2_language_of_blood)
+for name in "${compare[@]}"; do
+  script="$root/tests/scenario/$name.txt" work="$out/compare/${name//\//_}"
+  args=$(sed -n 's/^# args:[ ]*//p' "$script") prefs=$(sed -n 's/^# prefs:[ ]*//p' "$script")
+  [[ -n "$args" ]] || args="--scene game"
+  for side in x86-64 arm64; do
+    program="$host/vigil"
+    [[ $side == arm64 ]] && program="$emulated"
+    # shellcheck disable=SC2086  # the script's flags, one word each
+    "$root/tests/scenario/run_scenario.sh" "$program" "$root/assets" "$script" "$work/$side" "$prefs" \
+      $args --record run.rec >/dev/null 2>&1 || true
+  done
+  hx=$(grep -s '^h ' "$work/x86-64/run.rec" || true) ha=$(grep -s '^h ' "$work/arm64/run.rec" || true)
+  if [[ -z "$hx" || -z "$ha" ]]; then
+    echo "$name: a run wrote no record (see $work/*/stderr.log)"; status=1
+  elif [[ "$hx" == "$ha" ]]; then
+    echo "$name: the same state at all $(wc -l <<<"$hx") seconds"
+  else
+    first=$(diff <(echo "$hx") <(echo "$ha") | grep -m1 '^<' | awk '{print $2}')
+    echo "$name: the state differs from frame $first on (records in $work)"; status=1
+  fi
+done
+
+if ((short == 0)); then
+  # Our generators built for arm64 and run under qemu must make the host's bytes.
+  echo "== generated content: arm64 generators under qemu against the host's"
+  gen="$root/build/arm64-gen"
+  cmake -S "$root" -B "$gen" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+    -DVIGIL_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIGIL_TESTS=OFF "${launch[@]}" >/dev/null
+  if cmake --build "$gen" -j"$jobs" --target vigil -- --no-print-directory -s >"$gen/build.log" 2>&1; then
+    differ=$(cd "$host/assets/gen" && find . -type f ! -name '*.stamp' | sort | while read -r f; do
+               cmp -s "$f" "$gen/assets/gen/$f" || echo "${f#./}"; done)
+    if [[ -z "$differ" ]]; then
+      echo "all $(cd "$host/assets/gen" && find . -type f ! -name '*.stamp' | wc -l) generated files are the same"
+    else
+      echo "differ:"; sed 's/^/  /' <<<"$differ"; status=1
+    fi
+  else
+    tail -n 40 "$gen/build.log"; echo "the arm64 generators failed"; status=1
+  fi
+fi
+exit $status
