@@ -16,6 +16,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 short=0
 [[ "${1:-}" == "--short" ]] && short=1
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-6}"
+step() { printf '== %s  [%d:%02d]\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }  # with the time so far
 launch=()
 command -v ccache >/dev/null && launch=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 host="${VIGIL_HOST_BUILD:-$root/build/host}" out="$root/build/arm64"
@@ -39,7 +40,7 @@ fi
 # The host build's generators make the content (the same bytes on every architecture), and its
 # program is the x86-64 side of the state hash comparison below. VIGIL_HOST_BUILD names a host
 # build to take them from (CI: ./test's); by default build/host is made.
-echo "== host generators and program ($host)"
+step "host generators and program ($host)"
 if [[ -z "${VIGIL_HOST_BUILD:-}" ]]; then
   cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVIGIL_TESTS=OFF "${launch[@]}" >/dev/null
 fi
@@ -54,7 +55,7 @@ pkgs=(libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libgles-dev libegl-dev libgl
       libsqlite3-dev libglm-dev nlohmann-json3-dev libtweeny-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev)
 if [[ ! -f "$sysroot/.complete" ]]; then
-  echo "== arm64 packages into $sysroot"
+  step "arm64 packages into $sysroot"
   mkdir -p "$apt/state/lists/partial" "$apt/cache/archives/partial" "$apt/debs" "$sysroot"
   printf '%s\n' "deb http://deb.debian.org/debian bookworm main" \
     "deb http://deb.debian.org/debian bookworm-updates main" \
@@ -83,7 +84,7 @@ srcver() { dpkg-query -W -f='${source:Version}' "$1"; }
 bullet_ver="$(srcver libbullet-dev)" recast_ver="$(srcver librecast-dev)"
 src="$out/src" local_mark="$sysroot/usr/local/.vigil-bullet_${bullet_ver}-recastnavigation_${recast_ver}"
 if [[ ! -f "$local_mark" ]]; then
-  echo "== Bullet $bullet_ver and Recast/Detour $recast_ver from Debian's source into $sysroot/usr/local"
+  step "Bullet $bullet_ver and Recast/Detour $recast_ver from Debian's source into $sysroot/usr/local"
   rm -rf "$src" "$sysroot/usr/local"
   mkdir -p "$src/apt/state/lists/partial" "$src/apt/cache/archives/partial"
   printf '%s\n' "deb-src http://deb.debian.org/debian bookworm main" \
@@ -118,7 +119,7 @@ if [[ ! -f "$local_mark" ]]; then
   touch "$local_mark"
 fi
 
-echo "== arm64 build (build/arm64)"
+step "arm64 build (build/arm64)"
 benches=ON
 ((short)) && benches=OFF
 cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
@@ -135,14 +136,14 @@ fused=$(aarch64-linux-gnu-objdump -d --no-show-raw-insn "$out/vigil" |
         grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' || true)
 ((fused == 0)) || { echo "vigil holds $fused fused multiply-add instructions" >&2; exit 1; }
 
-echo "== tests under qemu-aarch64"
+step "tests under qemu-aarch64"
 # Not here: the ones that need a real X display or an audio device, the layering probe (a
 # compile that must fail), and the one death test that starts the test program again (qemu
 # cannot start an arm64 program from inside one).
 exclude='window_fullscreen_xvfb|scenario_play_clicks|scenario_audio_recording|scenario_record_replay_xvfb|layering|EngineSystems.AMissingSystem'
 status=0
 if ((short)); then
-  (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude|^scenario_|ReactivePlayer" &&
+  (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude|^scenario_|^replay_|ReactivePlayer" &&
    ctest --output-on-failure -R '^scenario_(hero_city|determinism)$') || status=1
 else
   (cd "$out" && ctest -j"$jobs" --output-on-failure -E "$exclude") || status=1
@@ -150,7 +151,7 @@ fi
 
 # The same headless runs on x86-64 (the host program) and on arm64 must give the same state
 # hash every second (--record writes it).
-echo "== state hashes: x86-64 against arm64"
+step "state hashes: x86-64 against arm64"
 emulated="$out/tests/scenario/vigil-emulated"
 compare=(determinism/hero_moves fight_win)
 ((short)) || compare+=(mission1_fingers hero_rescue mission2_language_of_blood)
@@ -178,7 +179,7 @@ done
 
 if ((short == 0)); then
   # Our generators built for arm64 and run under qemu must make the host's bytes.
-  echo "== generated content: arm64 generators under qemu against the host's"
+  step "generated content: arm64 generators under qemu against the host's"
   gen="$root/build/arm64-gen"
   cmake -S "$root" -B "$gen" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
     -DVIGIL_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIGIL_TESTS=OFF "${launch[@]}" >/dev/null
@@ -194,4 +195,5 @@ if ((short == 0)); then
     tail -n 40 "$gen/build.log"; echo "the arm64 generators failed"; status=1
   fi
 fi
+step "done ($( ((status)) && echo "with failures" || echo "all passed"))"
 exit $status
