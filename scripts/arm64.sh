@@ -80,8 +80,12 @@ fi
 # second. The source is Debian's own, of the versions the host build links (apt checks it
 # against the signed archive index), built with the flags Debian uses plus -ffp-contract=off,
 # as static libraries into the sysroot's usr/local, which the toolchain file searches first.
-srcver() { dpkg-query -W -f='${source:Version}' "$1"; }
-bullet_ver="$(srcver libbullet-dev)" recast_ver="$(srcver librecast-dev)"
+srcver() {
+  dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null ||
+    { echo "$1 is not installed on the host (scripts/deps.sh installs it)" >&2; exit 1; }
+}
+bullet_ver="$(srcver libbullet-dev)"
+recast_ver="$(srcver librecast-dev)"
 src="$out/src" local_mark="$sysroot/usr/local/.vigil-bullet_${bullet_ver}-recastnavigation_${recast_ver}"
 if [[ ! -f "$local_mark" ]]; then
   step "Bullet $bullet_ver and Recast/Detour $recast_ver from Debian's source into $sysroot/usr/local"
@@ -172,7 +176,7 @@ for name in "${compare[@]}"; do
   elif [[ "$hx" == "$ha" ]]; then
     echo "$name: the same state at all $(wc -l <<<"$hx") seconds"
   else
-    first=$(diff <(echo "$hx") <(echo "$ha") | grep -m1 '^<' | awk '{print $2}')
+    first=$(diff <(echo "$hx") <(echo "$ha") | grep -m1 '^<' | awk '{print $2}' || true)
     echo "$name: the state differs from frame $first on (records in $work)"; status=1
   fi
 done

@@ -152,3 +152,17 @@ float Atan2(float y, float x) {
 }
 
 }  // namespace vigil::math
+
+// The C library's own float entry points of the same functions, replaced in every program that
+// links this library, so that what calls them without going through math:: computes alike on
+// every architecture too: Bullet's constraints (btAcos, btAsin, btAtan2 in the cone-twist and
+// hinge limits; Debian's shared build on the desktop binds to these as the static arm64 one does),
+// glm's slerp and angles, std::acos(float) anywhere. A program's definition comes before the
+// C library's for the program and for the shared libraries it loads (ELF symbol lookup order).
+extern "C" {
+float acosf(float x) noexcept { return vigil::math::Acos(x); }
+float asinf(float x) noexcept { return vigil::math::Asin(x); }
+float atan2f(float y, float x) noexcept { return vigil::math::Atan2(y, x); }
+float atanf(float x) noexcept { return static_cast<float>(std::atan(static_cast<double>(x))); }
+float tanf(float x) noexcept { return static_cast<float>(std::tan(static_cast<double>(x))); }
+}

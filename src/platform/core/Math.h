@@ -59,7 +59,8 @@ Vec3 ClampMagnitude(const Vec3& v, float max);
 // the simulation or the generated content reads. glibc's acosf, asinf, atanf, atan2f (and tanf)
 // round differently on x86-64 and aarch64 (its aarch64 build fuses multiply-adds in them); its
 // double versions rounded to float agree on both, with or without the CPU's FMA. The float
-// sine, cosine, exp, log and pow already agree.
+// sine, cosine, exp, log and pow already agree. Math.cpp also defines the C library's acosf,
+// asinf, atanf, atan2f and tanf as these, for what calls them directly (Bullet, glm).
 float Acos(float x);
 float Asin(float x);
 float Atan2(float y, float x);

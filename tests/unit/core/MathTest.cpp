@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <LinearMath/btScalar.h>
+
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -75,6 +77,20 @@ TEST(Math, InverseTrigonometryIsTheRoundedDoubleOne) {
                 1e-6f) << t;
     }
   }
+}
+
+// The C library's float entry points are this program's too: at these arguments glibc's own
+// acosf and atan2f give another float than the rounded double (on x86-64 and on aarch64 alike),
+// so a call that reached them would show here. Bullet's constraints call them so.
+TEST(Math, TheCLibrarysFloatInverseTrigonometryIsOurs) {
+  volatile float args[] = {0x1.c706dp-3f, -0x1.49b44cp-1f, -0x1.acd54p+1f, -0x1.5b8dcp+1f,
+                           0x1.cb4f8p+1f, 0x1.f25678p+2f};
+  EXPECT_EQ(acosf(args[0]), math::Acos(args[0]));
+  EXPECT_EQ(acosf(args[1]), math::Acos(args[1]));
+  EXPECT_EQ(atan2f(args[2], args[3]), math::Atan2(args[2], args[3]));
+  EXPECT_EQ(atan2f(args[4], args[5]), math::Atan2(args[4], args[5]));
+  EXPECT_EQ(btAtan2(args[4], args[5]), math::Atan2(args[4], args[5]));
+  EXPECT_EQ(std::acos(args[1]), math::Acos(args[1]));
 }
 
 TEST(Math, TransformKeepsWorldPoseWhenReparented) {
