@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its tests for 64-bit ARM (aarch64) and runs them under qemu.
-#   scripts/arm64.sh           everything: the unit tests, the headless scenarios and the reactive
-#                              player's games under qemu, then the generators run under qemu and
-#                              their content compared with the host's
-#   scripts/arm64.sh --short   the unit tests and two scenarios (what CI runs; no benchmarks built)
+#   scripts/arm64.sh           everything: the unit tests, the headless scenarios, the replays and
+#                              the reactive player's games under qemu, the state hash of five
+#                              headless runs against the host program's, then the generators run
+#                              under qemu and their content compared with the host's
+#   scripts/arm64.sh --short   the unit tests, two scenarios and two of the hash comparisons (what
+#                              CI runs; no benchmarks built)
+# VIGIL_HOST_BUILD=DIR takes an existing host build for the generated content and the x86-64
+# program; CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default 6).
 # Debian's cross compiler and qemu-user are installed on the host (scripts/deps.sh style); the
 # arm64 libraries are Debian's arm64 packages, fetched with apt-get download (a private apt
 # state: the host's package lists and architectures are left alone) and unpacked with dpkg -x
@@ -190,11 +194,15 @@ if ((short == 0)); then
   if cmake --build "$gen" -j"$jobs" --target vigil -- --no-print-directory -s >"$gen/build.log" 2>&1; then
     differ=$(cd "$host/assets/gen" && find . -type f ! -name '*.stamp' | sort | while read -r f; do
                cmp -s "$f" "$gen/assets/gen/$f" || echo "${f#./}"; done)
-    if [[ -z "$differ" ]]; then
-      echo "all $(cd "$host/assets/gen" && find . -type f ! -name '*.stamp' | wc -l) generated files are the same"
-    else
-      echo "differ:"; sed 's/^/  /' <<<"$differ"; status=1
-    fi
+    # The portraits are drawn through OpenGL by Mesa's software rasteriser, whose compiled shaders
+    # round their own way on each architecture (seen: up to 1/255 in about 1-2% of the pixels);
+    # the game ships the host's (docs/android.md). Everything else must be the same bytes.
+    drawn=$(grep -E '^ui/portrait_[a-z0-9_]+\.(png|ktx)$' <<<"$differ" || true)
+    ours=$(grep -vE '^ui/portrait_[a-z0-9_]+\.(png|ktx)$' <<<"$differ" | grep . || true)
+    total=$(cd "$host/assets/gen" && find . -type f ! -name '*.stamp' | wc -l)
+    echo "$((total - $(grep -c . <<<"$differ" || true))) of $total generated files are the same"
+    [[ -z "$drawn" ]] || echo "differ, drawn by Mesa's llvmpipe: $(tr '\n' ' ' <<<"$drawn")"
+    [[ -z "$ours" ]] || { echo "differ:"; sed 's/^/  /' <<<"$ours"; status=1; }
   else
     tail -n 40 "$gen/build.log"; echo "the arm64 generators failed"; status=1
   fi
