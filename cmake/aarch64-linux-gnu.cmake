@@ -2,7 +2,8 @@
 # against a folder of Debian arm64 packages unpacked with dpkg -x (VIGIL_SYSROOT), never
 # installed into the host. scripts/arm64.sh makes the folder and drives the build.
 # The C library and libstdc++ are the cross compiler's own (/usr/aarch64-linux-gnu); the rest
-# comes from VIGIL_SYSROOT.
+# comes from VIGIL_SYSROOT, where usr/local (Bullet and Recast/Detour built from source there)
+# is searched before the packages' usr.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
@@ -31,7 +32,8 @@ foreach(kind EXE SHARED MODULE)
       "-L${_lib} -Wl,-rpath-link,${_lib} -Wl,-rpath-link,${_lib}/pulseaudio -Wl,-rpath-link,${VIGIL_SYSROOT}/lib/aarch64-linux-gnu")
 endforeach()
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${VIGIL_SYSROOT})
-set(ENV{PKG_CONFIG_LIBDIR} "${_lib}/pkgconfig:${VIGIL_SYSROOT}/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${VIGIL_SYSROOT}/usr/local/lib/pkgconfig:${_lib}/pkgconfig:${VIGIL_SYSROOT}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 # Tests and tools run under qemu, finding the arm64 libraries (and Mesa's software GL driver)
 # where they were unpacked. qemu cannot start an arm64 program from inside one (no binfmt),

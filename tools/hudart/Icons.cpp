@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/core/Math.h"
+
 namespace hudart {
 
 namespace {
@@ -33,7 +35,7 @@ Shape Stroke(float ax, float ay, float bx, float by, float r) {
 // Part of a ring between two angles (radians, counter-clockwise from +x).
 Shape Arc(float cx, float cy, float r, float width, float from, float to) {
   return [=](float x, float y) {
-    float a = std::atan2(y - cy, x - cx);
+    float a = vigil::math::Atan2(y - cy, x - cx);  // the same pixels on every architecture
     while (a < from) a += 6.2831853f;
     if (a <= to) return std::abs(Len(x - cx, y - cy) - r) - width / 2;
     const float ex0 = cx + r * std::cos(from), ey0 = cy + r * std::sin(from);

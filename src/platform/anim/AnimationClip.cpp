@@ -175,7 +175,7 @@ void AnimationClip::AddPositionKey(const std::string& bone, float time, const Ve
 }
 
 namespace {
-// Reads what glm::slerp works out from the two ends alone, so that sampling does not redo it for
+// Reads what math::Slerp works out from the two ends alone, so that sampling does not redo it for
 // every pose (two of its four sines and cosines); the rest of its steps are SampleRotation's.
 void PrepareSegment(AnimationClip::RotationKey& a, const AnimationClip::RotationKey& b) {
   Quat z = b.value;
@@ -186,7 +186,7 @@ void PrepareSegment(AnimationClip::RotationKey& a, const AnimationClip::Rotation
   }
   a.toNext = z;
   a.linear = cosTheta > 1.f - glm::epsilon<float>();
-  a.angle = a.linear ? 0.f : std::acos(cosTheta);
+  a.angle = a.linear ? 0.f : math::Acos(cosTheta);
   a.sinAngle = a.linear ? 0.f : std::sin(a.angle);
 }
 }  // namespace
@@ -241,7 +241,7 @@ Quat AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t
   if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
   const RotationKey& a = keys[i];
   const RotationKey& b = keys[i + 1];
-  // glm::slerp(a.value, b.value, t) step for step, with its segment's constants read ahead.
+  // math::Slerp(a.value, b.value, t) step for step, with its segment's constants read ahead.
   const float t = math::Clamp01((time - a.time) / (b.time - a.time));
   const Quat& x = a.value;
   const Quat& z = a.toNext;

@@ -24,13 +24,13 @@ Vec3 ToEuler(const Quat& qIn) {
   Quat q = glm::normalize(qIn);
   glm::mat3 m = glm::mat3_cast(q);
   float sx = std::clamp(-m[2][1], -1.f, 1.f);
-  float x = std::asin(sx);
+  float x = Asin(sx);
   float y, z;
   if (std::fabs(sx) < 0.99999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    y = Atan2(m[2][0], m[2][2]);
+    z = Atan2(m[0][1], m[1][1]);
   } else {  // gimbal lock: fold all yaw into y
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = Atan2(-m[0][2], m[0][0]);
     z = 0;
   }
   return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
@@ -50,7 +50,23 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+// glm::slerp step for step, with its arc cosine the one that is the same everywhere.
+static Quat SlerpUnclamped(const Quat& x, const Quat& y, float a) {
+  Quat z = y;
+  float cosTheta = glm::dot(x, y);
+  if (cosTheta < 0.f) {  // the short way round
+    z = -y;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.f - glm::epsilon<float>()) {
+    return Quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a),
+                glm::mix(x.z, z.z, a));
+  }
+  const float angle = Acos(cosTheta);
+  return (std::sin((1.f - a) * angle) * x + std::sin(a * angle) * z) / std::sin(angle);
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
 
 Quat AngleAxis(float degrees, const Vec3& axis) {
   return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
@@ -58,13 +74,13 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 
 float Angle(const Quat& a, const Quat& b) {
   float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.f);
-  return 2.f * std::acos(d) * kRad2Deg;
+  return 2.f * Acos(d) * kRad2Deg;
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
   float angle = Angle(from, to);
   if (angle < 1e-5f) return to;
-  return glm::slerp(from, to, std::min(1.f, maxDegrees / angle));
+  return SlerpUnclamped(from, to, std::min(1.f, maxDegrees / angle));
 }
 
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDistance) {
@@ -93,7 +109,7 @@ float DeltaAngle(float from, float to) {
 float AngleBetween(const Vec3& a, const Vec3& b) {
   float la = glm::length(a), lb = glm::length(b);
   if (la < 1e-9f || lb < 1e-9f) return 0;
-  return std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * kRad2Deg;
+  return Acos(std::clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * kRad2Deg;
 }
 
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
@@ -129,4 +145,24 @@ Vec3 ClampMagnitude(const Vec3& v, float max) {
   return l > max && l > 0 ? v / l * max : v;
 }
 
+float Acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+float Atan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
 }  // namespace vigil::math
+
+// The C library's own float entry points of the same functions, replaced in every program that
+// links this library, so that what calls them without going through math:: computes alike on
+// every architecture too: Bullet's constraints (btAcos, btAsin, btAtan2 in the cone-twist and
+// hinge limits; Debian's shared build on the desktop binds to these as the static arm64 one does),
+// glm's slerp and angles, std::acos(float) anywhere. A program's definition comes before the
+// C library's for the program and for the shared libraries it loads (ELF symbol lookup order).
+extern "C" {
+float acosf(float x) noexcept { return vigil::math::Acos(x); }
+float asinf(float x) noexcept { return vigil::math::Asin(x); }
+float atan2f(float y, float x) noexcept { return vigil::math::Atan2(y, x); }
+float atanf(float x) noexcept { return static_cast<float>(std::atan(static_cast<double>(x))); }
+float tanf(float x) noexcept { return static_cast<float>(std::tan(static_cast<double>(x))); }
+}

@@ -55,5 +55,15 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& normal);
 Vec3 ClampMagnitude(const Vec3& v, float max);
 
+// Inverse trigonometry (radians) that gives the same float on every architecture, for whatever
+// the simulation or the generated content reads. glibc's acosf, asinf, atanf, atan2f (and tanf)
+// round differently on x86-64 and aarch64 (its aarch64 build fuses multiply-adds in them); its
+// double versions rounded to float agree on both, with or without the CPU's FMA. The float
+// sine, cosine, exp, log and pow already agree. Math.cpp also defines the C library's acosf,
+// asinf, atanf, atan2f and tanf as these, for what calls them directly (Bullet, glm).
+float Acos(float x);
+float Asin(float x);
+float Atan2(float y, float x);
+
 }  // namespace math
 }  // namespace vigil
