@@ -868,6 +868,7 @@ void RenderSystem::Render() {
     return;  // the screen keeps the frame it shows
   }
   SubmitFrame(_frame);
+  _drawnStats = _stats;
   _backBufferValid = true;
   _drewFrame = true;
 }

@@ -102,6 +102,9 @@ class RenderSystem : public EngineSystem {
   void ContextLost();
 
   const Stats& stats() const { return _stats; }
+  // The counts of the last frame drawn: the F3 overlay's (it is collected before its own
+  // frame's draws are counted).
+  const Stats& drawnStats() const { return _drawnStats; }
   // Off: Render does nothing (benches fast-forward a scene without paying for pictures; a
   // headless run with fingers draws only the pictures it writes); ReadPixels still draws.
   void SetDrawing(bool on) { _drawing = on; }
@@ -274,7 +277,7 @@ class RenderSystem : public EngineSystem {
   uint64_t _programEpoch = 0;  // gl::ProgramEpoch() of the programs
   uint64_t _contextEpoch = 0;  // gl::Epoch() of every other GPU object here
   GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;
-  Stats _stats;
+  Stats _stats, _drawnStats;
   uint64_t _lastTicks = 0;
 };
 
