@@ -845,6 +845,7 @@ void RenderSystem::FrameList::Clear() {
 
 void RenderSystem::Render() {
   if (!_drawing) return;
+  // The frame's time, and its counters started afresh (a frame left undrawn keeps the last).
   uint64_t now = SDL_GetPerformanceCounter();
   if (_lastTicks) {
     _stats.frameMs = static_cast<float>(static_cast<double>(now - _lastTicks) * 1000.0 /

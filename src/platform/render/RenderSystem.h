@@ -5,14 +5,14 @@
 //
 // A frame runs in three phases over one FrameList: collect (the view, the camera, the lights,
 // the occlusion picture, the static batches' visible runs and every other renderer inside the
-// view and not behind the occluders, the interface), sort (the draws made in the order the
-// frame submits them, each with its uniform block: the depth pre-pass, opaque dynamic things,
-// the city's windows before its walls, lines, transparent ones back to front, debug lines) and
-// submit (the GL calls: one upload of the blocks, the passes, the interface at full resolution
-// over a 3D picture drawn at renderScale()). A frame that would show exactly what the screen
-// shows is not submitted (drewFrame()). Lighting: ambient, the first directional
-// light (moon) and the point lights nearest the camera, each fragment walking only those that
-// reach its cell of the light grid; exponential fog; "_EmissionColor" adds light.
+// view and not behind the occluders, the interface), sort (the draws made, each with its
+// uniform block, and laid out in the order the frame submits them: the depth pre-pass, opaque
+// dynamic things, the city's windows before its walls, lines, transparent ones back to front,
+// debug lines) and submit (the GL calls: one upload of the blocks, the passes, the interface at
+// full resolution over a 3D picture drawn at renderScale()). A frame that would show exactly
+// what the screen shows is not submitted (drewFrame()). Lighting: ambient, the first
+// directional light (moon) and the point lights nearest the camera, each fragment walking only
+// those that reach its cell of the light grid; exponential fog; "_EmissionColor" adds light.
 // docs/engine/render.md tells the whole frame.
 #include <algorithm>
 #include <cstdint>
