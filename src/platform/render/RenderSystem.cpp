@@ -828,8 +828,376 @@ void RenderSystem::DrawItem(const Item& it, bool depthOnly) {
   if (!depthOnly) CountDraw(static_cast<int>(it.count / 3), it.kind);
 }
 
-void RenderSystem::DrawItems() {
-  // One upload each for the frame's block, the draws' blocks and the streamed vertices.
+void RenderSystem::FrameList::Clear() {
+  meshes.clear();
+  shared.clear();
+  merged.clear();
+  lines.clear();
+  transparent.clear();
+  depthPass = false;
+  prepass.clear();
+  opaque.clear();
+  city.clear();
+  lineItems.clear();
+  transparentItems.clear();
+  debug.clear();
+}
+
+void RenderSystem::Render() {
+  if (!_drawing) return;
+  // The frame's time, and its counters started afresh (a frame left undrawn keeps the last).
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (_lastTicks) {
+    _stats.frameMs = static_cast<float>(static_cast<double>(now - _lastTicks) * 1000.0 /
+                                        static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
+  _lastTicks = now;
+  const Stats shown = _stats;
+  float frameMs = _stats.frameMs;
+  _stats = {};
+  _stats.frameMs = frameMs;
+  _drewFrame = false;
+  if (!EnsurePrograms()) return;
+  _meshes.Collect();
+
+  CollectFrame(_frame);
+  SortFrame(_frame);
+  if (KeepsShownFrame(_frame)) {
+    if (_frame.ui) _frame.ui->painter().SetDeferred(false);
+    _stats = shown;
+    _stats.frameMs = frameMs;
+    return;  // the screen keeps the frame it shows
+  }
+  SubmitFrame(_frame);
+  _drawnStats = _stats;
+  _backBufferValid = true;
+  _drewFrame = true;
+}
+
+// What this frame shows: the view and the 3D picture's size, the frame's block (camera, fog,
+// lights), the occlusion picture, the city's visible runs (made into items here: culling cuts
+// them), the other renderers inside the view and not behind the occluders, and the interface's
+// passes (deferred). No GL call but for the scaled target and meshes first seen.
+void RenderSystem::CollectFrame(FrameList& f) {
+  f.Clear();
+  // A tall window draws the game in a landscape band across its middle, black around it; the
+  // scene's own size is the band's, smaller still at a render scale below 1.
+  f.view = GameView::Of(_width, _height);
+  f.boxed = f.view.letterboxed(_width, _height);
+  f.cam = Camera::current();
+  RenderSettings* settings = _engine.FindObjectOfType<RenderSettings>();
+  f.sky = settings ? settings->skyColor : (f.cam ? f.cam->backgroundColor : Color::Black());
+  _pointLights = _lightsOverride >= 0 ? _lightsOverride : GraphicsSettings::PointLights();
+  const float scale = renderScale();
+  const bool scaled = f.cam && _sceneDrawing && scale < 0.999f;
+  const GameView& view = f.view;
+  _sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(view.width) * scale)))
+                       : view.width;
+  _sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(view.height) * scale)))
+                        : view.height;
+  // A smaller 3D picture is drawn into its own target and scaled up onto the screen.
+  f.toTarget = scaled && EnsureSceneTarget(_sceneWidth, _sceneHeight);
+  if (!f.toTarget) {
+    _sceneWidth = view.width;
+    _sceneHeight = view.height;
+  }
+  _items.clear();
+  _drawData.clear();
+  _frameData.clear();
+  _streamVertices.clear();
+  _streamIndices.clear();
+
+  f.viewProj = Mat4(1);
+  f.scene = f.cam && _sceneDrawing;
+  if (f.scene) {
+    float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);  // of the band
+    f.viewProj = f.cam->viewProjection(aspect);
+    Frustum frustum(f.viewProj);
+    _camPos = f.cam->transform().position();
+    BuildFrameBlock(*f.cam, f.viewProj);
+    _identityBlock = AddBlock(nullptr, Mat4(1));
+    if (_batching && _batchesDirty) RebuildStaticBatches();
+    DrawOccluders(frustum, f.viewProj);
+    if (_batching) AddBatches(frustum);
+    CollectRenderers(f, frustum);
+  }
+  f.ui = _engine.GetSystem<UiSystem>();
+  if (f.ui) {
+    f.ui->painter().SetDeferred(true);
+    f.ui->Draw(*this, f.cam, f.viewProj);
+  }
+}
+
+// The registered renderers inside the view and not behind the occluders, into the frame's
+// lists by how they are drawn (a static batch's members are its; a merged renderer's parts are
+// its). Marks each visible or not.
+void RenderSystem::CollectRenderers(FrameList& f, const Frustum& frustum) {
+  const Vec3 camPos = _camPos;
+  for (auto& ref : _renderers) {
+    Renderer* r = ref.get();
+    if (!r) continue;
+    r->_visible = false;
+    if (StaticBatcher::InBatch(*r) && _batching) {
+      r->_visible = true;
+      continue;
+    }
+    // A part of a merged renderer: drawn (and marked visible) by it.
+    if (Renderer* owner = r->_mergedBy.get(); owner && owner->isActiveAndEnabled()) continue;
+    auto* merge = dynamic_cast<MergedRenderer*>(r);
+    if (merge && !merge->_built) merge->Build();
+    const Bounds bounds = r->bounds();
+    if (!frustum.Intersects(bounds)) {
+      ++_stats.renderersCulled;
+      continue;
+    }
+    if (!_occlusion.Visible(bounds)) {
+      ++_stats.renderersCulled;
+      ++_stats.occluded;
+      continue;
+    }
+    r->_visible = true;
+    if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+      f.lines.push_back(lr);
+      continue;
+    }
+    if (merge) {
+      f.merged.emplace_back(merge, glm::length(bounds.center - camPos));
+      ++_stats.renderersDrawn;
+      continue;
+    }
+    auto* mr = static_cast<MeshRenderer*>(r);
+    ++_stats.renderersDrawn;
+    const bool shares = SharesDraws(*mr);
+    if (shares) {
+      const Material* m = FirstMaterial(*mr);
+      if (!m || !m->transparent) f.shared.push_back(mr);
+    } else {
+      f.meshes.push_back(mr);
+    }
+    for (auto& m : mr->sharedMaterials()) {
+      if (m && m->transparent) {
+        Vec3 d = mr->bounds().center - camPos;
+        f.transparent.emplace_back(glm::dot(d, d), mr);
+        break;
+      }
+      if (shares) break;  // only its first material is drawn
+    }
+  }
+}
+
+// The order the frame is drawn in. The collected renderers become items (with their uniform
+// blocks and streamed vertices) in an order of their own — opaque meshes as met, small opaque
+// meshes by material, merged renderers, lines, transparent ones back to front (small ones of
+// one material together where the farthest of them falls), debug lines — and then every item
+// is laid out in its pass (SortPasses).
+void RenderSystem::SortFrame(FrameList& f) {
+  if (f.scene) {
+    for (MeshRenderer* mr : f.meshes) AddMesh(*mr, mr->transform().localToWorldMatrix(), false);
+    // Small opaque meshes of one material: one draw.
+    std::vector<MeshRenderer*>& shared = f.shared;
+    std::stable_sort(shared.begin(), shared.end(), [](MeshRenderer* a, MeshRenderer* b) {
+      return std::less<const Material*>()(FirstMaterial(*a), FirstMaterial(*b));
+    });
+    for (size_t i = 0; i < shared.size();) {
+      size_t j = i + 1;
+      while (j < shared.size() && FirstMaterial(*shared[j]) == FirstMaterial(*shared[i])) ++j;
+      AddShared({shared.begin() + static_cast<std::ptrdiff_t>(i),
+                 shared.begin() + static_cast<std::ptrdiff_t>(j)},
+                false);
+      i = j;
+    }
+    for (auto& [m, distance] : f.merged) AddMerged(*m, distance);
+    AddLines(f.lines, _camPos);
+    if (!f.transparent.empty()) {
+      std::sort(f.transparent.begin(), f.transparent.end(),
+                [](auto& a, auto& b) { return a.first > b.first; });
+      // Back to front; small meshes of one material (glows, flares) are drawn together, in
+      // their own back-to-front order, where the farthest of them falls.
+      std::vector<std::vector<MeshRenderer*>> runs;
+      std::vector<std::pair<const Material*, size_t>> runOf;  // shared material -> its run
+      for (auto& [d, mr] : f.transparent) {
+        if (!SharesDraws(*mr)) {
+          runs.push_back({mr});
+          continue;
+        }
+        const Material* m = FirstMaterial(*mr);
+        auto it = std::find_if(runOf.begin(), runOf.end(), [&](auto& e) { return e.first == m; });
+        if (it == runOf.end()) {
+          runOf.emplace_back(m, runs.size());
+          runs.push_back({mr});
+        } else {
+          runs[it->second].push_back(mr);
+        }
+      }
+      for (auto& run : runs) AddShared(run, true);
+    }
+    AddDebugLines(_camPos);
+  }
+  SortPasses(f);
+}
+
+// Every item in its pass, in the order submitted. The city's depth first (no colour, no
+// shading), so each of its pixels is shaded once, with the small dynamic things that stand
+// close (the hero); then the opaque dynamic things front to back (merged characters grouped by
+// program and mesh), which hide the city behind them; then the city, its unlit surfaces before
+// its lit ones; lines; transparent ones in the order made (back to front); debug lines.
+void RenderSystem::SortPasses(FrameList& f) {
+  for (const Item& it : _items) {
+    switch (it.pass) {
+      case Item::kOpaque:
+        (it.city ? f.city : f.opaque).push_back(&it);
+        break;
+      case Item::kLines:
+        f.lineItems.push_back(&it);
+        break;
+      case Item::kTransparent:
+        f.transparentItems.push_back(&it);
+        break;
+      case Item::kDebug:
+        f.debug.push_back(&it);
+        break;
+    }
+  }
+  auto byDistance = [](const Item* a, const Item* b) { return a->distance < b->distance; };
+  std::stable_sort(f.city.begin(), f.city.end(), byDistance);
+  // Merged characters by mesh and texture (instances of one template share both), so most
+  // of them bind nothing but their uniform block.
+  std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const Item* a, const Item* b) {
+    if (a->skinned != b->skinned) return a->skinned < b->skinned;
+    if (a->skinned) return std::tie(a->vao, a->texture) < std::tie(b->vao, b->texture);
+    return a->distance < b->distance;
+  });
+  f.depthPass = _depthPrepass && !f.city.empty();
+  if (f.depthPass) {
+    // What stands close to the camera (the hero) covers much of the screen and much of itself.
+    for (const Item* it : f.opaque) {
+      if (it->distance < kPrepassNear && it->vao != _lineVao) f.prepass.push_back(*it);
+    }
+    // Depth needs no material: the runs of one batch are drawn as one where only chunks
+    // outside the view lie between them (those fall outside the view anyway).
+    std::vector<const Item*> runs;
+    for (const Item* it : f.city) {
+      if (it->prepass) runs.push_back(it);
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const Item* a, const Item* b) {
+      return std::tie(a->distance, a->vao, a->first) < std::tie(b->distance, b->vao, b->first);
+    });
+    for (size_t i = 0; i < runs.size();) {
+      Item joined = *runs[i];
+      joined.block = _identityBlock;  // depth needs only the (identity) model matrix
+      size_t j = i + 1;
+      // Runs of one batch (one block) only: between two batches' ranges lie other batches.
+      while (j < runs.size() && runs[j]->vao == joined.vao && runs[j]->block == runs[i]->block &&
+             runs[j]->joinable && runs[j]->first >= joined.first + joined.count) {
+        joined.count = runs[j]->first + runs[j]->count - joined.first;
+        ++j;
+      }
+      f.prepass.push_back(joined);
+      i = j;
+    }
+  }
+  // The city's surfaces left out of the pre-pass (see AddBatches) before those in it.
+  std::stable_partition(f.city.begin(), f.city.end(), [](const Item* it) { return !it->prepass; });
+}
+
+bool RenderSystem::KeepsShownFrame(const FrameList& f) {
+  // What the frame would show, as a hash of everything it sends to GL.
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  };
+  const uint64_t programs = gl::ProgramEpoch();
+  const int sizes[4] = {_width, _height, _sceneWidth, _sceneHeight};
+  const size_t drawBytes = _drawData.size();
+  mix(&programs, sizeof programs);
+  mix(sizes, sizeof sizes);
+  mix(&f.sky, sizeof f.sky);
+  mix(&f.scene, sizeof f.scene);
+  mix(&_depthPrepass, sizeof _depthPrepass);
+  mix(_frameData.data(), _frameData.size());
+  mix(&drawBytes, sizeof drawBytes);
+  for (const Item& it : _items) {
+    const uint32_t key[6] = {it.vao,   it.texture,
+                             it.block, it.first,
+                             it.count, static_cast<uint32_t>(it.pass) | (it.skinned ? 16u : 0u)};
+    mix(key, sizeof key);
+  }
+  const size_t streamFloats = _streamVertices.size();
+  mix(&streamFloats, sizeof streamFloats);
+  mix(_streamIndices.data(), _streamIndices.size() * sizeof(uint32_t));
+  if (f.ui) h = f.ui->painter().PendingHash(h);
+  // The draws' blocks and the streamed vertices (all floats) are compared with the frame shown
+  // to within what no picture shows: an object turned to the camera every frame comes back
+  // within a few float steps of where it was, and must not keep a still screen drawing.
+  const bool same = h == _shownHash && NearlyEqual(_drawData, _shownDraw) &&
+                    NearlyEqual(_streamVertices, _shownStream);
+  if (_skipUnchanged && !_forceDraw && _shownValid && same) return true;
+  _shownHash = h;
+  _shownDraw = _drawData;
+  _shownStream = _streamVertices;
+  return false;
+}
+
+// The GL calls: the letterbox's black, the 3D picture (into the scaled target, then blitted up
+// to the view), the interface over it at full resolution.
+void RenderSystem::SubmitFrame(const FrameList& f) {
+  const GameView& view = f.view;
+  glDepthMask(GL_TRUE);
+  if (f.boxed) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _width, _height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.width, view.height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, f.toTarget ? _sceneFbo : 0);
+  if (f.toTarget) {
+    if (f.boxed) glDisable(GL_SCISSOR_TEST);  // the target is the scene's own size
+    glViewport(0, 0, _sceneWidth, _sceneHeight);
+  } else {
+    glViewport(view.x, view.y, view.width, view.height);
+  }
+  glClearColor(f.sky.r, f.sky.g, f.sky.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (f.scene) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    SubmitPasses(f);
+  }
+  if (f.toTarget) {
+    // Depth too when world-space interface (health bars) is to be hidden behind the city.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const int x1 = view.x + view.width, y1 = view.y + view.height;
+    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_COLOR_BUFFER_BIT,
+                      gl::FragmentCounting() ? GL_NEAREST : GL_LINEAR);
+    if (f.ui && f.ui->painter().PendingDepthTest())
+      glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1,
+                        GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (f.boxed) glEnable(GL_SCISSOR_TEST);
+  }
+  // The UI's screen is the band too (UiSystem takes the same GameView).
+  glViewport(view.x, view.y, view.width, view.height);
+  if (f.ui) {
+    f.ui->painter().Submit();
+    f.ui->painter().SetDeferred(false);
+  }
+  if (f.boxed) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, _width, _height);
+  }
+}
+
+// The 3D's passes in the order SortPasses laid them out, after one upload each of the frame's
+// block, the draws' blocks and the streamed vertices.
+void RenderSystem::SubmitPasses(const FrameList& f) {
   glBindBuffer(GL_UNIFORM_BUFFER, _frameUbo);
   glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(_frameData.size()), _frameData.data(),
                GL_STREAM_DRAW);
@@ -849,341 +1217,33 @@ void RenderSystem::DrawItems() {
                  static_cast<GLsizeiptr>(_streamIndices.size() * sizeof(uint32_t)),
                  _streamIndices.data(), GL_STREAM_DRAW);
   }
-  std::vector<const Item*> opaque, statics, lines, transparent, debug;
-  for (const Item& it : _items) {
-    switch (it.pass) {
-      case Item::kOpaque:
-        (it.city ? statics : opaque).push_back(&it);
-        break;
-      case Item::kLines:
-        lines.push_back(&it);
-        break;
-      case Item::kTransparent:
-        transparent.push_back(&it);
-        break;
-      case Item::kDebug:
-        debug.push_back(&it);
-        break;
-    }
-  }
-  // The city's depth first (no colour, no shading), so each of its pixels is shaded once.
-  // Then the small dynamic things front to back (grouped by program and mesh), which hide the
-  // city behind them, then the city itself.
-  auto byDistance = [](const Item* a, const Item* b) { return a->distance < b->distance; };
-  std::stable_sort(statics.begin(), statics.end(), byDistance);
-  // Merged characters by mesh and texture (instances of one template share both), so most
-  // of them bind nothing but their uniform block.
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-    if (a->skinned != b->skinned) return a->skinned < b->skinned;
-    if (a->skinned) return std::tie(a->vao, a->texture) < std::tie(b->vao, b->texture);
-    return a->distance < b->distance;
-  });
-  if (_depthPrepass && !statics.empty()) {
-    // Depth needs no material: the runs of one batch are drawn as one where only chunks
-    // outside the view lie between them (those fall outside the view anyway).
+  if (f.depthPass) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    // What stands close to the camera (the hero) covers much of the screen and much of itself.
-    for (const Item* it : opaque) {
-      if (it->distance < kPrepassNear && it->vao != _lineVao) DrawItem(*it, true);
-    }
-    std::vector<const Item*> runs;
-    for (const Item* it : statics) {
-      if (it->prepass) runs.push_back(it);
-    }
-    std::stable_sort(runs.begin(), runs.end(), [](const Item* a, const Item* b) {
-      return std::tie(a->distance, a->vao, a->first) < std::tie(b->distance, b->vao, b->first);
-    });
-    for (size_t i = 0; i < runs.size();) {
-      Item joined = *runs[i];
-      joined.block = _identityBlock;  // depth needs only the (identity) model matrix
-      size_t j = i + 1;
-      // Runs of one batch (one block) only: between two batches' ranges lie other batches.
-      while (j < runs.size() && runs[j]->vao == joined.vao && runs[j]->block == runs[i]->block &&
-             runs[j]->joinable && runs[j]->first >= joined.first + joined.count) {
-        joined.count = runs[j]->first + runs[j]->count - joined.first;
-        ++j;
-      }
-      DrawItem(joined, true);
-      i = j;
-    }
+    for (const Item& it : f.prepass) DrawItem(it, true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
-  for (const Item* it : opaque) DrawItem(*it, false);
-  // The city's surfaces left out of the pre-pass (see AddBatches) before those in it.
-  std::stable_partition(statics.begin(), statics.end(),
-                        [](const Item* it) { return !it->prepass; });
-  for (const Item* it : statics) DrawItem(*it, false);
-  if (!lines.empty()) {
+  for (const Item* it : f.opaque) DrawItem(*it, false);
+  for (const Item* it : f.city) DrawItem(*it, false);
+  if (!f.lineItems.empty()) {
     glDisable(GL_CULL_FACE);
-    for (const Item* it : lines) DrawItem(*it, false);
+    for (const Item* it : f.lineItems) DrawItem(*it, false);
     glEnable(GL_CULL_FACE);
   }
-  if (!transparent.empty()) {
+  if (!f.transparentItems.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item* it : transparent) DrawItem(*it, false);
+    for (const Item* it : f.transparentItems) DrawItem(*it, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  if (!debug.empty()) {
+  if (!f.debug.empty()) {
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_ALWAYS);
-    for (const Item* it : debug) DrawItem(*it, false);
+    for (const Item* it : f.debug) DrawItem(*it, false);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
   }
-}
-
-void RenderSystem::Render() {
-  if (!_drawing) return;
-  uint64_t now = SDL_GetPerformanceCounter();
-  if (_lastTicks) {
-    _stats.frameMs = static_cast<float>(static_cast<double>(now - _lastTicks) * 1000.0 /
-                                        static_cast<double>(SDL_GetPerformanceFrequency()));
-  }
-  _lastTicks = now;
-  const Stats shown = _stats;
-  float frameMs = _stats.frameMs;
-  _stats = {};
-  _stats.frameMs = frameMs;
-  _drewFrame = false;
-  if (!EnsurePrograms()) return;
-  _meshes.Collect();
-
-  // A tall window draws the game in a landscape band across its middle, black around it; the
-  // scene's own size is the band's, smaller still at a render scale below 1.
-  const GameView view = GameView::Of(_width, _height);
-  const bool boxed = view.letterboxed(_width, _height);
-  Camera* cam = Camera::current();
-  RenderSettings* settings = _engine.FindObjectOfType<RenderSettings>();
-  Color sky = settings ? settings->skyColor : (cam ? cam->backgroundColor : Color::Black());
-  _pointLights = _lightsOverride >= 0 ? _lightsOverride : GraphicsSettings::PointLights();
-  const float scale = renderScale();
-  const bool scaled = cam && _sceneDrawing && scale < 0.999f;
-  _sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(view.width) * scale)))
-                       : view.width;
-  _sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(view.height) * scale)))
-                        : view.height;
-  // A smaller 3D picture is drawn into its own target and scaled up onto the screen.
-  bool toTarget = scaled && EnsureSceneTarget(_sceneWidth, _sceneHeight);
-  if (!toTarget) {
-    _sceneWidth = view.width;
-    _sceneHeight = view.height;
-  }
-  _items.clear();
-  _drawData.clear();
-  _frameData.clear();
-  _streamVertices.clear();
-  _streamIndices.clear();
-
-  // The frame is first collected (the 3D's draws and uniform blocks, the interface's passes),
-  // then drawn, unless it would show exactly what the screen shows already.
-  Mat4 viewProj(1);
-  const bool scene = cam && _sceneDrawing;
-  if (scene) {
-    float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);  // of the band
-    viewProj = cam->viewProjection(aspect);
-    Frustum frustum(viewProj);
-    _camPos = cam->transform().position();
-    BuildFrameBlock(*cam, viewProj);
-    _identityBlock = AddBlock(nullptr, Mat4(1));
-    if (_batching && _batchesDirty) RebuildStaticBatches();
-    DrawOccluders(frustum, viewProj);
-    if (_batching) AddBatches(frustum);
-
-    std::vector<LineRenderer*> lines;
-    std::vector<std::pair<float, MeshRenderer*>> transparent;
-    std::vector<std::pair<MergedRenderer*, float>> merged;
-    std::vector<MeshRenderer*> shared;  // small meshes drawn together by material
-    const Vec3 camPos = _camPos;
-    for (auto& ref : _renderers) {
-      Renderer* r = ref.get();
-      if (!r) continue;
-      r->_visible = false;
-      if (StaticBatcher::InBatch(*r) && _batching) {
-        r->_visible = true;
-        continue;
-      }
-      // A part of a merged renderer: drawn (and marked visible) by it.
-      if (Renderer* owner = r->_mergedBy.get(); owner && owner->isActiveAndEnabled()) continue;
-      auto* merge = dynamic_cast<MergedRenderer*>(r);
-      if (merge && !merge->_built) merge->Build();
-      const Bounds bounds = r->bounds();
-      if (!frustum.Intersects(bounds)) {
-        ++_stats.renderersCulled;
-        continue;
-      }
-      if (!_occlusion.Visible(bounds)) {
-        ++_stats.renderersCulled;
-        ++_stats.occluded;
-        continue;
-      }
-      r->_visible = true;
-      if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
-        lines.push_back(lr);
-        continue;
-      }
-      if (merge) {
-        merged.emplace_back(merge, glm::length(bounds.center - camPos));
-        ++_stats.renderersDrawn;
-        continue;
-      }
-      auto* mr = static_cast<MeshRenderer*>(r);
-      ++_stats.renderersDrawn;
-      const bool shares = SharesDraws(*mr);
-      if (shares) {
-        const Material* m = FirstMaterial(*mr);
-        if (!m || !m->transparent) shared.push_back(mr);
-      } else {
-        AddMesh(*mr, mr->transform().localToWorldMatrix(), false);
-      }
-      for (auto& m : mr->sharedMaterials()) {
-        if (m && m->transparent) {
-          Vec3 d = mr->bounds().center - camPos;
-          transparent.emplace_back(glm::dot(d, d), mr);
-          break;
-        }
-        if (shares) break;  // only its first material is drawn
-      }
-    }
-    // Small opaque meshes of one material: one draw.
-    std::stable_sort(shared.begin(), shared.end(), [](MeshRenderer* a, MeshRenderer* b) {
-      return std::less<const Material*>()(FirstMaterial(*a), FirstMaterial(*b));
-    });
-    for (size_t i = 0; i < shared.size();) {
-      size_t j = i + 1;
-      while (j < shared.size() && FirstMaterial(*shared[j]) == FirstMaterial(*shared[i])) ++j;
-      AddShared({shared.begin() + static_cast<std::ptrdiff_t>(i),
-                 shared.begin() + static_cast<std::ptrdiff_t>(j)},
-                false);
-      i = j;
-    }
-    for (auto& [m, distance] : merged) AddMerged(*m, distance);
-    AddLines(lines, camPos);
-    if (!transparent.empty()) {
-      std::sort(transparent.begin(), transparent.end(),
-                [](auto& a, auto& b) { return a.first > b.first; });
-      // Back to front; small meshes of one material (glows, flares) are drawn together, in
-      // their own back-to-front order, where the farthest of them falls.
-      std::vector<std::vector<MeshRenderer*>> runs;
-      std::vector<std::pair<const Material*, size_t>> runOf;  // shared material -> its run
-      for (auto& [d, mr] : transparent) {
-        if (!SharesDraws(*mr)) {
-          runs.push_back({mr});
-          continue;
-        }
-        const Material* m = FirstMaterial(*mr);
-        auto it = std::find_if(runOf.begin(), runOf.end(), [&](auto& e) { return e.first == m; });
-        if (it == runOf.end()) {
-          runOf.emplace_back(m, runs.size());
-          runs.push_back({mr});
-        } else {
-          runs[it->second].push_back(mr);
-        }
-      }
-      for (auto& run : runs) AddShared(run, true);
-    }
-    AddDebugLines(camPos);
-  }
-  UiSystem* ui = _engine.GetSystem<UiSystem>();
-  if (ui) {
-    ui->painter().SetDeferred(true);
-    ui->Draw(*this, cam, viewProj);
-  }
-  // What the frame would show, as a hash of everything it sends to GL.
-  uint64_t h = 0xcbf29ce484222325ull;
-  auto mix = [&h](const void* p, size_t n) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
-  };
-  const uint64_t programs = gl::ProgramEpoch();
-  const int sizes[4] = {_width, _height, _sceneWidth, _sceneHeight};
-  const size_t drawBytes = _drawData.size();
-  mix(&programs, sizeof programs);
-  mix(sizes, sizeof sizes);
-  mix(&sky, sizeof sky);
-  mix(&scene, sizeof scene);
-  mix(&_depthPrepass, sizeof _depthPrepass);
-  mix(_frameData.data(), _frameData.size());
-  mix(&drawBytes, sizeof drawBytes);
-  for (const Item& it : _items) {
-    const uint32_t key[6] = {it.vao,   it.texture,
-                             it.block, it.first,
-                             it.count, static_cast<uint32_t>(it.pass) | (it.skinned ? 16u : 0u)};
-    mix(key, sizeof key);
-  }
-  const size_t streamFloats = _streamVertices.size();
-  mix(&streamFloats, sizeof streamFloats);
-  mix(_streamIndices.data(), _streamIndices.size() * sizeof(uint32_t));
-  if (ui) h = ui->painter().PendingHash(h);
-  // The draws' blocks and the streamed vertices (all floats) are compared with the frame shown
-  // to within what no picture shows: an object turned to the camera every frame comes back
-  // within a few float steps of where it was, and must not keep a still screen drawing.
-  const bool same = h == _shownHash && NearlyEqual(_drawData, _shownDraw) &&
-                    NearlyEqual(_streamVertices, _shownStream);
-  if (_skipUnchanged && !_forceDraw && _shownValid && same) {
-    if (ui) ui->painter().SetDeferred(false);
-    _stats = shown;
-    _stats.frameMs = frameMs;
-    return;  // the screen keeps the frame it shows
-  }
-  _shownHash = h;
-  _shownDraw = _drawData;
-  _shownStream = _streamVertices;
-
-  glDepthMask(GL_TRUE);
-  if (boxed) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, _width, _height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(view.x, view.y, view.width, view.height);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, toTarget ? _sceneFbo : 0);
-  if (toTarget) {
-    if (boxed) glDisable(GL_SCISSOR_TEST);  // the target is the scene's own size
-    glViewport(0, 0, _sceneWidth, _sceneHeight);
-  } else {
-    glViewport(view.x, view.y, view.width, view.height);
-  }
-  glClearColor(sky.r, sky.g, sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (scene) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    DrawItems();
-  }
-  if (toTarget) {
-    // Depth too when world-space interface (health bars) is to be hidden behind the city.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const int x1 = view.x + view.width, y1 = view.y + view.height;
-    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1, GL_COLOR_BUFFER_BIT,
-                      gl::FragmentCounting() ? GL_NEAREST : GL_LINEAR);
-    if (ui && ui->painter().PendingDepthTest())
-      glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, view.x, view.y, x1, y1,
-                        GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (boxed) glEnable(GL_SCISSOR_TEST);
-  }
-  // The UI's screen is the band too (UiSystem takes the same GameView).
-  glViewport(view.x, view.y, view.width, view.height);
-  if (ui) {
-    ui->painter().Submit();
-    ui->painter().SetDeferred(false);
-  }
-  if (boxed) {
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, _width, _height);
-  }
-  _backBufferValid = true;
-  _drewFrame = true;
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -3,14 +3,16 @@
 // made current, then the interface (UiSystem::Draw). Runs in the engine's Render step, after
 // LateUpdate. Added to the engine by Window::Create; never present when headless.
 //
-// Per frame the draws are collected first (static batches and dynamic renderers inside the
-// view, frustum culled by world bounds; lines; transparent renderers back to front; the
-// interface), each with its uniform block, and drawn after one upload of the blocks: the city's
-// depth first, then opaque dynamic things, the city, lines, transparent ones, the interface at
-// full resolution over a 3D picture drawn at renderScale(). A frame that would show exactly
-// what the screen shows is not drawn (drewFrame()). Lighting: ambient, the first directional
-// light (moon) and the point lights nearest the camera, each fragment walking only those that
-// reach its cell of the light grid; exponential fog; "_EmissionColor" adds light.
+// A frame runs in three phases over one FrameList: collect (the view, the camera, the lights,
+// the occlusion picture, the static batches' visible runs and every other renderer inside the
+// view and not behind the occluders, the interface), sort (the draws made, each with its
+// uniform block, and laid out in the order the frame submits them: the depth pre-pass, opaque
+// dynamic things, the city's windows before its walls, lines, transparent ones back to front,
+// debug lines) and submit (the GL calls: one upload of the blocks, the passes, the interface at
+// full resolution over a 3D picture drawn at renderScale()). A frame that would show exactly
+// what the screen shows is not submitted (drewFrame()). Lighting: ambient, the first
+// directional light (moon) and the point lights nearest the camera, each fragment walking only
+// those that reach its cell of the light grid; exponential fog; "_EmissionColor" adds light.
 // docs/engine/render.md tells the whole frame.
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/render/GameView.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshCache.h"
 #include "platform/render/Occluder.h"
@@ -32,6 +35,7 @@ class MergedRenderer;
 class LineRenderer;
 class Camera;
 class Material;
+class UiSystem;
 
 class RenderSystem : public EngineSystem {
  public:
@@ -98,6 +102,9 @@ class RenderSystem : public EngineSystem {
   void ContextLost();
 
   const Stats& stats() const { return _stats; }
+  // The counts of the last frame drawn: the F3 overlay's (it is collected before its own
+  // frame's draws are counted).
+  const Stats& drawnStats() const { return _drawnStats; }
   // Off: Render does nothing (benches fast-forward a scene without paying for pictures; a
   // headless run with fingers draws only the pictures it writes); ReadPixels still draws.
   void SetDrawing(bool on) { _drawing = on; }
@@ -152,6 +159,39 @@ class RenderSystem : public EngineSystem {
     bool prepass = false;  // in the depth pre-pass too (the city's lit surfaces)
     bool joinable = true;  // its batch's previous run may be drawn on to it (depth pass)
   };
+  // One frame: what collect found, then the draws in the order sort gave them, which submit
+  // walks. Kept between frames for its lists' room.
+  struct FrameList {
+    GameView view;           // the game's part of the window
+    bool boxed = false;      // letterboxed: black around the view
+    bool toTarget = false;   // the 3D drawn into the scaled target, then blitted up
+    bool scene = false;      // a camera, and the scene drawn at all
+    Camera* cam = nullptr;
+    Color sky;
+    Mat4 viewProj{1};
+    UiSystem* ui = nullptr;  // its passes collected (deferred) when present
+    // Collected: the renderers inside the view, in the order they were met (the city's visible
+    // runs are items already).
+    std::vector<MeshRenderer*> meshes;  // their opaque sub-meshes drawn one by one
+    std::vector<MeshRenderer*> shared;  // small opaque meshes, drawn together by material
+    std::vector<std::pair<MergedRenderer*, float>> merged;     // camera to bounds' centre
+    std::vector<LineRenderer*> lines;
+    std::vector<std::pair<float, MeshRenderer*>> transparent;  // squared distance to it
+    // Sorted: the items of each pass in the order they are drawn.
+    bool depthPass = false;     // the depth pre-pass is drawn (colour off, then on)
+    std::vector<Item> prepass;  // its draws (the city's runs joined)
+    std::vector<const Item*> opaque, city, lineItems, transparentItems, debug;
+    void Clear();
+  };
+  void CollectFrame(FrameList& f);
+  void CollectRenderers(FrameList& f, const class Frustum& frustum);
+  void SortFrame(FrameList& f);
+  void SortPasses(FrameList& f);
+  // True when the frame would show exactly what the screen shows (and may be left undrawn);
+  // otherwise it becomes the frame shown.
+  bool KeepsShownFrame(const FrameList& f);
+  void SubmitFrame(const FrameList& f);
+  void SubmitPasses(const FrameList& f);
   static constexpr GLuint kFrameBinding = 0, kDrawBinding = 1;
   // Opaque dynamic things nearer than this (world units) join the city in the depth pre-pass.
   static constexpr float kPrepassNear = 6;
@@ -184,7 +224,6 @@ class RenderSystem : public EngineSystem {
   void AddLineQuads(const std::vector<float>& v, const std::vector<uint32_t>& idx,
                     const Material& m, Item::Pass pass, Stats::Kind kind);
   uint32_t StreamBase() const;
-  void DrawItems();
   void DrawItem(const Item& it, bool depthOnly);
 
   Engine& _engine;
@@ -223,7 +262,8 @@ class RenderSystem : public EngineSystem {
   GLuint _lit = 0, _skinned = 0, _depth = 0, _skinnedDepth = 0;
   GLuint _frameUbo = 0, _drawUbo = 0;
   size_t _uboAlign = 256;
-  std::vector<Item> _items;
+  std::vector<Item> _items;  // in the order made (the frame's hash walks them so)
+  FrameList _frame;
   std::vector<uint8_t> _drawData;
   std::vector<float> _streamVertices;
   std::vector<uint32_t> _streamIndices;
@@ -237,7 +277,7 @@ class RenderSystem : public EngineSystem {
   uint64_t _programEpoch = 0;  // gl::ProgramEpoch() of the programs
   uint64_t _contextEpoch = 0;  // gl::Epoch() of every other GPU object here
   GLuint _lineVao = 0, _lineVbo = 0, _lineIbo = 0;
-  Stats _stats;
+  Stats _stats, _drawnStats;
   uint64_t _lastTicks = 0;
 };
 

@@ -589,7 +589,9 @@ void UiSystem::Draw(RenderSystem& rs, Camera* camera, const Mat4& viewProj) {
 }
 
 void UiSystem::DrawOverlay(RenderSystem& rs) {
-  const RenderSystem::Stats s = rs.stats();
+  // This frame's draws are not counted yet: the last drawn frame's counts, this frame's time.
+  RenderSystem::Stats s = rs.drawnStats();
+  s.frameMs = rs.stats().frameMs;
   char line[160];
   std::string text;
   std::snprintf(line, sizeof line, "frame %.1f ms (%.0f fps)\n", static_cast<double>(s.frameMs),

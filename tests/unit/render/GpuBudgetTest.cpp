@@ -42,6 +42,26 @@ TEST_F(GpuBudgetTest, AFrameThatShowsNothingNewIsNeitherDrawnNorSwappedUntilSome
   EXPECT_GT(p.at(175, 90)[0], 200);
 }
 
+// The F3 overlay is collected before its own frame's draws are counted, so it shows the last
+// frame drawn: a frame's counts are kept once it is drawn, and a frame left undrawn keeps them.
+TEST_F(GpuBudgetTest, TheOverlayShowsTheCountsOfTheLastFrameDrawn) {
+  Open();
+  Load(SceneWithCamera(kRedCube));
+  EXPECT_EQ(rs().drawnStats().drawCalls, 0) << "nothing drawn yet";
+  Frame();
+  ASSERT_TRUE(rs().drewFrame());
+  const RenderSystem::Stats drawn = rs().drawnStats();
+  EXPECT_EQ(drawn.drawCalls, rs().stats().drawCalls);
+  EXPECT_EQ(drawn.callsByKind[RenderSystem::Stats::kMesh], 1);
+  EXPECT_EQ(drawn.triangles, 12) << "the cube's";
+  EXPECT_EQ(drawn.renderersDrawn, 1);
+  window->Present();
+  Frame();
+  ASSERT_FALSE(rs().drewFrame());
+  EXPECT_EQ(rs().drawnStats().drawCalls, drawn.drawCalls);
+  EXPECT_EQ(rs().drawnStats().triangles, drawn.triangles);
+}
+
 // A sprite turned to the camera every frame lands a few float steps from where it was; the
 // screen must stay still for that, drawn alone (its own block) or streamed with others of its
 // material, and draw again once something really moves, however slowly.

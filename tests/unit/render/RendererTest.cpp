@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -181,6 +182,53 @@ TEST_F(RendererTest, SmallMeshesOfOneMaterialShareADrawAndLookTheSame) {
     EXPECT_LT(differ, 20) << "of " << drawn << " drawn pixels";
     TearDown();
   }
+}
+
+// The frame's passes in their order: glass is blended back to front whatever order the scene
+// lists it in, and the depth pre-pass (the city's lit walls and what stands near the camera)
+// changes no pixel, neither of the wall nor of the unlit window on it, drawn before the wall.
+TEST_F(RendererTest, PassesKeepTheirOrderAndThePrepassChangesNoPixel) {
+  Open();
+  Load(SceneWithCamera(R"(, {"name": "Moon", "transform": {"rotation": [30, 20, 0]},
+      "components": [{"type": "Light", "lightType": 0, "color": [1, 1, 1], "intensity": 0.8}]},
+    {"name": "NearGlass", "transform": {"position": [0, 0, 0], "scale": [1.5, 1.5, 0.1]},
+     "components": [{"type": "MeshRenderer", "mesh": "Box",
+                     "materials": [{"color": [0, 0, 1, 0.5], "transparent": true}]}]},
+    {"name": "FarGlass", "transform": {"position": [0.3, 0.3, 1.5], "scale": [1.5, 1.5, 0.1]},
+     "components": [{"type": "MeshRenderer", "mesh": "Box",
+                     "materials": [{"color": [1, 0, 0, 0.5], "transparent": true}]}]},
+    {"name": "Wall", "static": true, "transform": {"position": [0, 0, 3], "scale": [8, 6, 0.2]},
+     "components": [{"type": "MeshRenderer", "mesh": "Box", "materials": [{"color": "#808080"}]}]},
+    {"name": "Window", "static": true, "transform": {"position": [-1.6, 1.2, 2.85], "scale": [1, 1, 0.1]},
+     "components": [{"type": "MeshRenderer", "mesh": "Box",
+                     "materials": [{"color": "#FFFF00", "unlit": true}]}]},
+    {"name": "Near", "transform": {"position": [1.4, -0.9, -2]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Sphere", "materials": [{"color": "#00FF00"}]}]})"));
+  Frame();
+  Pixels with = Shot();
+  EXPECT_EQ(rs().stats().callsByKind[RenderSystem::Stats::kTransparent], 2);
+  EXPECT_EQ(rs().stats().callsByKind[RenderSystem::Stats::kBatch], 2) << "wall and window";
+  // Through both panes: the far red one blended first, the near blue one over it.
+  const uint8_t* mid = with.at(160, 90);
+  EXPECT_GT(mid[2], mid[0] + 30) << int(mid[0]) << "," << int(mid[1]) << "," << int(mid[2]);
+  EXPECT_GT(mid[0], 40) << "the red pane shows through the blue";
+  rs().SetDepthPrepass(false);
+  window->Present();
+  Frame();
+  Pixels without = Shot();
+  ASSERT_EQ(with.rgba.size(), without.rgba.size());
+  int differ = 0, windowPixels = 0, spherePixels = 0;
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      const uint8_t* a = with.at(x, y);
+      if (std::memcmp(a, without.at(x, y), 3) != 0) ++differ;
+      if (a[0] > 200 && a[1] > 200 && a[2] < 60) ++windowPixels;
+      if (a[1] > 100 && a[0] < 60 && a[2] < 60) ++spherePixels;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(windowPixels, 200) << "the window shows on the wall";
+  EXPECT_GT(spherePixels, 200) << "the near sphere is in view";
 }
 
 TEST_F(RendererTest, RenderersOutsideTheViewAreCulled) {
