@@ -153,22 +153,32 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& err) 
 // The store's keys with their types and values, as the hash reads them (a read of another type
 // answers with the default, so two defaults that differ tell the type).
 std::vector<RecordedPref> SnapshotPrefs(const PrefStore& store) {
-  static const std::string kNotString = "\x01not a string";
   std::vector<std::string> keys = store.Keys();
   std::sort(keys.begin(), keys.end());
   std::vector<RecordedPref> out;
   for (const std::string& k : keys) {
     RecordedPref p;
     p.key = k;
-    if (std::string v = store.GetString(k, kNotString); v != kNotString) {
-      p.type = 's';
-      p.s = v;
-    } else if (int i = store.GetInt(k, 0); i == store.GetInt(k, 1)) {
-      p.type = 'i';
-      p.i = i;
-    } else {
-      p.type = 'f';
-      p.f = store.GetFloat(k, 0);
+    // Each value read as what it is stored as: a read of another type would be refused (and
+    // logged) by the store.
+    switch (store.TypeOf(k)) {
+      case PrefStore::ValueType::Absent:
+        continue;
+      case PrefStore::ValueType::Text:
+        p.type = 's';
+        p.s = store.GetString(k);
+        break;
+      case PrefStore::ValueType::Int:
+        if (int i = store.GetInt(k, 0); i == store.GetInt(k, 1)) {
+          p.type = 'i';
+          p.i = i;
+          break;
+        }
+        [[fallthrough]];  // an integer an int cannot hold is kept as a number
+      case PrefStore::ValueType::Float:
+        p.type = 'f';
+        p.f = store.GetFloat(k, 0);
+        break;
     }
     out.push_back(std::move(p));
   }
