@@ -12,31 +12,14 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 vigil="$(realpath "$1")" assets="$(realpath "$2")" work="$(realpath -m "$3")"
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || {
-    echo "skipped: $tool is not installed (scripts/deps.sh --test installs it)"; exit 77; }
-done
-
+name=record_replay
+# shellcheck source=tests/scenario/xdotool_lib.sh
+source "$here/xdotool_lib.sh"
+need_x_tools
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> display 2> xvfb.log &
-xvfb=$!
-pid=""
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  return 0
-}
-trap cleanup EXIT
-for ((i = 0; i < 100; ++i)); do
-  [[ -s display ]] && break
-  kill -0 "$xvfb" 2>/dev/null || { echo "record_replay: Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
-  sleep 0.1
-done
-[[ -s display ]] || { echo "record_replay: Xvfb gave no display" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 display)"
+start_xvfb
 
 cat > watch.txt <<'EOF2'
 # Only waits and looks; every key and click comes from xdotool.
@@ -65,9 +48,6 @@ EOF2
   2> stderr.log &
 pid=$!
 
-name=record_replay
-# shellcheck source=tests/scenario/xdotool_lib.sh
-source "$here/xdotool_lib.sh"
 find_window
 
 wait_for at_menu.json 60

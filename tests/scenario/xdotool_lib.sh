@@ -1,6 +1,40 @@
 # Shared by the scripts that play the game in a real window under Xvfb, driven by xdotool.
-# The caller sets `name` (its own name, for messages) and `pid` (the game's process), and runs
+# The caller sets `name` (its own name, for messages) and, once the game runs, `pid` (its process); it runs
 # in the folder where the game writes stderr.log and the files it is waited for by.
+
+# Exit 77 (skipped) without Xvfb or xdotool.
+need_x_tools() {
+  local tool
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || {
+      echo "skipped: $tool is not installed (scripts/deps.sh --test installs it)"; exit 77; }
+  done
+}
+
+# Starts a private X server in the working folder and exports its DISPLAY; on exit it and the
+# game (`pid`, once set) are stopped. The server picks a free display itself, so tests running
+# side by side never share one.
+start_xvfb() {
+  local i
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> display 2> xvfb.log &
+  xvfb=$!
+  pid=""
+  trap stop_xvfb EXIT
+  for ((i = 0; i < 100; ++i)); do
+    [[ -s display ]] && break
+    kill -0 "$xvfb" 2>/dev/null || { echo "$name: Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
+    sleep 0.1
+  done
+  [[ -s display ]] || { echo "$name: Xvfb gave no display" >&2; exit 1; }
+  export DISPLAY=":$(head -n 1 display)"
+}
+
+stop_xvfb() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  return 0
+}
 
 fail() {
   echo "$name: $1" >&2
