@@ -8,7 +8,7 @@
 #                              CI runs; no benchmarks built)
 # VIGIL_HOST_BUILD=DIR takes an existing host build for the generated content and the x86-64
 # program; CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default 6).
-# Debian's cross compiler and qemu-user are installed on the host (scripts/deps.sh style); the
+# Debian's cross compiler and qemu-user are installed on the host (scripts/deps.sh --arm64); the
 # arm64 libraries are Debian's arm64 packages, fetched with apt-get download (a private apt
 # state: the host's package lists and architectures are left alone) and unpacked with dpkg -x
 # into build/arm64/sysroot, never installed. Bullet and Recast/Detour are built from Debian's
@@ -26,20 +26,7 @@ command -v ccache >/dev/null && launch=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMA
 host="${VIGIL_HOST_BUILD:-$root/build/host}" out="$root/build/arm64"
 sysroot="$out/sysroot" apt="$out/apt"
 
-missing=()
-for p in g++-aarch64-linux-gnu qemu-user dpkg-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "error: need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
-    sudo="sudo"
-  fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$root/scripts/deps.sh" --arm64
 
 # The host build's generators make the content (the same bytes on every architecture), and its
 # program is the x86-64 side of the state hash comparison below. VIGIL_HOST_BUILD names a host
